@@ -1,0 +1,31 @@
+#include "TimeServer.h"
+
+#include <cstdio>
+
+namespace timed {
+
+std::string timeAnswer(double unixSeconds) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "{\"st\":%.3f}", unixSeconds);
+    return buffer;
+}
+
+bool parsePort(const std::string& text, int& port) {
+    if (text.empty() || text.size() > 5) {
+        return false;
+    }
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        value = value * 10 + (c - '0');
+    }
+    if (value > 65535) {
+        return false;
+    }
+    port = value;
+    return true;
+}
+
+} // namespace timed
