@@ -1,0 +1,124 @@
+#include "rules/RandomSource.h"
+#include "state/DataManager.h"
+
+#include <algorithm>
+#include <numeric>
+
+void DataManager::initBoard() {
+    if (!board.empty()) {
+        return;
+    }
+    setContinueNum(0);
+    const int n = getGrid() * getGrid();
+    if (n <= 0) {
+        return;
+    }
+    std::vector<int> cells(static_cast<std::size_t>(n));
+    std::iota(cells.begin(), cells.end(), 0);
+    std::mt19937 engine = RandomSource::freshEngine();
+    std::shuffle(cells.begin(), cells.end(), engine);
+
+    const int weapons = static_cast<int>(n * 0.36);
+    const int enemies = static_cast<int>(weapons + n * 0.24);
+    board.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const CardType type = i < weapons ? CardType::WEAPON : i < enemies ? CardType::ENEMY : CardType::SKILL;
+        board.push_back({type, 1, cells[i]});
+    }
+    killHistory.clear();
+    maxKillLv = 0;
+    // An older saved board must never come back after a new deal.
+    if (withStore_) {
+        initBoardDB();
+    }
+}
+
+void DataManager::initTutorialBoard() {
+    setContinueNum(0);
+    const int n = getGrid() * getGrid();
+    for (int i = 0; i < n; ++i) {
+        switch (i) {
+        case 0:
+            addCardStruct(i, CardType::ENEMY, 2);
+            break;
+        case 2:
+        case 4:
+            addCardStruct(i, CardType::WEAPON, 1);
+            break;
+        case 5:
+        case 7:
+            addCardStruct(i, CardType::SKILL, 1);
+            break;
+        default:
+            addCardStruct(i, CardType::ENEMY, 1);
+            break;
+        }
+    }
+    killHistory.clear();
+    maxKillLv = 0;
+}
+
+void DataManager::clearBoard() {
+    board.clear();
+    moveNum = 0;
+    useSkillNum = 0;
+    skillGauge = 0;
+    score = 0;
+    currentMaxBlueLv = 1;
+    currentMaxRedLv = 1;
+    currentMaxYellowLv = 1;
+    skill5Num = 0;
+    skill6Num = 0;
+    skill8Num = 0;
+    highScoreFlg = 0;
+    setDisplayedResult(false);
+}
+
+int DataManager::getEnemyLv() {
+    if (killHistory.empty()) {
+        return 1;
+    }
+    std::vector<int> candidates;
+    candidates.reserve(killHistory.size() + 3);
+    for (int lv : killHistory) {
+        candidates.push_back(lv + 1);
+    }
+    // Three shares for a clearly weaker enemy, so the board does not only harden.
+    const int low = std::max(maxKillLv - 5, 1);
+    candidates.insert(candidates.end(), 3, low);
+    std::mt19937 engine = RandomSource::freshEngine();
+    std::shuffle(candidates.begin(), candidates.end(), engine);
+    return candidates.front();
+}
+
+void DataManager::removeMaxLvKillHistory() {
+    for (int& lv : killHistory) {
+        if (lv == maxKillLv) {
+            lv = std::max(lv - 5, 1);
+        }
+    }
+}
+
+CardStruct DataManager::addSpawnCard(int gridNo, std::uint32_t randomValue) {
+    const int n = getGrid() * getGrid();
+    if (n <= 0) {
+        return {};
+    }
+    const int weapons = static_cast<int>(n * 0.35);
+    const int enemies = static_cast<int>(weapons + n * 0.55);
+    const int r = static_cast<int>(randomValue % static_cast<std::uint32_t>(n));
+    CardStruct card{CardType::SKILL, 1, gridNo};
+    if (r < weapons) {
+        card.type = CardType::WEAPON;
+    } else if (r < enemies) {
+        card.type = CardType::ENEMY;
+        card.lv = getEnemyLv();
+        if (card.lv > getCurrentMaxRedLv()) {
+            setCurrentMaxRedLv(card.lv);
+        }
+    }
+    addCardStruct(gridNo, card.type, card.lv);
+    return card;
+}
+
+CardStruct DataManager::addSpawnCard(int gridNo) { return addSpawnCard(gridNo, RandomSource::spawnValue()); }

@@ -1,0 +1,154 @@
+#include "state/DataManager.h"
+
+#include <algorithm>
+
+// Table order is not chain order: the chain follows `order`.
+const std::vector<Mission> DataManager::MISSION_LIST = {
+    {0, 2, 250}, {0, 4, 300},  {0, 9, 500},  {0, 13, 700}, {0, 15, 1000}, {1, 0, 150},
+    {1, 3, 250}, {1, 8, 450},  {1, 12, 650}, {1, 14, 900}, {2, 5, 4},     {3, 6, 4},
+    {4, 7, 1},   {4, 11, 5},   {5, 1, 200},  {5, 10, 500}, {6, 16, 1},
+};
+
+const std::vector<std::string> DataManager::MISSION_ICON_SUFFIX = {"w", "e", "s", "s", "s", "m", "h"};
+
+namespace {
+
+enum MissionType {
+    STRONG_WEAPON = 0,
+    STRONG_ENEMY = 1,
+    SKILL_LEVEL = 2,
+    ABSORB_SKILL = 3,
+    USE_SKILLS = 4,
+    MOVES = 5,
+    HIGH_SCORE = 6,
+};
+
+Mission missionAt(int order) {
+    for (const Mission& m : DataManager::MISSION_LIST) {
+        if (m.order == order) {
+            return m;
+        }
+    }
+    return Mission{};
+}
+
+} // namespace
+
+std::vector<Mission> DataManager::getMissionList() const { return MISSION_LIST; }
+
+std::vector<std::string> DataManager::getMissionIconSuffix() const { return MISSION_ICON_SUFFIX; }
+
+Mission DataManager::getCurrentMission() const { return missionAt(missionProgress); }
+
+Mission DataManager::getPrevMission() const { return missionAt(missionProgress - 1); }
+
+bool DataManager::isCurrentMissionComplete() const { return missionReceived < missionProgress; }
+
+bool DataManager::getMissionEndFlg() const {
+    return missionProgress >= MISSION_COUNT && missionReceived >= MISSION_COUNT;
+}
+
+bool DataManager::checkMission() {
+    if (isCurrentMissionComplete()) {
+        return true;
+    }
+    const Mission m = getCurrentMission();
+    if (m.order < 0) {
+        return false;
+    }
+    int value = 0;
+    switch (m.type) {
+    case SKILL_LEVEL:
+        value = getMaxSpLvFromBoard();
+        break;
+    case USE_SKILLS:
+        value = getUseSkillNum();
+        break;
+    case MOVES:
+        value = getMoveNum();
+        break;
+    case HIGH_SCORE:
+        if (getScore() >= getHighScore()) {
+            ++missionProgress;
+            return true;
+        }
+        return false;
+    default:
+        // Weapon, enemy and absorb goals are tested at the move.
+        return false;
+    }
+    if (value >= m.target) {
+        ++missionProgress;
+        return true;
+    }
+    return false;
+}
+
+bool DataManager::checkMoveMission(const CardStruct& moving, const CardStruct& target) {
+    if (isCurrentMissionComplete()) {
+        return false;
+    }
+    const Mission m = getCurrentMission();
+    if (m.order < 0) {
+        return false;
+    }
+    bool met = false;
+    switch (m.type) {
+    case STRONG_WEAPON:
+        met = target.type == CardType::WEAPON && getAttack(target.lv + 1) >= m.target;
+        break;
+    case STRONG_ENEMY:
+        met = target.type == CardType::ENEMY && getHp(target.lv) >= m.target;
+        break;
+    case ABSORB_SKILL:
+        met = moving.type == CardType::WEAPON && target.type == CardType::SKILL && target.lv >= m.target;
+        break;
+    default:
+        break;
+    }
+    if (met) {
+        ++missionProgress;
+    }
+    return met;
+}
+
+bool DataManager::receiveMissionReward() {
+    if (!isCurrentMissionComplete()) {
+        return false;
+    }
+    diamond += MISSION_REWARD_DIAMOND;
+    ++missionReceived;
+    return checkMission();
+}
+
+MissionProgress DataManager::getCurrentMissionProgress() const {
+    MissionProgress progress;
+    Mission m = getCurrentMission();
+    int goal = m.target;
+    const bool waiting = isCurrentMissionComplete();
+    if (waiting) {
+        m = getPrevMission();
+        goal = m.target;
+        progress.value = 1;
+    }
+    if (m.type == USE_SKILLS || m.type == MOVES || m.type == SKILL_LEVEL) {
+        progress.value = m.type == USE_SKILLS ? getUseSkillNum()
+                         : m.type == MOVES    ? getMoveNum()
+                                              : getMaxSpLvFromBoard();
+        progress.goal = goal;
+        if (waiting) {
+            progress.value = goal;
+        }
+    }
+    return progress;
+}
+
+int DataManager::getMaxSpLvFromBoard() const {
+    int best = 1;
+    for (const CardStruct& record : board) {
+        if (record.type == CardType::SKILL) {
+            best = std::max(best, record.lv);
+        }
+    }
+    return best;
+}

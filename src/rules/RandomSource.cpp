@@ -1,0 +1,38 @@
+#include "rules/RandomSource.h"
+
+#include <stdlib.h>
+
+#include <memory>
+
+namespace RandomSource {
+namespace {
+
+std::unique_ptr<std::mt19937>& seeded() {
+    static std::unique_ptr<std::mt19937> engine;
+    return engine;
+}
+
+} // namespace
+
+std::uint32_t nextSeed() {
+    if (auto& e = seeded()) {
+        return static_cast<std::uint32_t>((*e)());
+    }
+    std::random_device device;
+    return device();
+}
+
+std::uint32_t spawnValue() {
+    if (auto& e = seeded()) {
+        return static_cast<std::uint32_t>((*e)());
+    }
+    return arc4random();
+}
+
+void useSeed(std::uint32_t seed) { seeded() = std::make_unique<std::mt19937>(seed); }
+
+void useSystem() { seeded().reset(); }
+
+bool isSeeded() { return seeded() != nullptr; }
+
+} // namespace RandomSource

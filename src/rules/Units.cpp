@@ -1,0 +1,129 @@
+#include "rules/RandomSource.h"
+#include "state/DataManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The video reward, never drawn.
+constexpr int VIDEO_UNIT = 1;
+
+} // namespace
+
+int DataManager::getUnitLv(int unit) const { return isUnit(unit) ? unitLvs[unit] : 0; }
+
+void DataManager::setUnitLv(int unit, int lv) {
+    if (!isUnit(unit)) {
+        return;
+    }
+    unitLvs[unit] = lv;
+    if (lv == 50) {
+        unitImageTypes[unit] = 1;
+    } else if (lv == UNIT_MAX_LV) {
+        unitImageTypes[unit] = 2;
+    }
+}
+
+int DataManager::getUnitNum() const {
+    return static_cast<int>(std::count_if(unitLvs.begin(), unitLvs.end(), [](int lv) { return lv > 0; }));
+}
+
+cpp_int DataManager::getLvUpCost(int lv) const { return cpp_int(std::ceil(std::pow(1.05, lv - 1))) * 300; }
+
+int DataManager::getUnitAttackBonus(int unit) const {
+    const int lv = getUnitLv(unit);
+    if (lv <= 0) {
+        return 0;
+    }
+    // The last level is worth 10, not 5.
+    if (lv >= UNIT_MAX_LV) {
+        return 500;
+    }
+    return 5 * (lv - 1);
+}
+
+int DataManager::getAllUnitAttackBonus() const {
+    int sum = 0;
+    for (int unit = 0; unit < static_cast<int>(unitLvs.size()); ++unit) {
+        sum += getUnitAttackBonus(unit);
+    }
+    return sum;
+}
+
+int DataManager::getGachaRestNum() const {
+    int rest = 0;
+    for (int unit = 0; unit < static_cast<int>(unitLvs.size()); ++unit) {
+        if (unit != VIDEO_UNIT && unitLvs[unit] <= 0) {
+            ++rest;
+        }
+    }
+    return rest;
+}
+
+int DataManager::getUnitGacha() {
+    std::vector<int> candidates;
+    for (int unit = 0; unit < static_cast<int>(unitLvs.size()); ++unit) {
+        if (unit != VIDEO_UNIT && unitLvs[unit] == 0) {
+            candidates.push_back(unit);
+        }
+    }
+    if (candidates.empty()) {
+        return -1;
+    }
+    std::mt19937 engine = RandomSource::freshEngine();
+    std::shuffle(candidates.begin(), candidates.end(), engine);
+    const int unit = candidates.front();
+    unitLvs[unit] = 1;
+    return unit;
+}
+
+int DataManager::baigeigetUnitGacha() {
+    // A repeated reward must not take the levels already earned away.
+    if (unitLvs[VIDEO_UNIT] <= 0) {
+        unitLvs[VIDEO_UNIT] = 1;
+    }
+    return VIDEO_UNIT;
+}
+
+int DataManager::getUnitSlot(int slot) const {
+    return slot >= 0 && slot < static_cast<int>(unitSlots.size()) ? unitSlots[slot] : -1;
+}
+
+bool DataManager::isSelectedUnit(int unit) const {
+    return unit >= 0 && std::find(unitSlots.begin(), unitSlots.end(), unit) != unitSlots.end();
+}
+
+int DataManager::getSelectedUnitNum() const {
+    return static_cast<int>(std::count_if(unitSlots.begin(), unitSlots.end(), [](int u) { return u >= 0; }));
+}
+
+void DataManager::addUnit(int unit) {
+    for (int& slot : unitSlots) {
+        if (slot < 0) {
+            slot = unit;
+            return;
+        }
+    }
+}
+
+void DataManager::removeUnit(int slot) {
+    if (slot >= 0 && slot < static_cast<int>(unitSlots.size())) {
+        unitSlots[slot] = -1;
+    }
+}
+
+int DataManager::getUnitImageType(int unit) const { return isUnit(unit) ? unitImageTypes[unit] : 0; }
+
+void DataManager::changeUnitImageType(int unit) {
+    if (!isUnit(unit)) {
+        return;
+    }
+    const int lv = unitLvs[unit];
+    int& type = unitImageTypes[unit];
+    if (lv >= UNIT_MAX_LV) {
+        type = type >= 2 ? 0 : type + 1;
+    } else if (lv >= 50) {
+        type = type >= 1 ? 0 : type + 1;
+    }
+}

@@ -1,0 +1,326 @@
+#pragma once
+
+#include "state/GameTypes.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+
+// The whole game state, and the rules that change it. Scenes keep no state of
+// their own: they read and change this object and redraw from it.
+//
+// Rule operations are defined under src/rules/, persistence and the bonus
+// clocks in the other files of src/state/.
+class DataManager {
+public:
+    static DataManager* getInstance();
+    // Deletes the object without saving; the next getInstance() loads afresh.
+    static void destroyInstance();
+    // A state with the start values that never touches the save file (tests, simulator).
+    static std::unique_ptr<DataManager> createWithoutStore();
+
+    static constexpr int TUTORIAL_LAST_STATE = 22;
+    static constexpr int UNIT_COUNT = 7;
+    static constexpr int SLOT_COUNT = 3;
+    static constexpr int UNIT_MAX_LV = 100;
+    static constexpr int KILL_HISTORY_SIZE = 10;
+    static constexpr int SKILL_MAX_LV = 6;
+    static constexpr int SKILL_GAUGE_MAX = 1000;
+    static constexpr int MISSION_COUNT = 17;
+    static constexpr int MISSION_REWARD_DIAMOND = 15;
+
+    static const std::vector<Mission> MISSION_LIST;
+    static const std::vector<std::string> MISSION_ICON_SUFFIX;
+
+    // ---- fields with their accessors, in declaration order ----
+private:
+    sqlite3* db = nullptr; // open only while load() runs
+    int startNum = 0;
+    int popupVersion = 0;
+    int popupImageVersion = 0;
+    int loginBonusDate = 0; // UTC yyyymmdd
+    int cloudSaveTime = 0;
+    bool cloudSaveSceneReload = false;
+    std::vector<CardStruct> board;
+    std::vector<int> killHistory; // oldest first, at most KILL_HISTORY_SIZE
+    int maxKillLv = 0;
+    int movieDiamondWaitTime = 0; // epoch seconds
+    int highScoreFlg = 0;
+    int displayResult = 0;
+    int languageType = 1;
+
+public:
+    virtual int getCloudSaveTime() const;
+    virtual void setCloudSaveTime(int value);
+    virtual bool getCloudSaveSceneReload() const;
+    virtual void setCloudSaveSceneReload(bool value);
+    virtual int getLanguageType() const;
+    virtual void setLanguageType(int value);
+
+private:
+    int gameCenterRank = 0;
+
+public:
+    virtual int getGameCenterRank() const;
+    virtual void setGameCenterRank(int value);
+
+private:
+    int maxMoveNum = 0;
+
+public:
+    virtual int getMaxMoveNum() const;
+
+private:
+    cpp_int totalScore = 0;
+
+public:
+    virtual cpp_int getTotalScore() const;
+
+private:
+    int moveNum = 0;
+
+public:
+    virtual int getMoveNum() const;
+    // Also raises maxMoveNum.
+    virtual void setMoveNum(int value);
+
+private:
+    int missionProgress = 0;
+    int missionReceived = 0;
+
+public:
+    virtual int getMissionProgress() const;
+    virtual void setMissionProgress(int value);
+    virtual int getMissionReceived() const;
+    virtual void setMissionReceived(int value);
+
+private:
+    int beganGrid = -1;
+    // Trailing underscore because moveGrid() is the board operation.
+    int moveGrid_ = -1;
+    bool lockGrid = false;
+
+public:
+    virtual int getBeganGrid() const;
+    virtual void setBeganGrid(int value);
+    virtual int getMoveGrid() const;
+    virtual void setMoveGrid(int value);
+    virtual bool getLockGrid() const;
+    virtual void setLockGrid(bool value);
+
+private:
+    int tutorialState = 0;
+    int grid = 5;
+    int continueNum = 0;
+    int useSkillNum = 0;
+    int totalUseSkillNum = 0;
+    int skill5Num = 0;
+    int skill6Num = 0;
+    int skill8Num = 0;
+    int diamond = 0;
+    int maxKillHp = 0;
+    int maxAtk = 0;
+    int playNum = 0;
+    int moviePlayNum = 0;
+    cpp_int exp = 0;
+    int currentMaxBlueLv = 1;
+    int currentMaxRedLv = 1;
+    int currentMaxYellowLv = 1;
+    int reviewFlg = 0;
+    int disabledPopupAds = 0;
+
+public:
+    virtual int getTutorialState() const;
+    virtual void setTutorialState(int value);
+    virtual int getGrid() const;
+    virtual void setGrid(int value);
+    virtual int getContinueNum() const;
+    virtual void setContinueNum(int value);
+    virtual int getUseSkillNum() const;
+    virtual void setUseSkillNum(int value);
+    virtual int getTotalUseSkillNum() const;
+    virtual void setTotalUseSkillNum(int value);
+    virtual int getSkill5Num() const;
+    virtual void setSkill5Num(int value);
+    virtual int getSkill6Num() const;
+    virtual void setSkill6Num(int value);
+    virtual int getSkill8Num() const;
+    virtual void setSkill8Num(int value);
+    virtual int getDiamond() const;
+    virtual void setDiamond(int value);
+    virtual int getMaxKillHp() const;
+    virtual void setMaxKillHp(int value);
+    virtual int getMaxAtk() const;
+    virtual void setMaxAtk(int value);
+    virtual int getPlayNum() const;
+    virtual void setPlayNum(int value);
+    virtual int getMoviePlayNum() const;
+    virtual void setMoviePlayNum(int value);
+    virtual cpp_int getExp() const;
+    virtual void setExp(cpp_int value);
+    virtual int getCurrentMaxBlueLv() const;
+    virtual void setCurrentMaxBlueLv(int value);
+    virtual int getCurrentMaxRedLv() const;
+    virtual void setCurrentMaxRedLv(int value);
+    virtual int getCurrentMaxYellowLv() const;
+    virtual void setCurrentMaxYellowLv(int value);
+    virtual int getReviewFlg() const;
+    virtual void setReviewFlg(int value);
+    virtual int getDisabledPopupAds() const;
+    virtual void setDisabledPopupAds(int value);
+
+private:
+    cpp_int skillGauge = 0; // 0 to SKILL_GAUGE_MAX
+    cpp_int score = 0;
+    cpp_int highScore = 0;
+
+public:
+    virtual cpp_int getHighScore() const;
+
+private:
+    std::vector<int> unitLvs{1, 0, 0, 0, 0, 0, 0}; // 0 = not owned
+    std::vector<int> unitSlots{0, -1, -1};         // unit index, -1 = empty
+    std::vector<int> unitImageTypes{0, 0, 0, 0, 0, 0, 0};
+
+public:
+    virtual ~DataManager();
+    DataManager(const DataManager&) = delete;
+    DataManager& operator=(const DataManager&) = delete;
+
+    // ---- plain accessors ----
+    int getStartNum() const { return startNum; }
+    void incStartNum() { ++startNum; }
+    int getPopupVersion() const { return popupVersion; }
+    void setPopupVersion(int value) { popupVersion = value; }
+    int getPopupImageVersion() const { return popupImageVersion; }
+    void setPopupImageVersion(int value) { popupImageVersion = value; }
+    bool isDisplayedResult() const { return displayResult == 1; }
+    void setDisplayedResult(bool value) { displayResult = value ? 1 : 0; }
+    bool isHighScore() const { return highScoreFlg == 1; }
+    cpp_int getScore() const { return score; }
+    cpp_int getSkillGauge() const { return skillGauge; }
+    bool getTutorialEndFlg() const { return tutorialState > TUTORIAL_LAST_STATE; }
+    std::vector<int> getKillHistory() const { return killHistory; }
+    int getMaxKillLv() const { return maxKillLv; }
+
+    // ---- board and geometry ----
+    // A record with gridNo -1 when the cell holds none.
+    CardStruct getCardStruct(int gridNo) const;
+    void addCardStruct(int gridNo, CardType type, int lv);
+    // An enemy's level goes into the kill history first.
+    void removeCardStruct(int gridNo);
+    void moveGrid(int from, int to);
+    std::vector<CardStruct> getBoard() const;
+    std::vector<int> getMoveGrids(int gridNo) const;
+    int getGridBy(int from, int to) const;
+    bool inValidGrid(int from, int to) const;
+    int getReverseGridBy(int from, int to) const;
+    // -1 or a number outside the board when there is no cell behind.
+    int getFillInGrid(int from, int to) const;
+    void addKillHistory(int lv);
+
+    // ---- moves, damage and score ----
+    bool isMovingGrid(int from, int to);
+    void mergeGrid(int from, int to);
+    std::vector<int> getBlinkCardGrids();
+    int getHp(int lv) const;
+    int getSp(int lv) const;
+    // Also raises maxAtk.
+    int getAttack(int lv);
+    cpp_int getUpSkillPoint(int lv) const;
+    void addScore(cpp_int x);
+    void addSkillGauge(cpp_int x);
+    void subSkillGauge(cpp_int x);
+    std::vector<int> changeRedToBlue(int count);
+    std::vector<int> changeRedToYellow(int count);
+    std::vector<int> changeRedToYellow(const std::vector<int>& cells);
+    int countRed(const std::vector<int>& cells) const;
+
+    // ---- deal and spawn ----
+    void initBoard();
+    void initTutorialBoard();
+    void clearBoard();
+    int getEnemyLv();
+    void removeMaxLvKillHistory();
+    // Fills an emptied cell by the spawn rule from one uniform 32-bit value; returns the new record.
+    CardStruct addSpawnCard(int gridNo, std::uint32_t randomValue);
+    // The same with a value from RandomSource.
+    CardStruct addSpawnCard(int gridNo);
+
+    // ---- missions ----
+    std::vector<Mission> getMissionList() const;
+    std::vector<std::string> getMissionIconSuffix() const;
+    // order -1 when no mission has that order.
+    Mission getCurrentMission() const;
+    Mission getPrevMission() const;
+    bool isCurrentMissionComplete() const;
+    bool getMissionEndFlg() const;
+    bool checkMission();
+    // The tests made at a move (weapon, enemy, absorbed skill), on the records before the merge.
+    bool checkMoveMission(const CardStruct& moving, const CardStruct& target);
+    // Pays the waiting reward and returns checkMission(); false when none waits.
+    bool receiveMissionReward();
+    MissionProgress getCurrentMissionProgress() const;
+    int getMaxSpLvFromBoard() const;
+
+    // ---- units ----
+    int getUnitLv(int unit) const;
+    void setUnitLv(int unit, int lv);
+    int getUnitNum() const;
+    cpp_int getLvUpCost(int lv) const;
+    int getUnitAttackBonus(int unit) const;
+    int getAllUnitAttackBonus() const;
+    int getGachaRestNum() const;
+    // -1, changing nothing, when no unit is left to draw.
+    int getUnitGacha();
+    int baigeigetUnitGacha();
+    int getUnitSlot(int slot) const;
+    bool isSelectedUnit(int unit) const;
+    int getSelectedUnitNum() const;
+    void addUnit(int unit);
+    void removeUnit(int slot);
+    int getUnitImageType(int unit) const;
+    void changeUnitImageType(int unit);
+
+    // ---- persistence (defined with the store) ----
+    std::string getDbPath();
+    void makeEncryptDatabase();
+    void load();
+    void save();
+    std::vector<keyValue> getSaveData();
+    void initBoardDB();
+    std::vector<keyValue> getSaveBoardData();
+    void saveBoardData();
+
+    // ---- bonus clocks and notification hooks ----
+    bool canReceiveLoginBonus();
+    void receiveLoginBonus();
+    void startMovieDiamondWaitTime();
+    int getMovieDiamondWaitTime();
+    void setNotification();
+    void resetNotification();
+
+private:
+    explicit DataManager(bool withStore);
+    void restoreFromStore();
+
+    // Only while load() holds db open.
+    std::string getSqliteValue(const char* key, const char* defaultValue, std::string table);
+    void loadBoardData();
+
+    // Index into board of the first record standing in the cell, or -1.
+    int findRecord(int gridNo) const;
+    // Fills out with the neighbours of the cell, in getMoveGrids order; returns their count.
+    int fillMoveGrids(int gridNo, int out[6]) const;
+    bool isMovingCards(const CardStruct& from, const CardStruct& to);
+    bool isUnit(int unit) const { return unit >= 0 && unit < static_cast<int>(unitLvs.size()); }
+
+    // False for the store-less state, which must never touch a file.
+    bool withStore_ = false;
+
+    static DataManager* instance;
+};
