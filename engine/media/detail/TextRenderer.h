@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include "engine/media/Image.h"
+
+namespace engine::media_detail {
+
+struct TextStyle {
+  std::string font;        // file name or "/system/fonts/..." path
+  float size = 12;         // pixels
+  float wrapWidth = 0;     // 0: lines only break at '\n'
+  float boxHeight = 0;     // 0: as tall as the text
+  int hAlign = 0;          // 0 left, 1 centre, 2 right
+  int vAlign = 0;          // 0 top, 1 centre, 2 bottom
+};
+
+struct TextResult {
+  Image image;             // white glyphs, coverage in alpha
+  int lines = 0;
+  int missingGlyphs = 0;   // code points no font could draw (shown as boxes)
+};
+
+// Lays out and renders UTF-8 text, taking each code point from the first font
+// that has it: the requested one, then the CJK fallback.
+[[nodiscard]] bool renderText(const std::string& utf8, const TextStyle& style, TextResult& out);
+
+// Path of the file actually used for a requested font name ("" if none).
+std::string resolveFontPath(const std::string& font);
+std::string fallbackFontPath();
+
+}  // namespace engine::media_detail
