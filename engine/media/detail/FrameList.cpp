@@ -1,9 +1,9 @@
 #include "engine/media/detail/FrameList.h"
 
-#include <pugixml.hpp>
-
 #include <cmath>
 #include <cstdlib>
+
+#include "engine/io/Plist.h"
 
 namespace engine::media_detail {
 
@@ -37,30 +37,30 @@ bool parseNumbers(std::string_view s, float* out, int count) {
   return *p == '\0';
 }
 
-// Value element that follows <key>name</key> inside a <dict>.
-pugi::xml_node dictValue(pugi::xml_node dict, std::string_view name) {
-  for (pugi::xml_node k = dict.child("key"); k; k = k.next_sibling("key")) {
-    if (trim(k.text().get()) == name) return k.next_sibling();
-  }
-  return {};
-}
-
-bool boolValue(pugi::xml_node v) { return v && std::string_view(v.name()) == "true"; }
-
-bool numberValue(pugi::xml_node v, float& out) {
+bool number(const PlistValue& d, const char* key, float& out) {
+  const PlistValue* v = d.find(key);
   if (!v) return false;
-  const std::string_view kind = v.name();
-  if (kind != "integer" && kind != "real" && kind != "string") return false;
+  if (v->isNumber()) {
+    out = v->asFloat();
+    return true;
+  }
   float n[1];
-  if (!parseNumbers(trim(v.text().get()), n, 1)) return false;
+  if (!v->isString() || !parseNumbers(trim(v->asString()), n, 1)) return false;
   out = n[0];
   return true;
 }
 
-bool textValue(pugi::xml_node v, std::string_view& out) {
-  if (!v || std::string_view(v.name()) != "string") return false;
-  out = trim(v.text().get());
+// The text of a string entry; false when absent.
+bool text(const PlistValue& d, const char* key, std::string& out) {
+  const PlistValue* v = d.find(key);
+  if (!v || !v->isString()) return false;
+  out = v->asString();
   return true;
+}
+
+bool flag(const PlistValue& d, const char* key) {
+  const PlistValue* v = d.find(key);
+  return v && v->asBool();
 }
 
 }  // namespace
@@ -85,58 +85,50 @@ std::optional<FrameList> parseFrameList(std::string_view xml, std::string* error
     if (error) *error = std::move(why);
     return std::nullopt;
   };
-  pugi::xml_document doc;
-  const pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
-  if (!parsed) return fail(std::string("not XML: ") + parsed.description());
-  pugi::xml_node root = doc.child("plist").child("dict");
-  if (!root) return fail("no top dictionary");
-  pugi::xml_node framesDict = dictValue(root, "frames");
-  if (!framesDict || std::string_view(framesDict.name()) != "dict") return fail("no frames dictionary");
+  const std::optional<PlistValue> root = Plist::parse(xml);
+  if (!root) return fail("not a property list");
+  if (!root->isDict()) return fail("no top dictionary");
+  const PlistValue* frames = root->find("frames");
+  if (!frames || !frames->isDict()) return fail("no frames dictionary");
 
   FrameList list;
   list.format = 2;
-  if (pugi::xml_node meta = dictValue(root, "metadata"); meta && std::string_view(meta.name()) == "dict") {
-    float f = 2;
-    if (pugi::xml_node fv = dictValue(meta, "format")) {
-      if (!numberValue(fv, f)) return fail("bad format number");
-      list.format = static_cast<int>(f);
+  if (const PlistValue* meta = root->find("metadata"); meta && meta->isDict()) {
+    if (const PlistValue* f = meta->find("format")) {
+      if (!f->isNumber()) return fail("bad format number");
+      list.format = f->asInt();
     }
-    std::string_view tex;
-    if (textValue(dictValue(meta, "realTextureFileName"), tex) || textValue(dictValue(meta, "textureFileName"), tex))
-      list.textureFile = std::string(tex);
+    if (!text(*meta, "realTextureFileName", list.textureFile)) text(*meta, "textureFileName", list.textureFile);
   }
   if (list.format < 0 || list.format > 3) return fail("unsupported format " + std::to_string(list.format));
 
-  for (pugi::xml_node k = framesDict.child("key"); k; k = k.next_sibling("key")) {
+  for (const auto& [name, d] : frames->asDict()) {
     FrameRecord r;
-    r.name = std::string(trim(k.text().get()));
-    pugi::xml_node d = k.next_sibling();
-    if (!d || std::string_view(d.name()) != "dict") return fail("frame '" + r.name + "' is not a dictionary");
-    const std::string bad = "frame '" + r.name + "': bad ";
-    std::string_view s;
+    r.name = name;
+    if (!d.isDict()) return fail("frame '" + name + "' is not a dictionary");
+    const std::string bad = "frame '" + name + "': bad ";
+    std::string s;
     if (list.format == 0) {
       float ow = 0, oh = 0;
-      if (!numberValue(dictValue(d, "x"), r.rect.x) || !numberValue(dictValue(d, "y"), r.rect.y) ||
-          !numberValue(dictValue(d, "width"), r.rect.w) || !numberValue(dictValue(d, "height"), r.rect.h))
+      if (!number(d, "x", r.rect.x) || !number(d, "y", r.rect.y) || !number(d, "width", r.rect.w) ||
+          !number(d, "height", r.rect.h))
         return fail(bad + "box");
-      numberValue(dictValue(d, "offsetX"), r.offsetX);
-      numberValue(dictValue(d, "offsetY"), r.offsetY);
-      numberValue(dictValue(d, "originalWidth"), ow);
-      numberValue(dictValue(d, "originalHeight"), oh);
+      number(d, "offsetX", r.offsetX);
+      number(d, "offsetY", r.offsetY);
+      number(d, "originalWidth", ow);
+      number(d, "originalHeight", oh);
       r.sourceW = std::fabs(ow);
       r.sourceH = std::fabs(oh);
     } else if (list.format == 3) {
-      if (!textValue(dictValue(d, "textureRect"), s) || !parseBox(s, r.rect)) return fail(bad + "textureRect");
-      if (textValue(dictValue(d, "spriteOffset"), s) && !parsePair(s, r.offsetX, r.offsetY))
-        return fail(bad + "spriteOffset");
-      if (textValue(dictValue(d, "spriteSourceSize"), s) && !parsePair(s, r.sourceW, r.sourceH))
-        return fail(bad + "spriteSourceSize");
-      r.rotated = boolValue(dictValue(d, "textureRotated"));
+      if (!text(d, "textureRect", s) || !parseBox(s, r.rect)) return fail(bad + "textureRect");
+      if (text(d, "spriteOffset", s) && !parsePair(s, r.offsetX, r.offsetY)) return fail(bad + "spriteOffset");
+      if (text(d, "spriteSourceSize", s) && !parsePair(s, r.sourceW, r.sourceH)) return fail(bad + "spriteSourceSize");
+      r.rotated = flag(d, "textureRotated");
     } else {
-      if (!textValue(dictValue(d, "frame"), s) || !parseBox(s, r.rect)) return fail(bad + "frame");
-      if (textValue(dictValue(d, "offset"), s) && !parsePair(s, r.offsetX, r.offsetY)) return fail(bad + "offset");
-      if (textValue(dictValue(d, "sourceSize"), s) && !parsePair(s, r.sourceW, r.sourceH)) return fail(bad + "sourceSize");
-      if (list.format == 2) r.rotated = boolValue(dictValue(d, "rotated"));
+      if (!text(d, "frame", s) || !parseBox(s, r.rect)) return fail(bad + "frame");
+      if (text(d, "offset", s) && !parsePair(s, r.offsetX, r.offsetY)) return fail(bad + "offset");
+      if (text(d, "sourceSize", s) && !parsePair(s, r.sourceW, r.sourceH)) return fail(bad + "sourceSize");
+      if (list.format == 2) r.rotated = flag(d, "rotated");
     }
     if (r.rect.x < 0 || r.rect.y < 0 || r.rect.w < 0 || r.rect.h < 0) return fail(bad + "box");
     if (r.sourceW <= 0 || r.sourceH <= 0) {

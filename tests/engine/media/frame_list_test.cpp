@@ -22,7 +22,7 @@ TEST(FrameList, ReadsFormatTwoRotatedAndTrimmed) {
   EXPECT_EQ(list->textureFile, "atlas.png");
   ASSERT_EQ(list->frames.size(), 2u);
   const auto& a = list->frames[0];
-  EXPECT_EQ(a.name, "a.png");
+  EXPECT_EQ(a.name, "a.png");  // frames come back sorted by name
   EXPECT_TRUE(a.rotated);
   EXPECT_FLOAT_EQ(a.rect.x, 2);
   EXPECT_FLOAT_EQ(a.rect.h, 20);
