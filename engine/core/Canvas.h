@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/core/Types.h"
+
+namespace engine {
+
+class Texture;  // defined by the media layer
+
+struct Vertex {
+    Vec2 pos;  // target pixels, origin bottom-left, y up
+    Color4B color;
+    Vec2 uv;  // 0..1 across the texture; ignored for solid colour
+};
+
+enum class BlendMode { Alpha, Additive, Multiply, Screen };
+
+// What the core draws through. The director visits the running scene with the transform
+// from design coordinates to target pixels, so vertices arrive in pixels (y up); the
+// implementation flips y if its backend wants y down.
+class Canvas {
+public:
+    virtual ~Canvas() = default;
+
+    // texture null draws solid colour; indices address the vertices (three per triangle).
+    virtual void drawTriangles(const Texture* texture, const Vertex* vertices, int count, const int* indices,
+                               int indexCount, BlendMode blend) = 0;
+    // Pixel size of the current target.
+    virtual Size viewportSize() const = 0;
+
+    // Around each frame's draw; the default does nothing.
+    virtual void beginFrame() {}
+    virtual void endFrame() {}
+};
+
+}  // namespace engine
