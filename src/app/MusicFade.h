@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/core/Action.h"
+
+// Moves the music volume from its value at the start to a target over the
+// duration; optionally pauses the music when it stops.
+class MusicFade : public engine::ActionInterval {
+public:
+    static MusicFade* create(float duration, float targetVolume, bool pauseAtEnd);
+
+    void startWithTarget(engine::Node* target) override;
+    void update(float t) override;
+    void stop() override;
+    MusicFade* clone() const override;
+    // Same duration and target, never pausing.
+    MusicFade* reverse() const override;
+
+    float getTargetVolume() const { return targetVolume; }
+    bool getPauseAtEnd() const { return pauseAtEnd; }
+
+private:
+    MusicFade() = default;
+
+    float targetVolume = 1.0f;
+    float startVolume = 1.0f;
+    bool pauseAtEnd = false;
+};
