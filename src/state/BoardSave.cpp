@@ -1,0 +1,116 @@
+#include "engine/io/FileUtils.h"
+#include "state/DataManager.h"
+#include "state/SaveDb.h"
+#include "state/SaveGuards.h"
+#include "state/SaveState.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string indexed(const char* format, int i) {
+    char key[64];
+    std::snprintf(key, sizeof key, format, i);
+    return key;
+}
+
+} // namespace
+
+void DataManager::initBoardDB() {
+    if (save_state::writesBlocked) {
+        return;
+    }
+    sqlite3* handle = save_db::openKeyed(getDbPath());
+    if (handle == nullptr) {
+        return;
+    }
+    char* error = nullptr;
+    if (sqlite3_exec(handle, "DROP TABLE IF EXISTS board", nullptr, nullptr, &error) != SQLITE_OK) {
+        std::printf("%s\n", error != nullptr ? error : sqlite3_errmsg(handle));
+        sqlite3_free(error);
+    }
+    save_db::exec(handle, save_db::kCreateBoard);
+    save_db::close(handle);
+}
+
+std::vector<keyValue> DataManager::getSaveBoardData() {
+    std::vector<keyValue> rows;
+    rows.reserve(board.size() * 3 + KILL_HISTORY_SIZE);
+    for (std::size_t i = 0; i < board.size(); ++i) {
+        const int index = static_cast<int>(i);
+        rows.push_back({indexed("_boardData_type_%d", index), std::to_string(static_cast<int>(board[i].type))});
+        rows.push_back({indexed("_boardData_lv_%d", index), std::to_string(board[i].lv)});
+        rows.push_back({indexed("_boardData_gridNo_%d", index), std::to_string(board[i].gridNo)});
+    }
+    for (int j = 0; j < KILL_HISTORY_SIZE; ++j) {
+        const std::size_t k = static_cast<std::size_t>(j);
+        rows.push_back({indexed("_killHistory_%d", j), k < killHistory.size() ? std::to_string(killHistory[k]) : "0"});
+    }
+    return rows;
+}
+
+void DataManager::saveBoardData() {
+    if (save_state::writesBlocked) {
+        return;
+    }
+    const std::vector<keyValue> rows = getSaveBoardData();
+    sqlite3* handle = save_db::openKeyed(getDbPath());
+    if (handle == nullptr) {
+        return;
+    }
+    // Dropped, rebuilt and filled in one transaction, so a crash never leaves the board half written.
+    if (!save_db::inTransaction(handle, [&] { return save_db::writeBoard(handle, rows); })) {
+        engine::io_detail::logLine("save: the board was not written; the previous one stays");
+    }
+    save_db::close(handle);
+}
+
+void DataManager::loadBoardData() {
+    using save_guards::toInt;
+    const int cells = grid * grid;
+    std::vector<save_guards::RawRecord> records;
+    for (int i = 0; i < cells; ++i) {
+        const int lv = toInt(getSqliteValue(indexed("_boardData_lv_%d", i).c_str(), "0", "board"));
+        if (lv == 0) {
+            break;
+        }
+        const int type = toInt(getSqliteValue(indexed("_boardData_type_%d", i).c_str(), "0", "board"));
+        const int gridNo = toInt(getSqliteValue(indexed("_boardData_gridNo_%d", i).c_str(), "0", "board"));
+        records.push_back({type, lv, gridNo});
+    }
+    if (records.empty()) {
+        return;
+    }
+    const save_guards::BoardCheck check = save_guards::checkBoard(records, grid);
+    if (check == save_guards::BoardCheck::Refused) {
+        engine::io_detail::logLine("save: the saved board holds panels no board can hold; dealing a new one");
+        return;
+    }
+    board.clear();
+    for (const save_guards::RawRecord& r : records) {
+        board.push_back({static_cast<CardType>(r.type), r.lv, r.gridNo});
+    }
+    killHistory.clear();
+    for (int j = 0; j < KILL_HISTORY_SIZE; ++j) {
+        const int lv = toInt(getSqliteValue(indexed("_killHistory_%d", j).c_str(), "0", "board"));
+        if (lv <= 0) {
+            break;
+        }
+        killHistory.push_back(lv);
+    }
+    if (check == save_guards::BoardCheck::Incomplete) {
+        // Saved while the panels slid in: the spawn the move would have made fills the gap.
+        std::vector<bool> taken(static_cast<std::size_t>(cells), false);
+        for (const CardStruct& c : board) {
+            taken[static_cast<std::size_t>(c.gridNo)] = true;
+        }
+        for (int cell = 0; cell < cells; ++cell) {
+            if (!taken[static_cast<std::size_t>(cell)]) {
+                addSpawnCard(cell);
+            }
+        }
+    }
+}

@@ -1,0 +1,22 @@
+#include "engine/io/UserDefault.h"
+#include "state/DataManager.h"
+#include "state/WallClock.h"
+#include "text/Utils.h"
+
+bool DataManager::canReceiveLoginBonus() { return getTutorialEndFlg() && loginBonusDate < Utils::todayUtc(); }
+
+void DataManager::receiveLoginBonus() { loginBonusDate = Utils::todayUtc(); }
+
+void DataManager::startMovieDiamondWaitTime() { movieDiamondWaitTime = static_cast<int>(WallClock::now()) + 300; }
+
+int DataManager::getMovieDiamondWaitTime() { return movieDiamondWaitTime - static_cast<int>(WallClock::now()); }
+
+void DataManager::setNotification() {
+    if (!getTutorialEndFlg() || engine::UserDefault::getInstance().getIntegerForKey("key_push", 1) == 0) {
+        return;
+    }
+    resetNotification();
+}
+
+// Nothing is scheduled on this platform, so there is nothing to cancel.
+void DataManager::resetNotification() {}

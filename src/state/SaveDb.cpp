@@ -1,0 +1,189 @@
+#include "state/SaveDb.h"
+
+#include "BuildConfig.h"
+#include "engine/io/FileUtils.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <optional>
+
+namespace save_db {
+namespace {
+
+using engine::io_detail::logLine;
+
+std::optional<std::string>& passphraseOverride() {
+    static std::optional<std::string> value;
+    return value;
+}
+
+struct Statement {
+    sqlite3_stmt* stmt = nullptr;
+    Statement(sqlite3* db, const char* sql) {
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+            logLine("save: cannot prepare a statement: %s", sqlite3_errmsg(db));
+            sqlite3_finalize(stmt);
+            stmt = nullptr;
+        }
+    }
+    ~Statement() { sqlite3_finalize(stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    explicit operator bool() const { return stmt != nullptr; }
+
+    void bind(int index, const std::string& text) {
+        sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+    // Steps to the end and resets for the next row.
+    bool run(sqlite3* db) {
+        const int rc = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        if (rc != SQLITE_DONE) {
+            logLine("save: a write failed: %s", sqlite3_errmsg(db));
+            return false;
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+const char* const kCreateParams =
+    "PRAGMA foreign_keys=OFF;BEGIN TRANSACTION;CREATE TABLE params (key  \t\tTEXT    \tNOT NULL,value\tTEXT NOT "
+    "NULL);COMMIT;";
+const char* const kCreateBoard =
+    "PRAGMA foreign_keys=OFF;BEGIN TRANSACTION;CREATE TABLE board (key  \t\tTEXT    \tNOT NULL,value\tTEXT NOT "
+    "NULL);COMMIT;";
+const char* const kCreateParamsTable = "CREATE TABLE params (key  \t\tTEXT    \tNOT NULL,value\tTEXT NOT NULL)";
+const char* const kCreateBoardTable = "CREATE TABLE board (key  \t\tTEXT    \tNOT NULL,value\tTEXT NOT NULL)";
+
+sqlite3* openKeyed(const std::string& path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
+        logLine("save: cannot open the save file: %s", db != nullptr ? sqlite3_errmsg(db) : "out of memory");
+        sqlite3_close(db);
+        return nullptr;
+    }
+    const std::optional<std::string>& override = passphraseOverride();
+    const char* key = override ? override->c_str() : build_config::kDbPassphrase;
+    const int length = static_cast<int>(std::strlen(key));
+    if (length > 0) {
+        sqlite3_key(db, key, length);
+    }
+    return db;
+}
+
+void close(sqlite3* db) { sqlite3_close(db); }
+
+bool exec(sqlite3* db, const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        logLine("save: %s", error != nullptr ? error : sqlite3_errmsg(db));
+        sqlite3_free(error);
+        return false;
+    }
+    return true;
+}
+
+bool tableExists(sqlite3* db, const char* table) {
+    Statement s(db, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?");
+    if (!s) {
+        return false;
+    }
+    s.bind(1, table);
+    return sqlite3_step(s.stmt) == SQLITE_ROW;
+}
+
+Health checkHealth(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
+    bool ok = false;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(stmt, 0);
+            ok = text != nullptr && std::strcmp(reinterpret_cast<const char*>(text), "ok") == 0;
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(stmt);
+    if (rc == SQLITE_OK || rc == SQLITE_DONE) {
+        return ok && tableExists(db, "params") ? Health::Readable : Health::Damaged;
+    }
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT) {
+        return Health::Damaged;
+    }
+    return Health::Unavailable;
+}
+
+bool writeParams(sqlite3* db, const std::vector<keyValue>& rows) {
+    if (!tableExists(db, "params") && !exec(db, kCreateParamsTable)) {
+        return false;
+    }
+    Statement update(db, "UPDATE params set value = ? where key = ?");
+    if (!update) {
+        return false;
+    }
+    std::optional<Statement> insert;
+    for (const keyValue& row : rows) {
+        update.bind(1, row.value);
+        update.bind(2, row.key);
+        if (!update.run(db)) {
+            return false;
+        }
+        if (sqlite3_changes(db) != 0) {
+            continue;
+        }
+        // A key the table does not hold yet.
+        if (!insert) {
+            insert.emplace(db, "INSERT INTO params (key,value) VALUES (?,?)");
+        }
+        if (!*insert) {
+            return false;
+        }
+        insert->bind(1, row.key);
+        insert->bind(2, row.value);
+        if (!insert->run(db)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool writeBoard(sqlite3* db, const std::vector<keyValue>& rows) {
+    if (!exec(db, "DROP TABLE IF EXISTS board") || !exec(db, kCreateBoardTable)) {
+        return false;
+    }
+    Statement insert(db, "INSERT INTO board (key,value) VALUES (?,?)");
+    if (!insert) {
+        return false;
+    }
+    for (const keyValue& row : rows) {
+        insert.bind(1, row.key);
+        insert.bind(2, row.value);
+        if (!insert.run(db)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool begin(sqlite3* db) { return exec(db, "begin;"); }
+
+bool commitOrRollback(sqlite3* db, bool ok) {
+    if (ok && exec(db, "commit;")) {
+        return true;
+    }
+    if (!sqlite3_get_autocommit(db)) {
+        exec(db, "rollback;");
+    }
+    return false;
+}
+
+void setPassphraseForTesting(const std::string& passphrase) { passphraseOverride() = passphrase; }
+
+void usePassphraseFromBuild() { passphraseOverride().reset(); }
+
+} // namespace save_db

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "state/GameTypes.h"
+
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+// The connection-level pieces of the encrypted save, shared by the parameter
+// table, the board table and their tests.
+namespace save_db {
+
+// The schema statements exactly as files written by earlier versions hold them.
+extern const char* const kCreateParams;
+extern const char* const kCreateBoard;
+// The CREATE alone, for use inside a transaction that is already open; it
+// leaves the same schema text as the statements above.
+extern const char* const kCreateParamsTable;
+extern const char* const kCreateBoardTable;
+
+// Opens and keys the file; nullptr, with the handle closed, when the open fails.
+sqlite3* openKeyed(const std::string& path);
+void close(sqlite3* db);
+// Runs SQL without results; one log line when it fails.
+bool exec(sqlite3* db, const char* sql);
+bool tableExists(sqlite3* db, const char* table);
+
+enum class Health {
+    Readable,
+    // Wrong passphrase, not a database, damaged pages, or no parameter table.
+    Damaged,
+    // Locked, unreadable for the moment, out of memory: the file may be fine.
+    Unavailable,
+};
+Health checkHealth(sqlite3* db);
+
+// The parameter rows (update, insert when the key is new), then the board
+// table rebuilt, all inside the caller's transaction. False at the first failure.
+bool writeParams(sqlite3* db, const std::vector<keyValue>& rows);
+bool writeBoard(sqlite3* db, const std::vector<keyValue>& rows);
+// Opens a transaction, runs body, commits; rolls back when body or the commit fails.
+template <class Body>
+bool inTransaction(sqlite3* db, Body&& body);
+bool begin(sqlite3* db);
+bool commitOrRollback(sqlite3* db, bool ok);
+
+// For benchmarks and tests only: "" writes unencrypted files. The build
+// setting is the passphrase otherwise.
+void setPassphraseForTesting(const std::string& passphrase);
+void usePassphraseFromBuild();
+
+} // namespace save_db
+
+template <class Body>
+bool save_db::inTransaction(sqlite3* db, Body&& body) {
+    if (!begin(db)) {
+        return false;
+    }
+    return commitOrRollback(db, body());
+}

@@ -1,0 +1,71 @@
+#include "state/SaveGuards.h"
+
+#include "state/DataManager.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+namespace save_guards {
+
+int toInt(const std::string& text) {
+    errno = 0;
+    const long v = std::strtol(text.c_str(), nullptr, 10);
+    if (v > INT_MAX) {
+        return INT_MAX;
+    }
+    if (v < INT_MIN) {
+        return INT_MIN;
+    }
+    return static_cast<int>(v);
+}
+
+std::optional<cpp_int> toCppInt(const std::string& text) {
+    std::size_t i = (!text.empty() && text[0] == '-') ? 1 : 0;
+    if (i == text.size()) {
+        return std::nullopt;
+    }
+    for (std::size_t k = i; k < text.size(); ++k) {
+        if (text[k] < '0' || text[k] > '9') {
+            return std::nullopt;
+        }
+    }
+    // Checked above, so the parser cannot throw.
+    return cpp_int(text);
+}
+
+bool isBoardSide(int grid) { return grid == 3 || grid == 5; }
+
+bool isUnitLv(int lv) { return lv >= 0 && lv <= DataManager::UNIT_MAX_LV; }
+
+bool isUnitImageType(int type) { return type >= 0 && type <= 2; }
+
+std::vector<int> refuseBadSlots(std::vector<int> slots) {
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        int& unit = slots[i];
+        if (unit < -1 || unit >= DataManager::UNIT_COUNT) {
+            unit = -1;
+            continue;
+        }
+        for (std::size_t j = 0; j < i && unit >= 0; ++j) {
+            if (slots[j] == unit) {
+                unit = -1;
+            }
+        }
+    }
+    return slots;
+}
+
+BoardCheck checkBoard(const std::vector<RawRecord>& records, int grid) {
+    const int cells = grid * grid;
+    std::vector<bool> taken(static_cast<std::size_t>(cells > 0 ? cells : 0), false);
+    for (const RawRecord& r : records) {
+        if (r.type < 0 || r.type > 2 || r.lv < 1 || r.gridNo < 0 || r.gridNo >= cells || taken[r.gridNo]) {
+            return BoardCheck::Refused;
+        }
+        taken[r.gridNo] = true;
+    }
+    return static_cast<int>(records.size()) == cells ? BoardCheck::Whole : BoardCheck::Incomplete;
+}
+
+} // namespace save_guards
