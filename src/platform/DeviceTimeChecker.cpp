@@ -1,0 +1,78 @@
+#include "platform/DeviceTimeChecker.h"
+
+#include "BuildConfig.h"
+#include "engine/io/HttpClient.h"
+#include "state/WallClock.h"
+
+#include <picojson.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+
+namespace {
+
+constexpr double kToleranceSeconds = 300.0;
+constexpr int kConnectTimeoutSeconds = 5;
+
+std::string withoutTrailingSlash(std::string url) {
+    while (!url.empty() && url.back() == '/') {
+        url.pop_back();
+    }
+    return url;
+}
+
+} // namespace
+
+DeviceTimeChecker* DeviceTimeChecker::getInstance() {
+    static DeviceTimeChecker* checker = new DeviceTimeChecker;
+    return checker;
+}
+
+DeviceTimeChecker::DeviceTimeChecker() : serviceUrl_(build_config::kTimeServiceUrl) {}
+
+void DeviceTimeChecker::check(Callback callback) {
+    pending_ = std::move(callback);
+
+    engine::HttpRequest request;
+    request.type = engine::HttpRequest::Type::GET;
+    request.url = withoutTrailingSlash(serviceUrl_) + "/ntpjson/?" +
+                  std::to_string(static_cast<long long>(WallClock::now()));
+    request.headers = {"Content-Type: application/json; charset=utf-8"};
+    request.onResponse = [this](const engine::HttpResponse& response) { onResponse(response); };
+
+    engine::HttpClient* client = engine::HttpClient::getInstance();
+    client->setTimeoutForConnect(kConnectTimeoutSeconds);
+    client->send(std::move(request));
+}
+
+DeviceTimeCheckerResult DeviceTimeChecker::resultOf(const engine::HttpResponse& response) {
+    if (!response.succeeded) {
+        return DeviceTimeCheckerResult::NETWORK_ERROR;
+    }
+    const std::string body(response.data.begin(), response.data.end());
+    picojson::value root;
+    const std::string error = picojson::parse(root, body);
+    if (!error.empty()) {
+        return DeviceTimeCheckerResult::NETWORK_ERROR;
+    }
+    double serverTime = 0.0;
+    if (root.is<picojson::object>()) {
+        const picojson::object& members = root.get<picojson::object>();
+        auto st = members.find("st");
+        if (st != members.end() && st->second.is<double>()) {
+            serverTime = st->second.get<double>();
+        }
+    }
+    const double deviceTime = static_cast<double>(WallClock::now());
+    const double difference = std::fabs(serverTime - deviceTime);
+    return difference < kToleranceSeconds ? DeviceTimeCheckerResult::OK : DeviceTimeCheckerResult::TIME_MISMATCH;
+}
+
+void DeviceTimeChecker::onResponse(const engine::HttpResponse& response) {
+    // A copy, so a callback that starts the next check does not destroy itself while it runs.
+    Callback callback = pending_;
+    if (callback) {
+        callback(resultOf(response));
+    }
+}

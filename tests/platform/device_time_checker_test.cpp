@@ -1,0 +1,263 @@
+#include "platform/DeviceTimeChecker.h"
+
+#include "BuildConfig.h"
+#include "engine/core/Director.h"
+#include "engine/io/HttpClient.h"
+#include "state/WallClock.h"
+#include "platform/support/LoopbackServer.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+using testing_support::LoopbackServer;
+
+namespace {
+
+constexpr double kDeviceNow = 1'800'000'000.0;
+
+std::string answerWithBody(const std::string& body, const std::string& type = "application/json") {
+    return LoopbackServer::httpResponse(200, type, body);
+}
+
+std::string stAnswer(double serverTime) {
+    char body[64];
+    std::snprintf(body, sizeof body, "{\"st\":%.3f}", serverTime);
+    return answerWithBody(body);
+}
+
+class DeviceTimeCheckerTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        DeviceTimeChecker::getInstance()->setServiceUrl(build_config::kTimeServiceUrl);
+        engine::HttpClient::getInstance()->setTimeoutForRead(engine::HttpClient::kDefaultReadTimeout);
+    }
+
+    struct Outcome {
+        std::vector<DeviceTimeCheckerResult> results;
+        bool calledInsideCheck = false;
+        bool calledOffTheMainThread = false;
+        int framesWhileWaiting = 0;
+    };
+
+    // Starts a check against `url` and steps frames, as the engine loop does, until the answer comes.
+    static Outcome checkAgainst(const std::string& url, double timeoutSeconds = 10.0) {
+        Outcome outcome;
+        const std::thread::id mainThread = std::this_thread::get_id();
+        DeviceTimeChecker* checker = DeviceTimeChecker::getInstance();
+        checker->setServiceUrl(url);
+        checker->check([&outcome, mainThread](DeviceTimeCheckerResult result) {
+            outcome.results.push_back(result);
+            outcome.calledOffTheMainThread |= std::this_thread::get_id() != mainThread;
+        });
+        outcome.calledInsideCheck = !outcome.results.empty();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+        while (outcome.results.empty() && std::chrono::steady_clock::now() < deadline) {
+            engine::Director::getInstance()->step(1.0f / 30.0f);
+            ++outcome.framesWhileWaiting;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        // A few more frames: a second delivery would show here.
+        for (int i = 0; i < 3; ++i) {
+            engine::Director::getInstance()->step(1.0f / 30.0f);
+        }
+        return outcome;
+    }
+
+    static void expectOne(const Outcome& outcome, DeviceTimeCheckerResult expected) {
+        ASSERT_EQ(outcome.results.size(), 1u);
+        EXPECT_EQ(outcome.results[0], expected);
+        EXPECT_FALSE(outcome.calledInsideCheck);
+        EXPECT_FALSE(outcome.calledOffTheMainThread);
+    }
+};
+
+struct AnswerCase {
+    const char* name;
+    std::string response;
+    DeviceTimeCheckerResult expected;
+};
+
+class DeviceTimeCheckerAnswerTest : public DeviceTimeCheckerTest,
+                                    public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(DeviceTimeCheckerAnswerTest, JudgesTheAnswer) {
+    WallClock::ScopedFixedClock clock(kDeviceNow);
+    LoopbackServer server(GetParam().response);
+    expectOne(checkAgainst(server.url()), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, DeviceTimeCheckerAnswerTest,
+    ::testing::Values(
+        AnswerCase{"sameTime", stAnswer(kDeviceNow), DeviceTimeCheckerResult::OK},
+        AnswerCase{"ahead299", stAnswer(kDeviceNow + 299), DeviceTimeCheckerResult::OK},
+        AnswerCase{"behind299AndAHalf", stAnswer(kDeviceNow - 299.5), DeviceTimeCheckerResult::OK},
+        AnswerCase{"ahead300", stAnswer(kDeviceNow + 300), DeviceTimeCheckerResult::TIME_MISMATCH},
+        AnswerCase{"behind300", stAnswer(kDeviceNow - 300), DeviceTimeCheckerResult::TIME_MISMATCH},
+        AnswerCase{"otherMembersIgnored", answerWithBody("{\"x\":1,\"st\":1800000010,\"y\":[]}"),
+                   DeviceTimeCheckerResult::OK},
+        AnswerCase{"emptyObject", answerWithBody("{}"), DeviceTimeCheckerResult::TIME_MISMATCH},
+        AnswerCase{"stAsDigits", answerWithBody("{\"st\":\"1800000000\"}"), DeviceTimeCheckerResult::TIME_MISMATCH},
+        AnswerCase{"rootNotObject", answerWithBody("[1800000000]"), DeviceTimeCheckerResult::TIME_MISMATCH},
+        AnswerCase{"htmlPage", answerWithBody("<html><body>502 Bad Gateway</body></html>", "text/html"),
+                   DeviceTimeCheckerResult::NETWORK_ERROR},
+        AnswerCase{"emptyBody", answerWithBody(""), DeviceTimeCheckerResult::NETWORK_ERROR},
+        AnswerCase{"notHttp", "hello\r\n\r\n", DeviceTimeCheckerResult::NETWORK_ERROR}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DeviceTimeCheckerTest, SendsOneGetWithTheDeviceTimeAndTheJsonContentType) {
+    WallClock::ScopedFixedClock clock(kDeviceNow);
+    LoopbackServer server(stAnswer(kDeviceNow));
+    checkAgainst(server.url() + "/");
+    const std::vector<std::string> requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    const std::string& head = requests[0];
+    EXPECT_EQ(head.rfind("GET /ntpjson/?1800000000 HTTP/1.1\r\n", 0), 0u) << head;
+    const std::string header = "\r\nContent-Type: application/json; charset=utf-8\r\n";
+    EXPECT_NE(head.find(header), std::string::npos) << head;
+    EXPECT_EQ(head.find("Content-Type:"), head.rfind("Content-Type:")) << head;
+}
+
+TEST_F(DeviceTimeCheckerTest, DeviceTimeIsReadWhenTheAnswerArrives) {
+    WallClock::ScopedFixedClock clock(kDeviceNow);
+    LoopbackServer server(stAnswer(kDeviceNow));
+    DeviceTimeChecker* checker = DeviceTimeChecker::getInstance();
+    checker->setServiceUrl(server.url());
+    std::optional<DeviceTimeCheckerResult> result;
+    checker->check([&result](DeviceTimeCheckerResult r) { result = r; });
+    clock.advance(400); // the device clock moves on while the request runs
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!result && std::chrono::steady_clock::now() < deadline) {
+        engine::Director::getInstance()->step(1.0f / 30.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(result, DeviceTimeCheckerResult::TIME_MISMATCH);
+}
+
+TEST_F(DeviceTimeCheckerTest, ClosedPortIsANetworkError) {
+    expectOne(checkAgainst("http://127.0.0.1:" + std::to_string(testing_support::closedPort())),
+              DeviceTimeCheckerResult::NETWORK_ERROR);
+}
+
+TEST_F(DeviceTimeCheckerTest, ServerThatNeverAnswersEndsAtTheReadTimeOut) {
+    engine::HttpClient::getInstance()->setTimeoutForRead(1);
+    LoopbackServer server("", LoopbackServer::Mode::NeverAnswer);
+    const Outcome outcome = checkAgainst(server.url(), 15.0);
+    expectOne(outcome, DeviceTimeCheckerResult::NETWORK_ERROR);
+    // The frames went on while the request hung.
+    EXPECT_GT(outcome.framesWhileWaiting, 10);
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST_F(DeviceTimeCheckerTest, SecondCheckBeforeTheAnswerTakesBothAnswers) {
+    WallClock::ScopedFixedClock clock(kDeviceNow);
+    LoopbackServer server(stAnswer(kDeviceNow));
+    DeviceTimeChecker* checker = DeviceTimeChecker::getInstance();
+    checker->setServiceUrl(server.url());
+    int first = 0;
+    int second = 0;
+    checker->check([&first](DeviceTimeCheckerResult) { ++first; });
+    checker->check([&second](DeviceTimeCheckerResult) { ++second; });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (second < 2 && std::chrono::steady_clock::now() < deadline) {
+        engine::Director::getInstance()->step(1.0f / 30.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 2);
+}
+
+TEST_F(DeviceTimeCheckerTest, CallbackMayStartTheNextCheck) {
+    WallClock::ScopedFixedClock clock(kDeviceNow);
+    LoopbackServer server(stAnswer(kDeviceNow));
+    DeviceTimeChecker* checker = DeviceTimeChecker::getInstance();
+    checker->setServiceUrl(server.url());
+    std::vector<DeviceTimeCheckerResult> results;
+    checker->check([&](DeviceTimeCheckerResult r) {
+        results.push_back(r);
+        checker->check([&results](DeviceTimeCheckerResult again) { results.push_back(again); });
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (results.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+        engine::Director::getInstance()->step(1.0f / 30.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(results, (std::vector<DeviceTimeCheckerResult>{DeviceTimeCheckerResult::OK, DeviceTimeCheckerResult::OK}));
+}
+
+// Our own server, started as `make play` starts it.
+class OwnTimeServer {
+public:
+    OwnTimeServer() {
+        const std::string binary = std::string(build_config::kBinaryDir) + "/tools/timed/velquor-timed";
+        int out[2];
+        if (::pipe(out) != 0) {
+            return;
+        }
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(out[1], STDOUT_FILENO);
+            ::close(out[0]);
+            ::close(out[1]);
+            ::execl(binary.c_str(), binary.c_str(), "0", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        // "velquor-timed listening on 127.0.0.1:PORT"
+        std::string line;
+        char c = 0;
+        while (::read(out[0], &c, 1) == 1 && c != '\n') {
+            line += c;
+        }
+        ::close(out[0]);
+        const auto colon = line.rfind(':');
+        if (colon != std::string::npos) {
+            port_ = std::atoi(line.c_str() + colon + 1);
+        }
+    }
+
+    // Stops it with SIGTERM; true when it ended cleanly.
+    bool stop() {
+        if (pid_ <= 0) {
+            return false;
+        }
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+    ~OwnTimeServer() { stop(); }
+
+    int port() const { return port_; }
+
+private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+TEST_F(DeviceTimeCheckerTest, OwnServerAgreesWithTheDeviceClockAndStopsOnSigterm) {
+    OwnTimeServer server;
+    ASSERT_GT(server.port(), 0) << "velquor-timed did not start";
+    const std::string url = "http://127.0.0.1:" + std::to_string(server.port());
+    expectOne(checkAgainst(url), DeviceTimeCheckerResult::OK);
+    {
+        // A device clock a day ahead, against a working network.
+        WallClock::ScopedFixedClock clock(WallClock::nowSeconds() + 86400.0);
+        expectOne(checkAgainst(url), DeviceTimeCheckerResult::TIME_MISMATCH);
+    }
+    EXPECT_TRUE(server.stop());
+}
+
+} // namespace
