@@ -15,7 +15,7 @@ void DataManager::initBoard() {
     }
     std::vector<int> cells(static_cast<std::size_t>(n));
     std::iota(cells.begin(), cells.end(), 0);
-    std::mt19937 engine = RandomSource::freshEngine();
+    RandomSource::Mt19937 engine = RandomSource::freshEngine();
     std::shuffle(cells.begin(), cells.end(), engine);
 
     const int weapons = static_cast<int>(n * 0.36);
@@ -86,7 +86,7 @@ int DataManager::getEnemyLv() {
     // Three shares for a clearly weaker enemy, so the board does not only harden.
     const int low = std::max(maxKillLv - 5, 1);
     candidates.insert(candidates.end(), 3, low);
-    std::mt19937 engine = RandomSource::freshEngine();
+    RandomSource::Mt19937 engine = RandomSource::freshEngine();
     std::shuffle(candidates.begin(), candidates.end(), engine);
     return candidates.front();
 }

@@ -18,7 +18,8 @@ std::uint32_t nextSeed() {
     if (auto& e = seeded()) {
         return static_cast<std::uint32_t>((*e)());
     }
-    std::random_device device;
+    // Opened once: reopening the device costs more than the whole draw it seeds.
+    static std::random_device device;
     return device();
 }
 

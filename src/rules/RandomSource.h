@@ -9,10 +9,55 @@
 // reproduced (tests, a simulator, the desktop host's --seed).
 namespace RandomSource {
 
+// MT19937 with exactly the output of std::mt19937, but its state is set up and
+// twisted word by word as values are drawn. The rules make a fresh engine for
+// each shuffle of a dozen values, which would otherwise pay for all 624 words.
+class Mt19937 {
+public:
+    using result_type = std::uint32_t;
+    static constexpr result_type min() { return 0; }
+    static constexpr result_type max() { return 0xffffffffu; }
+
+    explicit Mt19937(result_type seed) { x_[0] = seed; }
+
+    result_type operator()() {
+        if (next_ == kN) {
+            next_ = 0;
+        }
+        const int k = next_;
+        // The word k + 397 still holds its value from before this round while k < 227.
+        initUpTo(k < kN - kM ? k + kM : kN - 1);
+        const result_type y = (x_[k] & 0x80000000u) | (x_[(k + 1) % kN] & 0x7fffffffu);
+        x_[k] = x_[(k + kM) % kN] ^ (y >> 1) ^ ((y & 1u) ? 0x9908b0dfu : 0u);
+        ++next_;
+        result_type z = x_[k];
+        z ^= z >> 11;
+        z ^= (z << 7) & 0x9d2c5680u;
+        z ^= (z << 15) & 0xefc60000u;
+        z ^= z >> 18;
+        return z;
+    }
+
+private:
+    static constexpr int kN = 624;
+    static constexpr int kM = 397;
+
+    void initUpTo(int index) {
+        for (; ready_ <= index; ++ready_) {
+            const result_type prev = x_[ready_ - 1];
+            x_[ready_] = 1812433253u * (prev ^ (prev >> 30)) + static_cast<result_type>(ready_);
+        }
+    }
+
+    result_type x_[kN];
+    int ready_ = 1; // words of the initial state computed so far
+    int next_ = 0;  // word to twist and return next
+};
+
 // A seed for the fresh engine that each deal, enemy level and unit draw makes.
 std::uint32_t nextSeed();
 // A fresh engine for one call, seeded with nextSeed().
-inline std::mt19937 freshEngine() { return std::mt19937(nextSeed()); }
+inline Mt19937 freshEngine() { return Mt19937(nextSeed()); }
 
 // One uniformly distributed 32-bit value for the spawn rule.
 std::uint32_t spawnValue();

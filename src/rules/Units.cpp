@@ -71,7 +71,7 @@ int DataManager::getUnitGacha() {
     if (candidates.empty()) {
         return -1;
     }
-    std::mt19937 engine = RandomSource::freshEngine();
+    RandomSource::Mt19937 engine = RandomSource::freshEngine();
     std::shuffle(candidates.begin(), candidates.end(), engine);
     const int unit = candidates.front();
     unitLvs[unit] = 1;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 namespace {
@@ -36,6 +38,32 @@ TEST(RandomSource, SeededStreamRepeatsAndSystemIsTheDefault) {
     EXPECT_NE(first, other);
     // Unseeded draws are non-deterministic; two runs of eight words agreeing is not credible.
     EXPECT_NE(draws(), draws());
+}
+
+} // namespace
+
+namespace {
+
+TEST(Mt19937, SameOutputAsTheStandardEngineAcrossRounds) {
+    for (std::uint32_t seed : {0u, 1u, 5489u, 0xdeadbeefu, 0xffffffffu}) {
+        RandomSource::Mt19937 lazy(seed);
+        std::mt19937 reference(seed);
+        for (int i = 0; i < 2000; ++i) {
+            ASSERT_EQ(lazy(), reference()) << "seed " << seed << " draw " << i;
+        }
+    }
+}
+
+TEST(Mt19937, ShufflesLikeTheStandardEngine) {
+    std::vector<int> a(13), b(13);
+    for (int i = 0; i < 13; ++i) {
+        a[i] = b[i] = i;
+    }
+    RandomSource::Mt19937 lazy(77);
+    std::mt19937 reference(77);
+    std::shuffle(a.begin(), a.end(), lazy);
+    std::shuffle(b.begin(), b.end(), reference);
+    EXPECT_EQ(a, b);
 }
 
 } // namespace
