@@ -29,10 +29,10 @@ DataManager::DataManager(bool withStore) : withStore_(withStore) {
 DataManager::~DataManager() = default;
 
 // Seam for the store: creates the file if needed and loads every value and the saved board.
-void DataManager::restoreFromStore() {}
-
-// Stand-in until the board table lands beside the store; the store's definition replaces it.
-__attribute__((weak)) void DataManager::initBoardDB() {}
+void DataManager::restoreFromStore() {
+    makeEncryptDatabase();
+    load();
+}
 
 int DataManager::getCloudSaveTime() const { return cloudSaveTime; }
 void DataManager::setCloudSaveTime(int value) { cloudSaveTime = value; }
