@@ -63,6 +63,8 @@ void appendUtf8(std::string& s, char32_t c) {
   }
 }
 
+}  // namespace
+
 std::vector<char32_t> decodeUtf8(const std::string& s) {
   std::vector<char32_t> out;
   out.reserve(s.size());
@@ -91,6 +93,8 @@ std::vector<char32_t> decodeUtf8(const std::string& s) {
   }
   return out;
 }
+
+namespace {
 
 bool isWide(char32_t c) {
   return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||

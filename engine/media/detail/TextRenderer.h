@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/media/Image.h"
 
@@ -28,5 +29,7 @@ struct TextResult {
 // Path of the file actually used for a requested font name ("" if none).
 std::string resolveFontPath(const std::string& font);
 std::string fallbackFontPath();
+// Invalid bytes become U+FFFD; carriage returns are dropped.
+std::vector<char32_t> decodeUtf8(const std::string& utf8);
 
 }  // namespace engine::media_detail

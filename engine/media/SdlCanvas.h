@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Canvas.h"
+
+namespace engine {
+
+struct Image;
+
+// The canvas over SDL_Renderer. Consecutive draws with the same texture and
+// blend mode go to the renderer as one geometry call.
+class SdlCanvas final : public Canvas {
+ public:
+  SdlCanvas();
+  ~SdlCanvas() override;
+
+  void drawTriangles(const Texture* texture, const Vertex* vertices, int count, const int* indices, int indexCount,
+                     BlendMode blend) override;
+  Size viewportSize() const override;
+  void beginFrame() override;
+  void endFrame() override;
+
+  // Drawing goes into the texture (made with Texture::createTarget) until the
+  // matching pop; targets nest.
+  bool pushRenderTarget(Texture* target);
+  void popRenderTarget();
+  void clear(const Color4B& color);
+  // Limits drawing to a rectangle in target pixels (y up); nested rectangles intersect.
+  void pushClipRect(const Rect& pixels);
+  void popClipRect();
+  void setClearColor(const Color4B& color) { clearColor_ = color; }
+
+  // The current target's pixels, rows top to bottom.
+  [[nodiscard]] bool readPixels(Image& out);
+  void flush();
+
+  // Geometry calls sent to the renderer since the last beginFrame.
+  int drawCallsThisFrame() const { return drawCalls_; }
+
+ private:
+  struct Batch;
+  std::unique_ptr<Batch> batch_;
+  std::vector<Texture*> targets_;
+  std::vector<Rect> clips_;
+  Color4B clearColor_{0, 0, 0, 255};
+  int drawCalls_ = 0;
+  void applyClip();
+};
+
+}  // namespace engine
