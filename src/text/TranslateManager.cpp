@@ -25,15 +25,15 @@ std::string withLineBreaks(std::string text) {
 
 TranslateManager* TranslateManager::getInstance() {
     static TranslateManager* instance = [] {
-        auto* manager = new TranslateManager();
+        auto* manager = new TranslateManager([] { return DataManager::getInstance()->getLanguageType(); });
         manager->load();
         return manager;
     }();
     return instance;
 }
 
-TranslateManager::TranslateManager()
-    : languageSource_([] { return DataManager::getInstance()->getLanguageType(); }) {}
+TranslateManager::TranslateManager(std::function<int()> languageSource)
+    : languageSource_(std::move(languageSource)) {}
 
 std::string TranslateManager::localeOf(int languageType) {
     switch (languageType) {

@@ -16,8 +16,10 @@ public:
     // The cream most captions are drawn in.
     static constexpr engine::Color3B TEXT_COLOR{255, 251, 205};
 
-    // Created on first use, which also loads the table.
+    // Created on first use, which also loads the table of the state object's language.
     static TranslateManager* getInstance();
+    // A manager of its own (tests); holds no table until load().
+    explicit TranslateManager(std::function<int()> languageSource);
 
     // Locale code of a language type: 0 "en", 1 "zh-tw", 8 "ko", 9 "ja", anything else "en".
     static std::string localeOf(int languageType);
@@ -39,8 +41,7 @@ public:
     // The text of "mission_<type>"; its "%s" is left for the caller to fill.
     std::string getMissionDetail(int type) const;
 
-    // Where the current language type comes from; the state object unless a
-    // test supplies its own. Does not reload.
+    // Where the current language type comes from. Does not reload.
     void setLanguageSource(std::function<int()> source);
     int getLanguageType() const;
 
@@ -48,8 +49,6 @@ public:
     TranslateManager& operator=(const TranslateManager&) = delete;
 
 private:
-    TranslateManager();
-
     std::function<int()> languageSource_;
     std::map<std::string, std::string> strings;
 };
