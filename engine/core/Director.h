@@ -23,6 +23,8 @@ public:
     static Director* getInstance();
     // Tears the current director down (scene exited, pool drained) and starts a fresh one.
     static void resetInstance();
+    // The current director without creating one (null before the first getInstance).
+    static Director* peekInstance();
 
     // --- scenes ---
     // Enters the scene at once when none is running; otherwise as replaceScene.

@@ -41,7 +41,6 @@ public:
 
 private:
     std::vector<Ref*> objects_;
-    std::vector<Ref*> draining_;
 };
 
 // A strong reference for members that keep a node outside the tree.

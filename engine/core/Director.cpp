@@ -1,0 +1,267 @@
+#include "engine/core/Director.h"
+
+#include <algorithm>
+
+#include "engine/core/Canvas.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+namespace {
+
+Director* g_director = nullptr;
+
+}  // namespace
+
+Director* Director::getInstance() {
+    if (g_director == nullptr) {
+        g_director = new Director();
+    }
+    return g_director;
+}
+
+Director* Director::peekInstance() {
+    return g_director;
+}
+
+void Director::resetInstance() {
+    if (g_director == nullptr) {
+        return;
+    }
+    // Torn down while still current: destructors of nodes reach it through peekInstance.
+    g_director->endNow();
+    g_director->scheduler_.unscheduleAll();
+    g_director->actions_.removeAllActions();
+    g_director->dispatcher_.removeAllEventListeners();
+    g_director->touches_.clear();
+    g_director->view_ = nullptr;
+    ReleasePool::getInstance()->drain();
+    delete g_director;
+    g_director = nullptr;
+    ReleasePool::getInstance()->drain();
+}
+
+Director::Director() {
+    view_ = HeadlessView::create("headless", 600.0f, 1024.0f);
+}
+
+Director::~Director() = default;
+
+void Director::runWithScene(Scene* scene) {
+    if (scene == nullptr) {
+        return;
+    }
+    if (running_ || next_) {
+        replaceScene(scene);
+        return;
+    }
+    ended_ = false;
+    endRequested_ = false;
+    running_ = scene;
+    dispatcher_.setSceneRoot(scene);
+    scene->onEnter();
+    if (running_.get() == scene) {
+        scene->onEnterTransitionDidFinish();
+    }
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (scene != nullptr) {
+        next_ = scene;
+    }
+}
+
+void Director::swapScene() {
+    if (!next_) {
+        return;
+    }
+    RefPtr<Scene> incoming = next_;
+    next_ = nullptr;
+    if (running_) {
+        RefPtr<Scene> outgoing = running_;
+        outgoing->onExitTransitionDidStart();
+        outgoing->onExit();
+        outgoing->cleanup();
+    }
+    running_ = incoming;
+    dispatcher_.setSceneRoot(incoming.get());
+    incoming->onEnter();
+    incoming->onEnterTransitionDidFinish();
+}
+
+void Director::endNow() {
+    endRequested_ = false;
+    next_ = nullptr;
+    if (running_) {
+        RefPtr<Scene> outgoing = running_;
+        outgoing->onExitTransitionDidStart();
+        outgoing->onExit();
+        outgoing->cleanup();
+        running_ = nullptr;
+    }
+    dispatcher_.setSceneRoot(nullptr);
+    ended_ = true;
+    if (view_) {
+        view_->close();
+    }
+}
+
+void Director::post(std::function<void()> fn) {
+    if (!fn) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(postMutex_);
+    posted_.push_back(std::move(fn));
+}
+
+void Director::runPosted() {
+    std::vector<std::function<void()>> batch;
+    {
+        std::lock_guard<std::mutex> lock(postMutex_);
+        batch.swap(posted_);
+    }
+    for (auto& fn : batch) {
+        fn();
+    }
+}
+
+void Director::step(float dt) {
+    runPosted();
+    if (endRequested_) {
+        endNow();
+        ReleasePool::getInstance()->drain();
+        return;
+    }
+    if (ended_ || !animating_) {
+        ReleasePool::getInstance()->drain();
+        return;
+    }
+    dt = std::max(dt, 0.0f);
+    if (!paused_) {
+        totalTime_ += dt;
+        scheduler_.update(dt);
+        actions_.update(dt);
+    }
+    // The one safe point of the frame: scenes swap, released objects die.
+    swapScene();
+    ReleasePool::getInstance()->drain();
+    draw();
+    ++frames_;
+}
+
+void Director::draw() {
+    Canvas* canvas = getCanvas();
+    if (canvas == nullptr || !running_) {
+        return;
+    }
+    canvas->beginFrame();
+    running_->visit(*canvas, view_ ? view_->getDesignToFrameTransform() : AffineTransform::IDENTITY, 255,
+                    Color3B::WHITE);
+    canvas->endFrame();
+}
+
+Canvas* Director::getCanvas() const {
+    if (canvas_ != nullptr) {
+        return canvas_;
+    }
+    return view_ ? view_->getCanvas() : nullptr;
+}
+
+void Director::setView(View* view) {
+    if (view != nullptr) {
+        view_ = view;
+    }
+}
+
+void Director::setDesignResolutionSize(float width, float height) {
+    view_->setDesignResolutionSize(width, height, ResolutionPolicy::ShowAll);
+}
+
+Size Director::getWinSize() const {
+    return view_->getDesignResolutionSize();
+}
+
+Size Director::getVisibleSize() const {
+    return view_->getVisibleSize();
+}
+
+Vec2 Director::getVisibleOrigin() const {
+    return view_->getVisibleOrigin();
+}
+
+Size Director::getFrameSize() const {
+    return view_->getFrameSize();
+}
+
+void Director::dispatchTouch(EventTouch::EventCode code, int id, const Vec2& location) {
+    if (ended_) {
+        return;
+    }
+    auto it = std::find_if(touches_.begin(), touches_.end(), [id](const auto& entry) { return entry.first == id; });
+    RefPtr<Touch> touch;
+    if (code == EventTouch::EventCode::Began) {
+        touch = Touch::create(id, location);
+        if (it != touches_.end()) {
+            it->second = touch;
+        } else {
+            touches_.emplace_back(id, touch);
+        }
+    } else {
+        if (it == touches_.end()) {
+            return;  // never began (or began before a reset)
+        }
+        touch = it->second;
+        touch->moveTo(location);
+        if (code != EventTouch::EventCode::Moved) {
+            touches_.erase(it);
+        }
+    }
+    dispatcher_.dispatchTouch(code, touch.get());
+}
+
+void Director::injectTouchBegan(int id, const Vec2& designLocation) {
+    dispatchTouch(EventTouch::EventCode::Began, id, designLocation);
+}
+
+void Director::injectTouchMoved(int id, const Vec2& designLocation) {
+    dispatchTouch(EventTouch::EventCode::Moved, id, designLocation);
+}
+
+void Director::injectTouchEnded(int id, const Vec2& designLocation) {
+    dispatchTouch(EventTouch::EventCode::Ended, id, designLocation);
+}
+
+void Director::injectTouchCancelled(int id, const Vec2& designLocation) {
+    dispatchTouch(EventTouch::EventCode::Cancelled, id, designLocation);
+}
+
+void Director::injectScreenTouchBegan(int id, const Vec2& screen) {
+    injectTouchBegan(id, view_->convertScreenToDesign(screen));
+}
+
+void Director::injectScreenTouchMoved(int id, const Vec2& screen) {
+    injectTouchMoved(id, view_->convertScreenToDesign(screen));
+}
+
+void Director::injectScreenTouchEnded(int id, const Vec2& screen) {
+    injectTouchEnded(id, view_->convertScreenToDesign(screen));
+}
+
+void Director::injectKeyPressed(KeyCode key) {
+    if (!ended_) {
+        dispatcher_.dispatchKey(key, true);
+    }
+}
+
+void Director::injectKeyReleased(KeyCode key) {
+    if (!ended_) {
+        dispatcher_.dispatchKey(key, false);
+    }
+}
+
+void Director::injectTap(const Vec2& designLocation, int id) {
+    injectTouchBegan(id, designLocation);
+    injectTouchEnded(id, designLocation);
+}
+
+}  // namespace engine
