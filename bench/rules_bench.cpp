@@ -65,7 +65,9 @@ void BM_Turn(benchmark::State& state) {
 BENCHMARK(BM_Turn)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // The same with the game's own sources: random_device seeds, arc4random for the spawn.
-void BM_TurnSystemRandom(benchmark::State& state) { runTurns(state); }
+void BM_TurnSystemRandom(benchmark::State& state) {
+    runTurns(state);
+}
 BENCHMARK(BM_TurnSystemRandom)->Repetitions(9)->ReportAggregatesOnly(true);
 
 void BM_BlinkCardGrids(benchmark::State& state) {

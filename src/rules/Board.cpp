@@ -16,7 +16,9 @@ CardStruct DataManager::getCardStruct(int gridNo) const {
     return i < 0 ? CardStruct{} : board[i];
 }
 
-void DataManager::addCardStruct(int gridNo, CardType type, int lv) { board.push_back({type, lv, gridNo}); }
+void DataManager::addCardStruct(int gridNo, CardType type, int lv) {
+    board.push_back({type, lv, gridNo});
+}
 
 void DataManager::removeCardStruct(int gridNo) {
     const int i = findRecord(gridNo);
@@ -36,7 +38,9 @@ void DataManager::moveGrid(int from, int to) {
     }
 }
 
-std::vector<CardStruct> DataManager::getBoard() const { return board; }
+std::vector<CardStruct> DataManager::getBoard() const {
+    return board;
+}
 
 int DataManager::fillMoveGrids(int c, int out[6]) const {
     const int g = grid;
@@ -57,15 +61,23 @@ int DataManager::fillMoveGrids(int c, int out[6]) const {
     const bool first = k == 0;
     const bool last = k == g - 1;
     if (k % 2 == 1) {
-        if (!first) push(c - 1);
-        if (!last) push(c + 1);
-        if (!first) push(c + g - 1);
-        if (!last) push(c + g + 1);
+        if (!first)
+            push(c - 1);
+        if (!last)
+            push(c + 1);
+        if (!first)
+            push(c + g - 1);
+        if (!last)
+            push(c + g + 1);
     } else {
-        if (!first) push(c - g - 1);
-        if (!last) push(c - g + 1);
-        if (!first) push(c - 1);
-        if (!last) push(c + 1);
+        if (!first)
+            push(c - g - 1);
+        if (!last)
+            push(c - g + 1);
+        if (!first)
+            push(c - 1);
+        if (!last)
+            push(c + 1);
     }
     return count;
 }
@@ -84,23 +96,35 @@ int DataManager::getGridBy(int a, int b) const {
     const int k = a % g;
     const bool first = k == 0;
     const bool last = k == g - 1;
-    if (b == a - g) return -g;
-    if (b == a + g) return g;
+    if (b == a - g)
+        return -g;
+    if (b == a + g)
+        return g;
     if (k % 2 == 1) {
-        if (b == a - 1) return first ? 0 : -1;
-        if (b == a + 1) return last ? 0 : 1;
-        if (b == a + g - 1) return first ? 0 : g - 1;
-        if (b == a + g + 1) return last ? 0 : g + 1;
+        if (b == a - 1)
+            return first ? 0 : -1;
+        if (b == a + 1)
+            return last ? 0 : 1;
+        if (b == a + g - 1)
+            return first ? 0 : g - 1;
+        if (b == a + g + 1)
+            return last ? 0 : g + 1;
     } else {
-        if (b == a - g - 1) return first ? 0 : -g - 1;
-        if (b == a - g + 1) return last ? 0 : 1 - g;
-        if (b == a - 1) return first ? 0 : -1;
-        if (b == a + 1) return last ? 0 : 1;
+        if (b == a - g - 1)
+            return first ? 0 : -g - 1;
+        if (b == a - g + 1)
+            return last ? 0 : 1 - g;
+        if (b == a - 1)
+            return first ? 0 : -1;
+        if (b == a + 1)
+            return last ? 0 : 1;
     }
     return 0;
 }
 
-bool DataManager::inValidGrid(int a, int b) const { return getGridBy(a, b) == 0; }
+bool DataManager::inValidGrid(int a, int b) const {
+    return getGridBy(a, b) == 0;
+}
 
 int DataManager::getReverseGridBy(int a, int b) const {
     const int g = grid;
@@ -112,17 +136,23 @@ int DataManager::getReverseGridBy(int a, int b) const {
     const bool first = k == 0;
     const bool last = k == g - 1;
     const bool odd = k % 2 == 1;
-    if (d == -g) return g;
-    if (d == g) return -g;
+    if (d == -g)
+        return g;
+    if (d == g)
+        return -g;
     // Upper left, upper right, lower left, lower right of a, by column parity.
     const int upperLeft = odd ? -1 : -g - 1;
     const int upperRight = odd ? 1 : 1 - g;
     const int lowerLeft = odd ? g - 1 : -1;
     const int lowerRight = odd ? g + 1 : 1;
-    if (d == upperLeft) return last ? 0 : lowerRight;
-    if (d == upperRight) return first ? 0 : lowerLeft;
-    if (d == lowerLeft) return last ? 0 : upperRight;
-    if (d == lowerRight) return first ? 0 : upperLeft;
+    if (d == upperLeft)
+        return last ? 0 : lowerRight;
+    if (d == upperRight)
+        return first ? 0 : lowerLeft;
+    if (d == lowerLeft)
+        return last ? 0 : upperRight;
+    if (d == lowerRight)
+        return first ? 0 : upperLeft;
     return 0;
 }
 

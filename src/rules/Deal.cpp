@@ -22,7 +22,9 @@ void DataManager::initBoard() {
     const int enemies = static_cast<int>(weapons + n * 0.24);
     board.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
-        const CardType type = i < weapons ? CardType::WEAPON : i < enemies ? CardType::ENEMY : CardType::SKILL;
+        const CardType type = i < weapons   ? CardType::WEAPON
+                              : i < enemies ? CardType::ENEMY
+                                            : CardType::SKILL;
         board.push_back({type, 1, cells[i]});
     }
     killHistory.clear();
@@ -121,4 +123,6 @@ CardStruct DataManager::addSpawnCard(int gridNo, std::uint32_t randomValue) {
     return card;
 }
 
-CardStruct DataManager::addSpawnCard(int gridNo) { return addSpawnCard(gridNo, RandomSource::spawnValue()); }
+CardStruct DataManager::addSpawnCard(int gridNo) {
+    return addSpawnCard(gridNo, RandomSource::spawnValue());
+}

@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-int DataManager::getHp(int lv) const { return 45 * lv; }
+int DataManager::getHp(int lv) const {
+    return 45 * lv;
+}
 
-int DataManager::getSp(int lv) const { return 50 * lv; }
+int DataManager::getSp(int lv) const {
+    return 50 * lv;
+}
 
 int DataManager::getAttack(int lv) {
     const int attack = 50 * lv + getAllUnitAttackBonus();
@@ -15,7 +19,9 @@ int DataManager::getAttack(int lv) {
     return attack;
 }
 
-cpp_int DataManager::getUpSkillPoint(int lv) const { return cpp_int(std::trunc(std::pow(3.5, lv))); }
+cpp_int DataManager::getUpSkillPoint(int lv) const {
+    return cpp_int(std::trunc(std::pow(3.5, lv)));
+}
 
 bool DataManager::isMovingCards(const CardStruct& a, const CardStruct& b) {
     if (a.type == CardType::WEAPON) {
@@ -121,7 +127,9 @@ void DataManager::addSkillGauge(cpp_int x) {
     }
 }
 
-void DataManager::subSkillGauge(cpp_int x) { skillGauge -= x; }
+void DataManager::subSkillGauge(cpp_int x) {
+    skillGauge -= x;
+}
 
 namespace {
 

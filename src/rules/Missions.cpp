@@ -4,9 +4,9 @@
 
 // Table order is not chain order: the chain follows `order`.
 const std::vector<Mission> DataManager::MISSION_LIST = {
-    {0, 2, 250}, {0, 4, 300},  {0, 9, 500},  {0, 13, 700}, {0, 15, 1000}, {1, 0, 150},
-    {1, 3, 250}, {1, 8, 450},  {1, 12, 650}, {1, 14, 900}, {2, 5, 4},     {3, 6, 4},
-    {4, 7, 1},   {4, 11, 5},   {5, 1, 200},  {5, 10, 500}, {6, 16, 1},
+    {0, 2, 250}, {0, 4, 300}, {0, 9, 500},  {0, 13, 700}, {0, 15, 1000}, {1, 0, 150},
+    {1, 3, 250}, {1, 8, 450}, {1, 12, 650}, {1, 14, 900}, {2, 5, 4},     {3, 6, 4},
+    {4, 7, 1},   {4, 11, 5},  {5, 1, 200},  {5, 10, 500}, {6, 16, 1},
 };
 
 const std::vector<std::string> DataManager::MISSION_ICON_SUFFIX = {"w", "e", "s", "s", "s", "m", "h"};
@@ -34,15 +34,25 @@ Mission missionAt(int order) {
 
 } // namespace
 
-std::vector<Mission> DataManager::getMissionList() const { return MISSION_LIST; }
+std::vector<Mission> DataManager::getMissionList() const {
+    return MISSION_LIST;
+}
 
-std::vector<std::string> DataManager::getMissionIconSuffix() const { return MISSION_ICON_SUFFIX; }
+std::vector<std::string> DataManager::getMissionIconSuffix() const {
+    return MISSION_ICON_SUFFIX;
+}
 
-Mission DataManager::getCurrentMission() const { return missionAt(missionProgress); }
+Mission DataManager::getCurrentMission() const {
+    return missionAt(missionProgress);
+}
 
-Mission DataManager::getPrevMission() const { return missionAt(missionProgress - 1); }
+Mission DataManager::getPrevMission() const {
+    return missionAt(missionProgress - 1);
+}
 
-bool DataManager::isCurrentMissionComplete() const { return missionReceived < missionProgress; }
+bool DataManager::isCurrentMissionComplete() const {
+    return missionReceived < missionProgress;
+}
 
 bool DataManager::getMissionEndFlg() const {
     return missionProgress >= MISSION_COUNT && missionReceived >= MISSION_COUNT;

@@ -30,10 +30,16 @@ std::uint32_t spawnValue() {
     return arc4random();
 }
 
-void useSeed(std::uint32_t seed) { seeded() = std::make_unique<std::mt19937>(seed); }
+void useSeed(std::uint32_t seed) {
+    seeded() = std::make_unique<std::mt19937>(seed);
+}
 
-void useSystem() { seeded().reset(); }
+void useSystem() {
+    seeded().reset();
+}
 
-bool isSeeded() { return seeded() != nullptr; }
+bool isSeeded() {
+    return seeded() != nullptr;
+}
 
 } // namespace RandomSource

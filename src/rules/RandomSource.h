@@ -57,7 +57,9 @@ private:
 // A seed for the fresh engine that each deal, enemy level and unit draw makes.
 std::uint32_t nextSeed();
 // A fresh engine for one call, seeded with nextSeed().
-inline Mt19937 freshEngine() { return Mt19937(nextSeed()); }
+inline Mt19937 freshEngine() {
+    return Mt19937(nextSeed());
+}
 
 // One uniformly distributed 32-bit value for the spawn rule.
 std::uint32_t spawnValue();

@@ -11,7 +11,9 @@ constexpr int VIDEO_UNIT = 1;
 
 } // namespace
 
-int DataManager::getUnitLv(int unit) const { return isUnit(unit) ? unitLvs[unit] : 0; }
+int DataManager::getUnitLv(int unit) const {
+    return isUnit(unit) ? unitLvs[unit] : 0;
+}
 
 void DataManager::setUnitLv(int unit, int lv) {
     if (!isUnit(unit)) {
@@ -29,7 +31,9 @@ int DataManager::getUnitNum() const {
     return static_cast<int>(std::count_if(unitLvs.begin(), unitLvs.end(), [](int lv) { return lv > 0; }));
 }
 
-cpp_int DataManager::getLvUpCost(int lv) const { return cpp_int(std::ceil(std::pow(1.05, lv - 1))) * 300; }
+cpp_int DataManager::getLvUpCost(int lv) const {
+    return cpp_int(std::ceil(std::pow(1.05, lv - 1))) * 300;
+}
 
 int DataManager::getUnitAttackBonus(int unit) const {
     const int lv = getUnitLv(unit);
@@ -113,7 +117,9 @@ void DataManager::removeUnit(int slot) {
     }
 }
 
-int DataManager::getUnitImageType(int unit) const { return isUnit(unit) ? unitImageTypes[unit] : 0; }
+int DataManager::getUnitImageType(int unit) const {
+    return isUnit(unit) ? unitImageTypes[unit] : 0;
+}
 
 void DataManager::changeUnitImageType(int unit) {
     if (!isUnit(unit)) {

@@ -23,7 +23,9 @@ struct CardStruct {
 inline bool operator==(const CardStruct& a, const CardStruct& b) {
     return a.type == b.type && a.lv == b.lv && a.gridNo == b.gridNo;
 }
-inline bool operator!=(const CardStruct& a, const CardStruct& b) { return !(a == b); }
+inline bool operator!=(const CardStruct& a, const CardStruct& b) {
+    return !(a == b);
+}
 
 struct Mission {
     std::int32_t type = 0;

@@ -25,17 +25,25 @@ double nowSeconds() {
     return s ? s() : systemSeconds();
 }
 
-std::time_t now() { return static_cast<std::time_t>(std::floor(nowSeconds())); }
+std::time_t now() {
+    return static_cast<std::time_t>(std::floor(nowSeconds()));
+}
 
-void setSource(Source s) { source() = std::move(s); }
+void setSource(Source s) {
+    source() = std::move(s);
+}
 
-void resetSource() { source() = nullptr; }
+void resetSource() {
+    source() = nullptr;
+}
 
 ScopedFixedClock::ScopedFixedClock(double seconds) : time_(std::make_shared<double>(seconds)) {
     std::shared_ptr<double> t = time_;
     setSource([t] { return *t; });
 }
 
-ScopedFixedClock::~ScopedFixedClock() { resetSource(); }
+ScopedFixedClock::~ScopedFixedClock() {
+    resetSource();
+}
 
 } // namespace WallClock

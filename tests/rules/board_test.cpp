@@ -44,13 +44,13 @@ TEST_P(Neighbours, ListsTouchingCellsInRuleOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Board, Neighbours,
-                         ::testing::Values(NeighbourCase{5, 0, {5, 1}},                      // top-left corner
-                                           NeighbourCase{5, 6, {1, 11, 5, 7, 10, 12}},       // odd column
-                                           NeighbourCase{5, 12, {7, 17, 6, 8, 11, 13}},      // even column
-                                           NeighbourCase{5, 24, {19, 18, 23}},               // last column
-                                           NeighbourCase{5, 4, {9, 3}},                      // top-right corner
-                                           NeighbourCase{5, 21, {16, 20, 22}},               // odd, bottom row
-                                           NeighbourCase{3, 4, {1, 7, 3, 5, 6, 8}}));        // tutorial board
+                         ::testing::Values(NeighbourCase{5, 0, {5, 1}},                 // top-left corner
+                                           NeighbourCase{5, 6, {1, 11, 5, 7, 10, 12}},  // odd column
+                                           NeighbourCase{5, 12, {7, 17, 6, 8, 11, 13}}, // even column
+                                           NeighbourCase{5, 24, {19, 18, 23}},          // last column
+                                           NeighbourCase{5, 4, {9, 3}},                 // top-right corner
+                                           NeighbourCase{5, 21, {16, 20, 22}},          // odd, bottom row
+                                           NeighbourCase{3, 4, {1, 7, 3, 5, 6, 8}}));   // tutorial board
 
 // Checks the tables against hexagon geometry itself, on both board sizes.
 TEST(BoardGeometry, NeighboursAndStepsAgreeWithHexDistance) {
@@ -85,15 +85,15 @@ TEST(BoardGeometry, FillInCellLiesOnTheLineBehind) {
                 const int f = dm->getFillInGrid(a, b);
                 const Cube ca = cubeOf(a, g);
                 const Cube cb = cubeOf(b, g);
-                const bool behindExists =
-                    [&] {
-                        // The cell at a + (a - b) in cube terms, if it is on the board.
-                        const int x = 2 * ca.x - cb.x;
-                        const int z = 2 * ca.z - cb.z;
-                        if (x < 0 || x >= g) return false;
-                        const int row = z + (x - (x & 1)) / 2;
-                        return row >= 0 && row < g;
-                    }();
+                const bool behindExists = [&] {
+                    // The cell at a + (a - b) in cube terms, if it is on the board.
+                    const int x = 2 * ca.x - cb.x;
+                    const int z = 2 * ca.z - cb.z;
+                    if (x < 0 || x >= g)
+                        return false;
+                    const int row = z + (x - (x & 1)) / 2;
+                    return row >= 0 && row < g;
+                }();
                 if (f >= 0 && f < n) {
                     const Cube cf = cubeOf(f, g);
                     EXPECT_TRUE(behindExists);
@@ -119,11 +119,11 @@ TEST_P(FillIn, NamesTheCellBehindOrNone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Board, FillIn,
-                         ::testing::Values(FillInCase{6, 1, 11},   // straight down
-                                           FillInCase{6, 5, 12},   // lower right of an odd cell
-                                           FillInCase{5, 6, -1},   // no column to the left
-                                           FillInCase{2, 7, -3},   // off the top: callers read "none"
-                                           FillInCase{12, 6, 13},  // even cell, from upper left
+                         ::testing::Values(FillInCase{6, 1, 11},  // straight down
+                                           FillInCase{6, 5, 12},  // lower right of an odd cell
+                                           FillInCase{5, 6, -1},  // no column to the left
+                                           FillInCase{2, 7, -3},  // off the top: callers read "none"
+                                           FillInCase{12, 6, 13}, // even cell, from upper left
                                            FillInCase{12, 8, 11}));
 
 TEST(BoardGeometry, StepValues) {

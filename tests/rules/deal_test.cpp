@@ -51,9 +51,9 @@ TEST_P(Deal, FillsEveryCellOnceWithLevelOnePanels) {
     EXPECT_EQ(kinds[CardType::SKILL], c.skills);
     for (int i = 0; i < n; ++i) {
         EXPECT_EQ(board[i].lv, 1);
-        const CardType expected = i < c.weapons                ? CardType::WEAPON
+        const CardType expected = i < c.weapons               ? CardType::WEAPON
                                   : i < c.weapons + c.enemies ? CardType::ENEMY
-                                                               : CardType::SKILL;
+                                                              : CardType::SKILL;
         EXPECT_EQ(board[i].type, expected) << "weapons, then enemies, then skills in the list";
     }
     EXPECT_EQ(dm->getContinueNum(), 0);
@@ -210,14 +210,15 @@ TEST_P(Spawn, KindComesFromTheValueModuloTheCells) {
     EXPECT_EQ(dm->getCardStruct(3), card);
 }
 
-INSTANTIATE_TEST_SUITE_P(Board, Spawn,
-                         ::testing::Values(SpawnCase{5, 0, CardType::WEAPON}, SpawnCase{5, 7, CardType::WEAPON},
-                                           SpawnCase{5, 8, CardType::ENEMY}, SpawnCase{5, 20, CardType::ENEMY},
-                                           SpawnCase{5, 21, CardType::SKILL}, SpawnCase{5, 24, CardType::SKILL},
-                                           SpawnCase{5, 25, CardType::WEAPON},
-                                           SpawnCase{5, 0xFFFFFFFFu, CardType::ENEMY}, // mod 25 is 20
-                                           SpawnCase{3, 2, CardType::WEAPON}, SpawnCase{3, 3, CardType::ENEMY},
-                                           SpawnCase{3, 6, CardType::ENEMY}, SpawnCase{3, 7, CardType::SKILL}));
+INSTANTIATE_TEST_SUITE_P(
+    Board, Spawn,
+    ::testing::Values(SpawnCase{5, 0, CardType::WEAPON}, SpawnCase{5, 7, CardType::WEAPON},
+                      SpawnCase{5, 8, CardType::ENEMY}, SpawnCase{5, 20, CardType::ENEMY},
+                      SpawnCase{5, 21, CardType::SKILL}, SpawnCase{5, 24, CardType::SKILL},
+                      SpawnCase{5, 25, CardType::WEAPON},
+                      SpawnCase{5, 0xFFFFFFFFu, CardType::ENEMY}, // mod 25 is 20
+                      SpawnCase{3, 2, CardType::WEAPON}, SpawnCase{3, 3, CardType::ENEMY},
+                      SpawnCase{3, 6, CardType::ENEMY}, SpawnCase{3, 7, CardType::SKILL}));
 
 TEST(Spawn, EnemyTakesTheDrawnLevelAndRaisesTheBestEnemy) {
     RandomSource::ScopedSeed seed(5);

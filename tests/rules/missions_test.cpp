@@ -29,7 +29,8 @@ TEST(MissionChain, EveryOrderOnceAndTheKnownGoals) {
         types[m.order] = m.type;
     }
     EXPECT_EQ(types, (std::vector<int>{1, 5, 0, 1, 0, 2, 3, 4, 1, 0, 5, 4, 1, 0, 1, 0, 6}));
-    EXPECT_EQ(targets, (std::vector<int>{150, 200, 250, 250, 300, 4, 4, 1, 450, 500, 500, 5, 650, 700, 900, 1000, 1}));
+    EXPECT_EQ(targets,
+              (std::vector<int>{150, 200, 250, 250, 300, 4, 4, 1, 450, 500, 500, 5, 650, 700, 900, 1000, 1}));
     EXPECT_EQ(dm->getMissionIconSuffix(), (std::vector<std::string>{"w", "e", "s", "s", "s", "m", "h"}));
 }
 
@@ -90,8 +91,8 @@ TEST(CheckMission, EachGameCounterGoal) {
     };
     const Case cases[] = {
         {5, [](DataManager& dm) { dm.addCardStruct(1, CardType::SKILL, 4); }}, // skill panel of level 4
-        {7, [](DataManager& dm) { dm.setUseSkillNum(1); }},                   // one skill
-        {1, [](DataManager& dm) { dm.setMoveNum(200); }},                     // 200 moves
+        {7, [](DataManager& dm) { dm.setUseSkillNum(1); }},                    // one skill
+        {1, [](DataManager& dm) { dm.setMoveNum(200); }},                      // 200 moves
     };
     for (const Case& c : cases) {
         auto dm = freshState();

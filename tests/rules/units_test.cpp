@@ -29,7 +29,7 @@ TEST(UnitAttackBonus, AllUnitsAddToEveryWeapon) {
 }
 
 TEST(LvUpCost, ThreeHundredTimesTheRoundedUpPower) {
-    const std::pair<int, int> cases[] = {{1, 300},  {2, 600},   {15, 600},   {16, 900},   {23, 900},
+    const std::pair<int, int> cases[] = {{1, 300},   {2, 600},   {15, 600},  {16, 900},   {23, 900},
                                          {24, 1200}, {30, 1500}, {50, 3300}, {75, 11100}, {99, 36000}};
     auto dm = freshState();
     for (auto [lv, cost] : cases) {

@@ -27,13 +27,13 @@ void expectFreshInstallation(const DataManager& dm) {
     EXPECT_FALSE(dm.getLockGrid());
     EXPECT_TRUE(dm.getBoard().empty());
     EXPECT_TRUE(dm.getKillHistory().empty());
-    const int counters[] = {dm.getStartNum(),       dm.getMoveNum(),         dm.getMaxMoveNum(),
-                            dm.getMissionProgress(), dm.getMissionReceived(), dm.getContinueNum(),
-                            dm.getUseSkillNum(),     dm.getTotalUseSkillNum(), dm.getSkill5Num(),
-                            dm.getSkill6Num(),       dm.getSkill8Num(),       dm.getDiamond(),
-                            dm.getMaxKillHp(),       dm.getMaxAtk(),          dm.getPlayNum(),
-                            dm.getMoviePlayNum(),    dm.getReviewFlg(),       dm.getDisabledPopupAds(),
-                            dm.getPopupVersion(),    dm.getPopupImageVersion(), dm.getMaxKillLv()};
+    const int counters[] = {
+        dm.getStartNum(),        dm.getMoveNum(),          dm.getMaxMoveNum(),   dm.getMissionProgress(),
+        dm.getMissionReceived(), dm.getContinueNum(),      dm.getUseSkillNum(),  dm.getTotalUseSkillNum(),
+        dm.getSkill5Num(),       dm.getSkill6Num(),        dm.getSkill8Num(),    dm.getDiamond(),
+        dm.getMaxKillHp(),       dm.getMaxAtk(),           dm.getPlayNum(),      dm.getMoviePlayNum(),
+        dm.getReviewFlg(),       dm.getDisabledPopupAds(), dm.getPopupVersion(), dm.getPopupImageVersion(),
+        dm.getMaxKillLv()};
     for (int value : counters) {
         EXPECT_EQ(value, 0);
     }
@@ -46,7 +46,9 @@ void expectFreshInstallation(const DataManager& dm) {
     EXPECT_FALSE(dm.isDisplayedResult());
 }
 
-TEST(DataManagerState, StartsAsAFreshInstallation) { expectFreshInstallation(*DataManager::createWithoutStore()); }
+TEST(DataManagerState, StartsAsAFreshInstallation) {
+    expectFreshInstallation(*DataManager::createWithoutStore());
+}
 
 TEST(DataManagerState, MoveCountRaisesTheRecordOnly) {
     auto dm = DataManager::createWithoutStore();

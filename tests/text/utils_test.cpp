@@ -27,9 +27,15 @@ TEST(SuffixTable, FiftySevenMagnitudes) {
 }
 
 TEST(FormatNumber, GroupsOfThree) {
-    const std::pair<int, const char*> ints[] = {
-        {0, "0"}, {7, "7"}, {999, "999"}, {1000, "1,000"}, {1005, "1,005"}, {1234567, "1,234,567"},
-        {-1234, "-1,234"}, {INT_MAX, "2,147,483,647"}, {INT_MIN, "-2,147,483,648"}};
+    const std::pair<int, const char*> ints[] = {{0, "0"},
+                                                {7, "7"},
+                                                {999, "999"},
+                                                {1000, "1,000"},
+                                                {1005, "1,005"},
+                                                {1234567, "1,234,567"},
+                                                {-1234, "-1,234"},
+                                                {INT_MAX, "2,147,483,647"},
+                                                {INT_MIN, "-2,147,483,648"}};
     for (auto [value, text] : ints) {
         EXPECT_EQ(Utils::formatNumber(value), text);
         EXPECT_EQ(Utils::formatNumber(cpp_int(value)), text) << "both forms agree";
@@ -73,9 +79,9 @@ TEST(FormatNumberK, CutsToTwoDecimalsWithASuffix) {
 }
 
 TEST(TimeTexts, MinutesSecondsOrHours) {
-    const std::pair<int, const char*> cases[] = {{0, "00:00"},       {59, "00:59"},     {61, "01:01"},
-                                                 {300, "05:00"},     {3599, "59:59"},   {3600, "1:00:00"},
-                                                 {3661, "1:01:01"},  {90000, "25:00:00"}};
+    const std::pair<int, const char*> cases[] = {{0, "00:00"},      {59, "00:59"},      {61, "01:01"},
+                                                 {300, "05:00"},    {3599, "59:59"},    {3600, "1:00:00"},
+                                                 {3661, "1:01:01"}, {90000, "25:00:00"}};
     for (auto [seconds, text] : cases) {
         EXPECT_EQ(Utils::intToHMS2(seconds), text) << seconds;
     }

@@ -9,7 +9,9 @@
 namespace testboards {
 
 // A state with the start values and no save file.
-inline std::unique_ptr<DataManager> freshState() { return DataManager::createWithoutStore(); }
+inline std::unique_ptr<DataManager> freshState() {
+    return DataManager::createWithoutStore();
+}
 
 // Lays a board row by row from a picture such as "w1 e3 s2 / ..." ('.' leaves a cell
 // empty); w, s and e are weapon, skill and enemy, the number the level.
