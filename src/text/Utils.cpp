@@ -89,7 +89,9 @@ int Utils::todayUtc() {
     return std::atoi(text);
 }
 
-std::string Utils::intToHMS2(int seconds) { return seconds > 3599 ? intToHMS(seconds) : intToMS(seconds); }
+std::string Utils::intToHMS2(int seconds) {
+    return seconds > 3599 ? intToHMS(seconds) : intToMS(seconds);
+}
 
 std::string Utils::intToMS(int seconds) {
     char text[32];
