@@ -97,8 +97,10 @@ std::string FileUtils::defaultWritableDir() {
 
 std::string FileUtils::getWritablePath() {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (writablePath_.empty()) {
-        std::string dir = writableOverride_.empty() ? defaultWritableDir() : writableOverride_;
+    // Resolved on every call so a changed environment takes effect, and made again if it vanished.
+    std::string dir = writableOverride_.empty() ? defaultWritableDir() : writableOverride_;
+    struct stat st {};
+    if (dir != writablePath_ || ::stat(dir.c_str(), &st) != 0) {
         std::error_code ec;
         fs::create_directories(dir, ec);
         if (ec) {
@@ -112,7 +114,6 @@ std::string FileUtils::getWritablePath() {
 void FileUtils::setWritablePath(const std::string& dir) {
     std::lock_guard<std::mutex> lock(mutex_);
     writableOverride_ = dir.empty() ? std::string() : absoluteDir(dir);
-    writablePath_.clear();
 }
 
 void FileUtils::setSearchPaths(std::vector<std::string> paths) {

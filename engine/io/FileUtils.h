@@ -52,7 +52,7 @@ private:
 
     mutable std::mutex mutex_;
     std::string writableOverride_;
-    std::string writablePath_; // resolved and created, "" until first asked
+    std::string writablePath_; // the folder last created
     std::vector<std::string> searchPaths_;
 };
 

@@ -221,7 +221,10 @@ void DataManager::load() {
         logLine("save: refused stored values that the game cannot use: %s", refused.c_str());
     }
 
-    loadBoardData();
+    // Half a board from damaged pages is no game to resume; the kept file still holds it.
+    if (health == save_db::Health::Readable) {
+        loadBoardData();
+    }
     save_db::close(db);
     db = nullptr;
     save_state::insertMissingKeys = true;

@@ -1,0 +1,354 @@
+#include "support/SaveTestSupport.h"
+
+#include "BuildConfig.h"
+#include "state/SaveDb.h"
+#include "state/WallClock.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+// A state far from every start value, so a field that is not saved or not
+// loaded shows up in the comparison.
+void fillEveryField(DataManager& dm) {
+    dm.setTutorialState(30);
+    dm.setLanguageType(9);
+    dm.incStartNum();
+    dm.incStartNum();
+    dm.setPopupVersion(3);
+    dm.setPopupImageVersion(4);
+    dm.setDisplayedResult(true);
+    dm.setMoveNum(41);
+    dm.setMoveNum(40);
+    dm.setContinueNum(2);
+    dm.setUseSkillNum(5);
+    dm.setTotalUseSkillNum(77);
+    dm.setSkill5Num(1);
+    dm.setSkill6Num(2);
+    dm.setSkill8Num(3);
+    dm.setDiamond(1234);
+    dm.setMaxKillHp(999);
+    dm.setMaxAtk(555);
+    dm.setPlayNum(12);
+    dm.setMoviePlayNum(1);
+    dm.setExp(cpp_int("-98765432109876543210"));
+    dm.setCurrentMaxBlueLv(7);
+    dm.setCurrentMaxRedLv(8);
+    dm.setCurrentMaxYellowLv(4);
+    dm.setReviewFlg(1);
+    dm.setDisabledPopupAds(1);
+    dm.setMissionProgress(6);
+    dm.setMissionReceived(5);
+    dm.setUnitLv(3, 100);
+    dm.setUnitLv(6, 42);
+    dm.changeUnitImageType(3);
+    dm.addUnit(3);
+    dm.receiveLoginBonus();
+    dm.startMovieDiamondWaitTime();
+    dm.addScore(cpp_int("1000000000000000000000000000000"));
+    dm.addSkillGauge(640);
+    dm.clearBoard();
+    dm.initBoard();
+    dm.addKillHistory(3);
+    dm.addKillHistory(9);
+}
+
+void expectSameRows(const std::vector<keyValue>& a, const std::vector<keyValue>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].key, b[i].key) << i;
+        EXPECT_EQ(a[i].value, b[i].value) << a[i].key;
+    }
+}
+
+using StoreTest = SaveTest;
+
+TEST_F(StoreTest, FirstStartCreatesTheFileWithEveryStartValue) {
+    DataManager& dm = state();
+    const std::vector<keyValue> params = raw::rows(dbPath(), "params");
+    ASSERT_EQ(params.size(), 53u);
+    // The order in which load() reads, and so inserts, the keys.
+    EXPECT_EQ(params.front().key, "_startNum");
+    EXPECT_EQ(params[35].key, "_languageType");
+    EXPECT_EQ(params[36].key, "_unitLvs_0");
+    EXPECT_EQ(params[37].key, "_unitImageTypes_0");
+    EXPECT_EQ(params.back().key, "_unitSlots_2");
+    EXPECT_EQ(raw::value(dbPath(), "params", "_grid"), "5");
+    EXPECT_EQ(raw::value(dbPath(), "params", "_currentMaxRedLv"), "1");
+    EXPECT_EQ(raw::value(dbPath(), "params", "_unitSlots_0"), "-1");
+
+    EXPECT_EQ(dm.getGrid(), 5);
+    EXPECT_EQ(dm.getLanguageType(), 1);
+    EXPECT_EQ(dm.getUnitLv(0), 1);
+    EXPECT_EQ(dm.getUnitLv(1), 0);
+    EXPECT_EQ(dm.getUnitSlot(0), 0);
+    EXPECT_EQ(dm.getUnitSlot(1), -1);
+    EXPECT_EQ(dm.getCurrentMaxBlueLv(), 1);
+    EXPECT_EQ(dm.getHighScore(), 0);
+    EXPECT_FALSE(dm.getTutorialEndFlg());
+    EXPECT_TRUE(dm.getBoard().empty());
+    EXPECT_EQ(files(), std::vector<std::string>{"data.sqlite"});
+}
+
+TEST_F(StoreTest, FileIsEncryptedAndKeepsTheSchemaText) {
+    DataManager& dm = finishedTutorial();
+    dm.initBoard();
+    dm.save();
+
+    const std::string bytes = raw::readBytes(dbPath());
+    ASSERT_GE(bytes.size(), 1024u);
+    EXPECT_NE(bytes.compare(0, 15, "SQLite format 3"), 0);
+    EXPECT_EQ(bytes.find("_diamond"), std::string::npos) << "page contents in clear";
+    EXPECT_TRUE(raw::column(dbPath(), "SELECT count(*) FROM params", "").empty()) << "readable without the key";
+
+    const std::vector<std::string> schema = raw::column(dbPath(), "SELECT sql FROM sqlite_master ORDER BY name");
+    ASSERT_EQ(schema.size(), 2u);
+    EXPECT_EQ(schema[0], "CREATE TABLE board (key  \t\tTEXT    \tNOT NULL,value\tTEXT NOT NULL)");
+    EXPECT_EQ(schema[1], "CREATE TABLE params (key  \t\tTEXT    \tNOT NULL,value\tTEXT NOT NULL)");
+}
+
+TEST_F(StoreTest, DebianSqliteCannotReadTheFile) {
+    if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "the sqlite3 command is not installed";
+    }
+    finishedTutorial().save();
+    const std::string out = dir_ + "cli.txt";
+    const std::string cmd = "sqlite3 '" + dbPath() + "' 'SELECT count(*) FROM params;' >'" + out + "' 2>&1";
+    EXPECT_NE(std::system(cmd.c_str()), 0);
+    EXPECT_NE(raw::readBytes(out).find("file is not a database"), std::string::npos) << raw::readBytes(out);
+}
+
+TEST_F(StoreTest, DefaultCipherIsTheAes128PageCodec) {
+    const int def = sqlite3mc_config(nullptr, "default:cipher", -1);
+    EXPECT_EQ(def, sqlite3mc_cipher_index("aes128cbc"));
+    EXPECT_STREQ(sqlite3mc_cipher_name(def), "aes128cbc");
+}
+
+TEST_F(StoreTest, FileWithTheWholeFirstPageEnciphered) {
+    // The older layout of the same codec, which earlier versions may have written.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dbPath().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3mc_config_cipher(db, "aes128cbc", "legacy", 1), 1);
+    const std::string key = build_config::kDbPassphrase;
+    ASSERT_EQ(sqlite3_key(db, key.data(), 16), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, save_db::kCreateParams, nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO params VALUES ('_diamond','321'),('_tutorialState','40')", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_NE(raw::readBytes(dbPath()).substr(16, 8), std::string("\x10\x00\x01\x01", 4) + "\x0c\x40\x20\x20");
+
+    DataManager& dm = state();
+    EXPECT_EQ(dm.getDiamond(), 321);
+    EXPECT_TRUE(dm.getTutorialEndFlg());
+    EXPECT_EQ(files(), std::vector<std::string>{"data.sqlite"});
+}
+
+TEST_F(StoreTest, EveryFieldSurvivesARestart) {
+    DataManager& dm = state();
+    fillEveryField(dm);
+    const std::vector<keyValue> params = dm.getSaveData();
+    const std::vector<keyValue> boardRows = dm.getSaveBoardData();
+    dm.save();
+
+    DataManager& again = restart();
+    expectSameRows(again.getSaveData(), params);
+    expectSameRows(again.getSaveBoardData(), boardRows);
+    EXPECT_EQ(again.getBoard(), dm.getBoard());
+    EXPECT_EQ(again.getKillHistory(), (std::vector<int>{3, 9}));
+    EXPECT_EQ(again.getMaxKillLv(), 9);
+    EXPECT_EQ(again.getHighScore(), cpp_int("1000000000000000000000000000000"));
+    EXPECT_EQ(raw::value(dbPath(), "params", "_highScore"), "1" + std::string(30, '0'));
+    EXPECT_EQ(raw::rows(dbPath(), "params").size(), 53u) << "an update, not a second row";
+}
+
+TEST_F(StoreTest, SaveDuringTheTutorialLeavesTheFileUntouched) {
+    DataManager& dm = state();
+    const std::string before = raw::readBytes(dbPath());
+    dm.setTutorialState(DataManager::TUTORIAL_LAST_STATE);
+    dm.setDiamond(50);
+    dm.initTutorialBoard();
+    dm.save();
+    EXPECT_EQ(raw::readBytes(dbPath()), before);
+    EXPECT_EQ(files(), std::vector<std::string>{"data.sqlite"});
+}
+
+TEST_F(StoreTest, DeletedKeyComesBackWithTheCurrentValue) {
+    DataManager& dm = finishedTutorial();
+    ASSERT_TRUE(raw::exec(dbPath(), "DELETE FROM params WHERE key='_diamond'"));
+    dm.setDiamond(77);
+    dm.save();
+    EXPECT_EQ(raw::value(dbPath(), "params", "_diamond"), "77");
+    EXPECT_EQ(raw::rows(dbPath(), "params").size(), 53u);
+}
+
+TEST_F(StoreTest, AllSlotsEmptyPutsTheFirstUnitInTheFirstSlot) {
+    state();
+    ASSERT_TRUE(raw::exec(dbPath(), "UPDATE params SET value='-1' WHERE key LIKE '_unitSlots_%'"));
+    DataManager& dm = restart();
+    EXPECT_EQ(dm.getUnitSlot(0), 0);
+    EXPECT_EQ(dm.getUnitSlot(1), -1);
+    EXPECT_EQ(dm.getUnitSlot(2), -1);
+}
+
+struct Tampered {
+    const char* key;
+    const char* stored;
+    const char* expected; // the field read back through getSaveData()
+};
+
+class StoreRefusal : public SaveTest, public ::testing::WithParamInterface<Tampered> {};
+
+// Values the game would index with or divide by come back as start values;
+// the rest of the file still loads.
+TEST_P(StoreRefusal, UnusableValueLoadsAsItsStartValue) {
+    const Tampered t = GetParam();
+    DataManager& dm = finishedTutorial();
+    dm.setMaxAtk(808);
+    dm.setUnitLv(2, 5);
+    dm.addUnit(2);
+    dm.save();
+    const std::string sql = std::string("UPDATE params SET value='") + t.stored + "' WHERE key='" + t.key + "'";
+    ASSERT_TRUE(raw::exec(dbPath(), sql));
+
+    DataManager& again = restart();
+    std::string loaded = "<missing>";
+    for (const keyValue& kv : again.getSaveData()) {
+        if (kv.key == t.key) {
+            loaded = kv.value;
+        }
+    }
+    EXPECT_EQ(loaded, t.expected);
+    EXPECT_EQ(again.getMaxAtk(), 808);
+    EXPECT_EQ(files(), std::vector<std::string>{"data.sqlite"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, StoreRefusal,
+    ::testing::Values(Tampered{"_grid", "4", "5"}, Tampered{"_grid", "0", "5"}, Tampered{"_grid", "", "5"},
+                      Tampered{"_grid", "3", "3"}, Tampered{"_unitLvs_0", "-1", "1"},
+                      Tampered{"_unitLvs_4", "101", "0"}, Tampered{"_unitLvs_4", "100", "100"},
+                      Tampered{"_unitImageTypes_1", "3", "0"}, Tampered{"_unitImageTypes_1", "2", "2"},
+                      Tampered{"_unitSlots_1", "7", "-1"}, Tampered{"_unitSlots_1", "-2", "-1"},
+                      Tampered{"_unitSlots_1", "0", "-1"}, Tampered{"_unitSlots_1", "6", "6"},
+                      Tampered{"_score", "12abc", "0"}, Tampered{"_exp", "", "0"},
+                      Tampered{"_diamond", "99999999999999", "2147483647"}, Tampered{"_playNum", "x7", "0"}));
+
+struct Unreadable {
+    const char* name;
+    void (*damage)(const std::string& path);
+};
+
+class StoreUnreadable : public SaveTest, public ::testing::WithParamInterface<Unreadable> {};
+
+TEST_P(StoreUnreadable, StartsAfreshAndKeepsTheFileAside) {
+    {
+        DataManager& dm = finishedTutorial();
+        dm.setDiamond(500);
+        dm.setGrid(5);
+        dm.initBoard();
+        dm.save();
+    }
+    DataManager::destroyInstance();
+    GetParam().damage(dbPath());
+    const std::string damaged = raw::readBytes(dbPath());
+
+    WallClock::ScopedFixedClock clock(1767225600.0);
+    DataManager& dm = state();
+    EXPECT_EQ(dm.getGrid(), 5);
+    EXPECT_EQ(dm.getUnitLv(0), 1);
+    EXPECT_EQ(dm.getUnitSlot(0), 0);
+    EXPECT_FALSE(dm.getTutorialEndFlg());
+    EXPECT_EQ(dm.getCurrentMaxRedLv(), 1);
+    EXPECT_TRUE(dm.getBoard().empty());
+    ASSERT_EQ(files(), (std::vector<std::string>{"data.sqlite", "data.sqlite.damaged-1767225600"}));
+    EXPECT_EQ(raw::readBytes(dir_ + "data.sqlite.damaged-1767225600"), damaged);
+
+    // The fresh file is the encrypted save from now on.
+    dm.setTutorialState(23);
+    dm.setDiamond(9);
+    dm.save();
+    EXPECT_EQ(raw::value(dbPath(), "params", "_diamond"), "9");
+    EXPECT_EQ(restart().getDiamond(), 9);
+    EXPECT_EQ(files().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StoreUnreadable,
+    ::testing::Values(
+        Unreadable{"WrongKey",
+                   [](const std::string& path) {
+                       std::filesystem::remove(path);
+                       ASSERT_TRUE(raw::exec(path, save_db::kCreateParams, "another-key-0123"));
+                       ASSERT_TRUE(raw::exec(path, "INSERT INTO params VALUES ('_diamond','1')", "another-key-0123"));
+                   }},
+        Unreadable{"Truncated",
+                   [](const std::string& path) {
+                       std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2 + 100);
+                   }},
+        Unreadable{"NotADatabase", [](const std::string& path) { raw::writeBytes(path, std::string(3000, 'x')); }},
+        Unreadable{"Plain",
+                   [](const std::string& path) {
+                       std::filesystem::remove(path);
+                       ASSERT_TRUE(raw::exec(path, save_db::kCreateParams, ""));
+                   }},
+        Unreadable{"NoParamsTable", [](const std::string& path) { ASSERT_TRUE(raw::exec(path, "DROP TABLE params")); }}),
+    [](const ::testing::TestParamInfo<Unreadable>& info) { return std::string(info.param.name); });
+
+TEST_F(StoreTest, DamagedBoardPageKeepsTheParametersThatStillRead) {
+    {
+        DataManager& dm = finishedTutorial();
+        dm.setDiamond(321);
+        dm.initBoard();
+        dm.save();
+    }
+    DataManager::destroyInstance();
+    // Page 1 is the schema, page 2 the parameters, page 3 the board.
+    std::string bytes = raw::readBytes(dbPath());
+    ASSERT_EQ(bytes.size(), 3 * 4096u);
+    for (std::size_t i = 2 * 4096 + 100; i < 3 * 4096 - 100; ++i) {
+        bytes[i] = static_cast<char>(i * 7);
+    }
+    raw::writeBytes(dbPath(), bytes);
+
+    DataManager& dm = state();
+    EXPECT_EQ(dm.getDiamond(), 321);
+    EXPECT_TRUE(dm.getTutorialEndFlg());
+    EXPECT_TRUE(dm.getBoard().empty());
+    EXPECT_EQ(files().size(), 2u) << "the damaged file is kept aside";
+    dm.save();
+    EXPECT_EQ(restart().getDiamond(), 321);
+}
+
+TEST_F(StoreTest, FileLockedAtStartIsNeitherMovedNorOverwritten) {
+    {
+        DataManager& dm = finishedTutorial();
+        dm.setDiamond(640);
+        dm.save();
+    }
+    DataManager::destroyInstance();
+    const std::string before = raw::readBytes(dbPath());
+
+    // Another process holding the file, as a second copy of the game would.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(dbPath().c_str(), &other), SQLITE_OK);
+    sqlite3_key(other, build_config::kDbPassphrase, 16);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    DataManager& dm = state();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    EXPECT_EQ(dm.getDiamond(), 0);
+    dm.setTutorialState(23);
+    dm.save();
+    dm.initBoard();
+    EXPECT_EQ(raw::readBytes(dbPath()), before) << "start values written over the player's save";
+    EXPECT_EQ(files(), std::vector<std::string>{"data.sqlite"});
+    EXPECT_EQ(restart().getDiamond(), 640);
+}
+
+} // namespace
