@@ -1,5 +1,6 @@
 #include "platform/Nuvmanager.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/io/JniHelper.h"
 #include "engine/io/UserDefault.h"
@@ -124,6 +125,8 @@ void Nuvmanager::handleCode(int code) {
     case 50:
         if (backgroundHandler_) {
             backgroundHandler_();
+        } else if (engine::Application* app = engine::Application::getInstance()) {
+            app->enterBackground();
         }
         engine::Director::getInstance()->end();
         break;

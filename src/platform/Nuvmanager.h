@@ -39,8 +39,8 @@ public:
     // Unit-unlock videos watched ("vediocount").
     int getVideoCount() const { return videoCount_; }
 
-    // Code 50 runs this before the main loop ends; the application delegate registers its
-    // enter-background handler here, so this folder does not depend on the application.
+    // Code 50 runs this before the main loop ends. Unset, it goes to the engine's
+    // Application (the delegate's enter-background handler) when one exists.
     void setBackgroundHandler(std::function<void()> handler) { backgroundHandler_ = std::move(handler); }
 
     // Where commands go when no Java VM is there: the desktop host's stand-in for the activity.

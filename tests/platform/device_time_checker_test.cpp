@@ -149,6 +149,10 @@ TEST_F(DeviceTimeCheckerTest, ClosedPortIsANetworkError) {
               DeviceTimeCheckerResult::NETWORK_ERROR);
 }
 
+TEST_F(DeviceTimeCheckerTest, OnlyHttpAndHttpsAddressesAreAsked) {
+    expectOne(checkAgainst("file:///etc/hostname"), DeviceTimeCheckerResult::NETWORK_ERROR);
+}
+
 TEST_F(DeviceTimeCheckerTest, ServerThatNeverAnswersEndsAtTheReadTimeOut) {
     engine::HttpClient::getInstance()->setTimeoutForRead(1);
     LoopbackServer server("", LoopbackServer::Mode::NeverAnswer);
