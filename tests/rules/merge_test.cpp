@@ -77,6 +77,14 @@ TEST(Legality, UnitBonusCountsAndTheBoostIsNotTheBestAttack) {
     EXPECT_EQ(dm->getMaxAtk(), 95);
 }
 
+TEST(Legality, BoostDividesBeforeItMultiplies) {
+    auto dm = freshState();
+    dm->setUnitLv(0, 2); // +5: attack 105 counts as 10 x 13 = 130, not 136
+    lay(*dm, "w2 e3");
+    dm->setSkill5Num(1);
+    EXPECT_FALSE(dm->isMovingGrid(0, 1));
+}
+
 TEST(MergeGrid, WeaponsMergeUpAndRaiseTheBestWeapon) {
     auto dm = freshState();
     lay(*dm, "w3 w3 e1");
