@@ -265,12 +265,13 @@ void Label::layoutBitmap() {
         q.v1 = static_cast<float>(g.y + g.height) / ph;
         q.page = g.page;
         placed.push_back({q, li});
-        right = std::max(right, q.x1);
       }
+      // As wide as the ink reaches; the last advance is not part of the line.
+      right = std::max(right, pen + static_cast<float>(g.xoffset + g.width));
       pen += static_cast<float>(g.xadvance) + kerning_;
       prev = static_cast<uint32_t>(c);
     }
-    widths[li] = std::max(right, pen - (lines[li].empty() ? 0.0f : kerning_));
+    widths[li] = right;
   }
   const float textW = *std::max_element(widths.begin(), widths.end());
   const float textH = lineHeight * static_cast<float>(lines.size());
