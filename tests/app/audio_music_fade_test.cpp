@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AudioManager.h"
+#include "app/MusicFade.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+
+namespace {
+
+// Only the music stream matters to a fade.
+class MusicStream : public AudioManager::Player {
+public:
+    struct State {
+        float volume = 1.0f;
+        int pauses = 0;
+        std::vector<std::string> started;
+    };
+    explicit MusicStream(std::shared_ptr<State> state) : state_(std::move(state)) {}
+
+    void playMusic(const std::string& file, bool) override { state_->started.push_back(file); }
+    void stopMusic() override {}
+    void pauseMusic() override { ++state_->pauses; }
+    void resumeMusic() override {}
+    float getMusicVolume() const override { return state_->volume; }
+    void setMusicVolume(float volume) override { state_->volume = volume; }
+    void playEffect(const std::string&, float, float, float) override {}
+    void preloadEffect(const std::string&) override {}
+    void unloadEffect(const std::string&) override {}
+    void pauseAllEffects() override {}
+    void resumeAllEffects() override {}
+    void setEffectsVolume(float) override {}
+
+private:
+    std::shared_ptr<State> state_;
+};
+
+class MusicFadeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AudioManager::getInstance()->setPlayer(std::make_unique<MusicStream>(music));
+        engine::Director::resetInstance();
+        director = engine::Director::getInstance();
+        scene = engine::Scene::create();
+        director->runWithScene(scene);
+        director->step(0.0f);
+    }
+
+    void TearDown() override { engine::Director::resetInstance(); }
+
+    std::shared_ptr<MusicStream::State> music = std::make_shared<MusicStream::State>();
+    engine::Director* director = nullptr;
+    engine::Scene* scene = nullptr;
+};
+
+TEST_F(MusicFadeTest, VolumeMovesLinearlyFromWhereItStarted) {
+    scene->runAction(MusicFade::create(1.0f, 0.0f, false));
+    director->step(0.5f);
+    EXPECT_FLOAT_EQ(music->volume, 0.5f);
+    director->step(0.5f);
+    EXPECT_FLOAT_EQ(music->volume, 0.0f);
+    EXPECT_EQ(music->pauses, 0);
+
+    // The start volume is read when the fade starts, not when it is made.
+    music->volume = 0.4f;
+    scene->runAction(MusicFade::create(2.0f, 1.0f, false));
+    director->step(1.0f);
+    EXPECT_FLOAT_EQ(music->volume, 0.7f);
+}
+
+TEST_F(MusicFadeTest, TrackChangeFadesOutStartsTheTrackAndFadesIn) {
+    auto* audio = AudioManager::getInstance();
+    scene->runAction(engine::Sequence::create(MusicFade::create(1.0f, 0.0f, false),
+                                              engine::CallFunc::create([audio] { audio->playBGM("bgm/main.mp3", true); }),
+                                              MusicFade::create(1.0f, 1.0f, false)));
+    director->step(0.9f);
+    EXPECT_TRUE(music->started.empty());
+    director->step(0.2f); // crosses the seam: 0.1 s of fade-in already done
+    EXPECT_EQ(music->started, std::vector<std::string>{"bgm/main.mp3"});
+    EXPECT_NEAR(music->volume, 0.1f, 1e-5);
+    director->step(0.9f);
+    EXPECT_FLOAT_EQ(music->volume, 1.0f);
+}
+
+TEST_F(MusicFadeTest, PauseAtEndPausesOnceWhetherFinishedOrRemoved) {
+    scene->runAction(MusicFade::create(1.0f, 0.0f, true));
+    director->step(0.5f);
+    EXPECT_EQ(music->pauses, 0);
+    director->step(0.6f);
+    director->step(0.1f);
+    EXPECT_EQ(music->pauses, 1);
+
+    auto* removed = MusicFade::create(1.0f, 1.0f, true);
+    scene->runAction(removed);
+    director->step(0.3f);
+    scene->stopAction(removed);
+    EXPECT_EQ(music->pauses, 2);
+    director->step(1.0f);
+    EXPECT_EQ(music->pauses, 2);
+}
+
+TEST_F(MusicFadeTest, CloneKeepsEverythingAndReverseNeverPauses) {
+    auto* fade = MusicFade::create(1.5f, 0.25f, true);
+    auto* copy = fade->clone();
+    auto* back = fade->reverse();
+    EXPECT_FLOAT_EQ(copy->getDuration(), 1.5f);
+    EXPECT_FLOAT_EQ(copy->getTargetVolume(), 0.25f);
+    EXPECT_TRUE(copy->getPauseAtEnd());
+    EXPECT_FLOAT_EQ(back->getDuration(), 1.5f);
+    EXPECT_FLOAT_EQ(back->getTargetVolume(), 0.25f);
+    EXPECT_FALSE(back->getPauseAtEnd());
+}
+
+} // namespace
