@@ -1,0 +1,379 @@
+#include "puzzle/Game.h"
+
+#include "app/AudioManager.h"
+#include "app/MusicFade.h"
+#include "engine/core/Action.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/media/Label.h"
+#include "engine/media/Sprite.h"
+#include "platform/Nuvmanager.h"
+#include "puzzle/Card.h"
+#include "state/DataManager.h"
+#include "text/TranslateManager.h"
+#include "text/Utils.h"
+#include "ui/Information.h"
+#include "ui/Lock.h"
+#include "ui/Modal.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+const engine::Color3B kTextColor(255, 251, 205);
+constexpr const char* kMusic = "bgm/main.mp3";
+constexpr int kColumnGap = 14;
+constexpr int kRowGap = 4;
+constexpr int kUsableWidth = 562;
+constexpr float kBoardOffsetY = 100.0f;
+
+std::string fillKey(int from, int to) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "fill_%d_%d", from, to);
+    return buffer;
+}
+} // namespace
+
+Game* Game::scene() {
+    auto* game = new Game();
+    if (!game->init()) {
+        delete game;
+        return nullptr;
+    }
+    game->autorelease();
+    return game;
+}
+
+Game::~Game() {
+    // Only our own: a scene replacing this one may already be listening.
+    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    for (auto*& listener : bridgeListeners) {
+        if (listener != nullptr) {
+            dispatcher->removeEventListener(listener);
+            listener = nullptr;
+        }
+    }
+}
+
+bool Game::init() {
+    if (!engine::Scene::init()) {
+        return false;
+    }
+    auto* director = engine::Director::getInstance();
+    const auto visibleSize = director->getVisibleSize();
+    const auto origin = director->getVisibleOrigin();
+    setName("GameScene");
+
+    auto* audio = AudioManager::getInstance();
+    if (audio->getCurrentPlayFileName() != kMusic) {
+        runAction(engine::Sequence::create(MusicFade::create(1.0f, 0.0f, false),
+                                           engine::CallFunc::create([] {
+                                               AudioManager::getInstance()->playBGM(kMusic, true);
+                                           }),
+                                           MusicFade::create(1.0f, 1.0f, false)));
+    }
+
+    centerX = origin.x + visibleSize.width * 0.5f;
+    centerY = origin.y + visibleSize.height * 0.5f;
+
+    auto* touch = engine::EventListenerTouchOneByOne::create();
+    touch->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
+    touch->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
+    touch->onTouchEnded = [](engine::Touch*, engine::Event*) {};
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, this);
+    auto* keyboard = engine::EventListenerKeyboard::create();
+    keyboard->onKeyReleased = [this](engine::KeyCode code, engine::Event*) {
+        if (code == engine::KeyCode::Back) {
+            onBackKey();
+        }
+    };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(keyboard, this);
+
+    initBoard();
+    showScore();
+    showMoves();
+    addHeader();
+    showSkillProgress();
+
+    if (auto* information = Information::create()) {
+        addChild(information, TAG_INFORMATION, TAG_INFORMATION);
+    }
+    auto* background = engine::Sprite::create("images/main_bg.png");
+    background->setPosition(engine::Vec2(centerX, centerY));
+    addChild(background, TAG_BACKGROUND, TAG_BACKGROUND);
+
+    checkMove();
+    showMissionProgress();
+
+    auto* dispatcher = director->getEventDispatcher();
+    bridgeListeners[0] = dispatcher->addCustomEventListener("ADOK", [this](engine::EventCustom* e) { NuvADOK(e); });
+    bridgeListeners[1] = dispatcher->addCustomEventListener("DDOK", [this](engine::EventCustom* e) { NuvADOK2(e); });
+    return true;
+}
+
+void Game::showContents() {}
+
+void Game::initBoard() {
+    DataManager::getInstance()->initBoard();
+    deployBoard();
+}
+
+engine::Size Game::getCardSize() { return engine::Size(140, 173); }
+
+float Game::getCardScale() const {
+    const int n = DataManager::getInstance()->getGrid();
+    return static_cast<float>((kUsableWidth - kColumnGap * n) / n) / 140.0f;
+}
+
+engine::Vec2 Game::getCardPosition(int grid) const {
+    const int n = DataManager::getInstance()->getGrid();
+    const float scale = getCardScale();
+    const float w = getCardSize().width * scale;
+    const float h = getCardSize().height * scale;
+    const int half = n / 2;
+    float x0 = centerX - kColumnGap * half - w * half;
+    if (n % 2 == 0) {
+        x0 += w * 0.5f + kColumnGap / 2;
+    }
+    const float y0 = kRowGap * half + centerY + h * half + kBoardOffsetY;
+    const int column = grid % n;
+    const int row = grid / n;
+    float x = x0 + column * w + kColumnGap * column;
+    float y = y0 - h * row - kRowGap * row;
+    // Odd columns hang half a row lower: the honeycomb.
+    if (column % 2 == 1) {
+        y -= h * 0.5f + kRowGap / 2;
+    }
+    return engine::Vec2(x, y);
+}
+
+Card* Game::addCard(const CardStruct& cell) {
+    const float scale = getCardScale();
+    auto* card = Card::create(cell.type, cell.gridNo, getCardSize(), scale);
+    if (card == nullptr) {
+        return nullptr;
+    }
+    card->setScale(0.1f);
+    card->runAction(engine::ScaleTo::create(0.1f, scale));
+    card->setPosition(getCardPosition(cell.gridNo));
+    addChild(card, cell.gridNo + Card::TAG_OFFSET, cell.gridNo + Card::TAG_OFFSET);
+    card->showLabel();
+    return card;
+}
+
+void Game::deployBoard() {
+    auto* dm = DataManager::getInstance();
+    auto cells = std::make_shared<std::vector<CardStruct>>(dm->getBoard());
+    std::sort(cells->begin(), cells->end(),
+              [](const CardStruct& a, const CardStruct& b) { return a.gridNo < b.gridNo; });
+    const bool fresh = dm->getMoveNum() == 0;
+    const int n = dm->getGrid();
+    dealIndex = 0;
+
+    if (auto* lock = Lock::create()) {
+        addChild(lock, TAG_LOCK, TAG_LOCK);
+    }
+    std::vector<engine::FiniteTimeAction*> steps;
+    steps.reserve(static_cast<std::size_t>(n * n * 2 + 1));
+    for (int i = 0; i < n * n; ++i) {
+        steps.push_back(engine::DelayTime::create(fresh ? DEAL_DELAY : 0.0f));
+        steps.push_back(engine::CallFunc::create([this, cells] {
+            // A damaged save may hold fewer records than cells.
+            if (dealIndex < static_cast<int>(cells->size())) {
+                addCard((*cells)[static_cast<std::size_t>(dealIndex)]);
+            }
+            ++dealIndex;
+        }));
+    }
+    steps.push_back(engine::CallFunc::create([this] { removeChildByTag(TAG_LOCK, true); }));
+    runAction(engine::Sequence::create(steps));
+}
+
+void Game::removeBoard() {
+    const int n = DataManager::getInstance()->getGrid();
+    for (int grid = 0; grid < n * n; ++grid) {
+        removeChildByTag(grid + Card::TAG_OFFSET, true);
+    }
+}
+
+void Game::fillInGrid(int from, int to) {
+    scheduleOnce([this, from, to](float) { slideGrid(from, to); }, SLIDE_DELAY, fillKey(from, to));
+}
+
+void Game::slideGrid(int from, int to) {
+    auto* dm = DataManager::getInstance();
+    auto* card = dynamic_cast<Card*>(getChildByTag(from + Card::TAG_OFFSET));
+    dm->moveGrid(from, to);
+    if (card != nullptr) {
+        card->setTag(to + Card::TAG_OFFSET);
+        card->setLocalZOrder(to + Card::TAG_OFFSET);
+        card->setGridNo(to);
+        card->showLabel();
+        card->runAction(engine::Sequence::create(
+            engine::CallFunc::create([card] { card->setLocalZOrder(Card::Z_MOVING); }),
+            engine::MoveTo::create(SLIDE_DELAY, getCardPosition(to)),
+            engine::CallFunc::create([card] { card->setLocalZOrder(card->getGridNo() + Card::TAG_OFFSET); })));
+    }
+    const int n = dm->getGrid();
+    const int behind = dm->getFillInGrid(from, to);
+    if (behind >= 0 && behind < n * n) {
+        fillInGrid(behind, from);
+    } else {
+        spawnGrid(from);
+    }
+}
+
+void Game::spawnGrid(int grid) {
+    scheduleOnce([this, grid](float) { spawnCard(grid); }, SLIDE_DELAY, "spawnGrid");
+}
+
+void Game::spawnCard(int grid) {
+    const CardStruct cell = DataManager::getInstance()->addSpawnCard(grid);
+    addCard(cell);
+    endTurn();
+}
+
+void Game::endTurn() {
+    checkMove();
+    showScore();
+    showSkillProgress();
+    showMoves();
+    showMissionProgress();
+    if (DataManager::getInstance()->isCurrentMissionComplete()) {
+        showMissionWindow();
+    }
+    removeChildByTag(TAG_LOCK, true);
+}
+
+void Game::checkMove() {
+    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    dispatcher->dispatchCustomEvent("cardUnBlink");
+    if (DataManager::getInstance()->getBlinkCardGrids().empty()) {
+        showContinue();
+        return;
+    }
+    scheduleOnce(
+        [this](float) {
+            std::vector<int> grids = DataManager::getInstance()->getBlinkCardGrids();
+            if (grids.empty()) {
+                showContinue();
+                return;
+            }
+            engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("cardBlink", &grids);
+        },
+        HINT_DELAY, "checkMove");
+}
+
+bool Game::onTouchBegan(engine::Touch* touch, engine::Event*) {
+    auto* dm = DataManager::getInstance();
+    dm->setBeganGrid(-1);
+    dm->setMoveGrid(-1);
+    dm->setLockGrid(false);
+    engine::Vec2 location = touch->getLocation();
+    getEventDispatcher()->dispatchCustomEvent("touchBegan", &location);
+
+    auto* tap = engine::Sprite::createWithSpriteFrameName("main_ef_tap_0.png");
+    tap->setPosition(location);
+    tap->setScale(0.3f);
+    addChild(tap, TAG_TAP_EFFECT, TAG_TAP_EFFECT);
+    tap->runAction(engine::Sequence::create(
+        engine::Spawn::create(engine::ScaleTo::create(0.3f, 1.0f), engine::FadeOut::create(0.3f)),
+        engine::RemoveSelf::create()));
+    return true;
+}
+
+void Game::onTouchMoved(engine::Touch* touch, engine::Event*) {
+    engine::Vec2 location = touch->getLocation();
+    getEventDispatcher()->dispatchCustomEvent("touchMove", &location);
+}
+
+void Game::onBackKey() {
+    if (!DataManager::getInstance()->getTutorialEndFlg()) {
+        return;
+    }
+    if (auto* window = getChildByTag(TAG_WINDOW)) {
+        auto* modal = dynamic_cast<Modal*>(window);
+        if (modal != nullptr ? !modal->isAnimating() : window->getNumberOfRunningActions() == 0) {
+            if (modal != nullptr) {
+                modal->close(true);
+            }
+        }
+        return;
+    }
+    auto* bridge = Nuvmanager::getInstance();
+    if (bridge->getNativeQuitFlg()) {
+        engine::Director::getInstance()->end();
+    } else {
+        bridge->NuvManagerCallJni("quit");
+    }
+}
+
+void Game::showScore() {
+    const std::string text = Utils::formatNumber(DataManager::getInstance()->getScore());
+    if (auto* label = dynamic_cast<engine::Label*>(getChildByTag(TAG_SCORE))) {
+        label->setString(text);
+        return;
+    }
+    const float top = engine::Director::getInstance()->getVisibleSize().height;
+    auto* translate = TranslateManager::getInstance();
+    auto* value = translate->getLabel(text, 34, kTextColor);
+    value->setAnchorPoint(engine::Vec2(0.0f, 1.0f));
+    value->setPosition(engine::Vec2(centerX - 200, top));
+    addChild(value, TAG_SCORE, TAG_SCORE);
+    auto* caption = translate->getTLabel("score", 18, kTextColor);
+    caption->setAnchorPoint(engine::Vec2(0.0f, 1.0f));
+    caption->setPosition(engine::Vec2(centerX - 280, top - 8));
+    addChild(caption, TAG_SCORE_CAPTION, TAG_SCORE_CAPTION);
+}
+
+void Game::showMoves() {
+    const std::string text = std::to_string(DataManager::getInstance()->getMoveNum());
+    if (auto* label = dynamic_cast<engine::Label*>(getChildByTag(TAG_MOVES))) {
+        label->setString(text);
+        return;
+    }
+    const float top = engine::Director::getInstance()->getVisibleSize().height;
+    auto* translate = TranslateManager::getInstance();
+    auto* value = translate->getLabel(text, 34, kTextColor);
+    value->setAnchorPoint(engine::Vec2(0.0f, 1.0f));
+    value->setPosition(engine::Vec2(centerX + 35, top));
+    addChild(value, TAG_MOVES, TAG_MOVES);
+    auto* caption = translate->getTLabel("moves", 18, kTextColor);
+    caption->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
+    caption->setPosition(engine::Vec2(centerX - 10, top - 8));
+    addChild(caption, TAG_MOVES_CAPTION, TAG_MOVES_CAPTION);
+}
+
+void Game::addHeader() {
+    // Filled in with the header bar.
+}
+
+void Game::showSkillProgress() {
+    // Filled in with the skill bar.
+}
+
+void Game::showBlinkSkillStar() {
+    // Filled in with the skill bar.
+}
+
+void Game::showContinue() {
+    // Filled in with the continue offer and the result.
+    std::fprintf(stderr, "Game: no move left; the continue offer is not built yet\n");
+}
+
+void Game::showMissionProgress() {
+    // Filled in with the mission display.
+}
+
+void Game::showMissionWindow() {
+    // Filled in with the mission display.
+}
+
+void Game::NuvADOK(engine::EventCustom*) {
+    // Filled in with the skill bar.
+}
+
+void Game::NuvADOK2(engine::EventCustom*) {
+    // Filled in with the continue offer.
+}
