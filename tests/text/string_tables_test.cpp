@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "BuildConfig.h"
+#include "engine/core/Ref.h"
+#include "engine/io/FileUtils.h"
 #include "engine/io/Plist.h"
+#include "engine/media/Label.h"
 #include "text/TranslateManager.h"
 
 namespace {
@@ -179,6 +182,32 @@ TEST_F(StringTablesTest, EveryKeyTheGameLooksUpIsInTheTables) {
     }
     for (const auto& key : wanted) {
         for (const auto& locale : kLocales) EXPECT_EQ(tables_[locale].count(key), 1u) << locale << " lacks " << key;
+    }
+}
+
+TEST_F(StringTablesTest, ShippedTablesLoadThroughTheAssetSearchPath) {
+    auto& files = engine::FileUtils::getInstance();
+    const auto saved = files.getSearchPaths();
+    files.setSearchPaths({std::string(build_config::kSourceDir) + "/assets/"});
+    int language = 1;
+    TranslateManager text([&] { return language; });
+    text.load();
+    EXPECT_EQ(text.getString("score"), tables_["zh-tw"]["score"]);
+    EXPECT_NE(text.getString("gacha_description").find('\n'), std::string::npos);
+    language = 9;
+    text.load();
+    EXPECT_EQ(text.getString("score"), tables_["ja"]["score"]);
+    files.setSearchPaths(saved);
+}
+
+TEST_F(StringTablesTest, EveryTextIsDrawnWithoutMissingGlyphs) {
+    for (const auto& locale : kLocales) {
+        for (const auto& [key, text] : tables_[locale]) {
+            engine::Label* label = engine::Label::createWithSystemFont(text, "/system/fonts/Roboto.ttf", 26);
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->getMissingGlyphCount(), 0) << locale << ": " << key << " = " << text;
+        }
+        engine::ReleasePool::getInstance()->drain();
     }
 }
 
