@@ -96,9 +96,11 @@ std::vector<char32_t> decodeUtf8(const std::string& s) {
 
 namespace {
 
+// Han, kana and full-width forms may break between any two characters; Korean
+// breaks at spaces like Latin text.
 bool isWide(char32_t c) {
-  return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
-         (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
+  return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
+         (c >= 0x20000 && c <= 0x2FFFF);
 }
 
 // Closing marks stay on the line of the character before them.
@@ -158,7 +160,7 @@ std::vector<Line> wrapLines(const std::vector<char32_t>& text, const Fonts& font
       continue;
     }
     const int a = advanceOf(fonts.forGlyph(c, nullptr), c);
-    if (isWide(c) && !line.empty() && !noBreakBefore(c)) lastBreak = line.size();
+    if (!line.empty() && (isWide(c) || isWide(line.back())) && !noBreakBefore(c)) lastBreak = line.size();
     if (wrap > 0 && !line.empty() && width() + a > wrap) {
       if (isSpace(c)) {
         emit(line.size());
@@ -168,7 +170,7 @@ std::vector<Line> wrapLines(const std::vector<char32_t>& text, const Fonts& font
     }
     line.push_back(c);
     adv.push_back(a);
-    if (isSpace(c) || (isWide(c))) lastBreak = line.size();
+    if (isSpace(c)) lastBreak = line.size();
   }
   emit(line.size());
   return lines;
