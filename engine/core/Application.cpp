@@ -66,8 +66,10 @@ int Application::run() {
     unsigned long long frames = 0;
     while (!director->isEnded()) {
         View* view = director->getView();
-        view->pollEvents();
-        if (view->windowShouldClose()) {
+        if (view != nullptr) {
+            view->pollEvents();
+        }
+        if (view != nullptr && view->windowShouldClose()) {
             director->end();
             director->step(0.0f);
             break;
@@ -82,7 +84,9 @@ int Application::run() {
         last = now;
         // A long stall (debugger, swapped out) must not fast-forward the game.
         director->step(std::min(elapsed, 4.0f * interval));
-        view->present();
+        if (view != nullptr) {
+            view->present();
+        }
         if (maxFrames_ != 0 && ++frames >= maxFrames_) {
             break;
         }

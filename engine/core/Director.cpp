@@ -35,6 +35,7 @@ void Director::resetInstance() {
     g_director->dispatcher_.removeAllEventListeners();
     g_director->touches_.clear();
     g_director->view_ = nullptr;
+    g_director->fallbackView_ = nullptr;
     ReleasePool::getInstance()->drain();
     delete g_director;
     g_director = nullptr;
@@ -42,7 +43,7 @@ void Director::resetInstance() {
 }
 
 Director::Director() {
-    view_ = HeadlessView::create("headless", 600.0f, 1024.0f);
+    fallbackView_ = HeadlessView::create("headless", 600.0f, 1024.0f);
 }
 
 Director::~Director() = default;
@@ -155,8 +156,7 @@ void Director::draw() {
         return;
     }
     canvas->beginFrame();
-    running_->visit(*canvas, view_ ? view_->getDesignToFrameTransform() : AffineTransform::IDENTITY, 255,
-                    Color3B::WHITE);
+    running_->visit(*canvas, view().getDesignToFrameTransform(), 255, Color3B::WHITE);
     canvas->endFrame();
 }
 
@@ -168,29 +168,37 @@ Canvas* Director::getCanvas() const {
 }
 
 void Director::setView(View* view) {
-    if (view != nullptr) {
-        view_ = view;
+    if (view == nullptr) {
+        return;
     }
+    // A design resolution set before the view existed carries over.
+    if (!view_) {
+        const Size design = fallbackView_->getDesignResolutionSize();
+        if (view->getDesignResolutionSize() != design) {
+            view->setDesignResolutionSize(design.width, design.height);
+        }
+    }
+    view_ = view;
 }
 
 void Director::setDesignResolutionSize(float width, float height) {
-    view_->setDesignResolutionSize(width, height, ResolutionPolicy::ShowAll);
+    view().setDesignResolutionSize(width, height, ResolutionPolicy::ShowAll);
 }
 
 Size Director::getWinSize() const {
-    return view_->getDesignResolutionSize();
+    return view().getDesignResolutionSize();
 }
 
 Size Director::getVisibleSize() const {
-    return view_->getVisibleSize();
+    return view().getVisibleSize();
 }
 
 Vec2 Director::getVisibleOrigin() const {
-    return view_->getVisibleOrigin();
+    return view().getVisibleOrigin();
 }
 
 Size Director::getFrameSize() const {
-    return view_->getFrameSize();
+    return view().getFrameSize();
 }
 
 void Director::dispatchTouch(EventTouch::EventCode code, int id, const Vec2& location) {
@@ -236,15 +244,15 @@ void Director::injectTouchCancelled(int id, const Vec2& designLocation) {
 }
 
 void Director::injectScreenTouchBegan(int id, const Vec2& screen) {
-    injectTouchBegan(id, view_->convertScreenToDesign(screen));
+    injectTouchBegan(id, view().convertScreenToDesign(screen));
 }
 
 void Director::injectScreenTouchMoved(int id, const Vec2& screen) {
-    injectTouchMoved(id, view_->convertScreenToDesign(screen));
+    injectTouchMoved(id, view().convertScreenToDesign(screen));
 }
 
 void Director::injectScreenTouchEnded(int id, const Vec2& screen) {
-    injectTouchEnded(id, view_->convertScreenToDesign(screen));
+    injectTouchEnded(id, view().convertScreenToDesign(screen));
 }
 
 void Director::injectKeyPressed(KeyCode key) {

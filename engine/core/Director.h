@@ -60,7 +60,8 @@ public:
     void post(std::function<void()> fn);
 
     // --- view and resolution ---
-    // Retains the view. The director starts with a 600 x 1024 headless view.
+    // Retains the view. Until one is set (getView() null), sizes come from a 600 x 1024
+    // headless stand-in, so tests need no view.
     void setView(View* view);
     View* getView() const { return view_.get(); }
     void setDesignResolutionSize(float width, float height);
@@ -101,6 +102,7 @@ private:
     void endNow();
     void draw();
     void dispatchTouch(EventTouch::EventCode code, int id, const Vec2& location);
+    View& view() const { return view_ ? *view_ : *fallbackView_; }
 
     Scheduler scheduler_;
     ActionManager actions_;
@@ -109,6 +111,7 @@ private:
     RefPtr<Scene> running_;
     RefPtr<Scene> next_;
     RefPtr<View> view_;
+    RefPtr<View> fallbackView_;
     Canvas* canvas_ = nullptr;
     std::vector<std::pair<int, RefPtr<Touch>>> touches_;
 

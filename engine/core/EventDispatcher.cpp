@@ -44,6 +44,15 @@ EventListenerCustom* EventListenerCustom::create(const std::string& eventName,
 
 namespace {
 
+// A listener has one registration; a second request keeps the first.
+bool alreadyAdded(const EventListener* listener) {
+    if (!listener->isRegistered()) {
+        return false;
+    }
+    std::fprintf(stderr, "engine: listener already added; the second registration is ignored\n");
+    return true;
+}
+
 // Draw order of the nodes that carry listeners: later drawn, later numbered.
 void numberDrawOrder(Node* node, unsigned& counter, void (*assign)(Node*, unsigned)) {
     const auto& children = node->getChildren();
@@ -76,8 +85,7 @@ void EventDispatcher::add(EventListener* listener) {
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
     assert(listener != nullptr && node != nullptr);
-    assert(!listener->registered_ && "listener added twice");
-    if (listener == nullptr || node == nullptr || listener->registered_) {
+    if (listener == nullptr || node == nullptr || alreadyAdded(listener)) {
         return;
     }
     listener->node_ = node;
@@ -87,9 +95,8 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
     assert(listener != nullptr);
-    assert(!listener->registered_ && "listener added twice");
     assert(priority != 0 && "fixed priority 0 is the scene-graph band");
-    if (listener == nullptr || listener->registered_) {
+    if (listener == nullptr || alreadyAdded(listener)) {
         return;
     }
     listener->node_ = nullptr;

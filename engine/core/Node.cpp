@@ -189,7 +189,8 @@ void Node::insertChild(Node* child, int localZOrder) {
     childrenDirty_ = true;
     if (running_) {
         child->onEnter();
-        if (child->parent_ == this && child->running_) {
+        // Added while this node is still entering: its own finish call reaches the child.
+        if (enterFinished_ && child->parent_ == this && child->running_ && !child->enterFinished_) {
             child->onEnterTransitionDidFinish();
         }
     }
@@ -300,6 +301,7 @@ Scene* Node::getScene() const {
 
 void Node::onEnter() {
     running_ = true;
+    enterFinished_ = false;
     forEachChildGuarded(children_, this, [](Node* child) {
         if (!child->running_) {
             child->onEnter();
@@ -308,8 +310,9 @@ void Node::onEnter() {
 }
 
 void Node::onEnterTransitionDidFinish() {
+    enterFinished_ = true;
     forEachChildGuarded(children_, this, [](Node* child) {
-        if (child->running_) {
+        if (child->running_ && !child->enterFinished_) {
             child->onEnterTransitionDidFinish();
         }
     });
@@ -326,6 +329,7 @@ void Node::onExit() {
         }
     });
     running_ = false;
+    enterFinished_ = false;
     if (sceneGraphListeners_ > 0) {
         getEventDispatcher()->removeEventListenersForTarget(this);
     }

@@ -189,8 +189,6 @@ private:
     void insertChild(Node* child, int localZOrder);
     void detachChild(Node* child, std::size_t index, bool cleanup);
     std::size_t indexOfChild(const Node* child) const;
-    void enterTree();
-    void enterFinishTree();
 
     Vec2 position_;
     Vec2 anchor_;
@@ -216,6 +214,7 @@ private:
     mutable std::vector<Node*> children_;
     mutable bool childrenDirty_ = false;
     bool running_ = false;
+    bool enterFinished_ = false;
 
     mutable AffineTransform local_;
     mutable bool transformDirty_ = true;
