@@ -31,13 +31,15 @@ private:
 
 } // namespace
 
+std::unique_ptr<AudioManager::Player> AudioManager::createEnginePlayer() { return std::make_unique<EnginePlayer>(); }
+
 AudioManager* AudioManager::getInstance() {
     static AudioManager* instance = new AudioManager();
     return instance;
 }
 
 AudioManager::AudioManager() : settings(engine::UserDefault::getInstance()) {
-    setPlayer(std::make_unique<EnginePlayer>());
+    setPlayer(createEnginePlayer());
 }
 
 void AudioManager::setPlayer(std::unique_ptr<Player> player) {

@@ -32,6 +32,9 @@ public:
 
     static constexpr float EFFECTS_VOLUME = 0.7f;
 
+    // The engine's simple audio player, which a fresh manager uses.
+    static std::unique_ptr<Player> createEnginePlayer();
+
     // Created on first use with the effects volume at 0.7 and no current music.
     static AudioManager* getInstance();
 

@@ -63,6 +63,7 @@ protected:
     }
 
     void TearDown() override {
+        audio->setPlayer(AudioManager::createEnginePlayer());
         engine::UserDefault::getInstance().setFilePath("");
         std::remove((dir_ + "/settings.txt").c_str());
         rmdir(dir_.c_str());

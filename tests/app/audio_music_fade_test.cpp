@@ -49,7 +49,10 @@ protected:
         director->step(0.0f);
     }
 
-    void TearDown() override { engine::Director::resetInstance(); }
+    void TearDown() override {
+        engine::Director::resetInstance();
+        AudioManager::getInstance()->setPlayer(AudioManager::createEnginePlayer());
+    }
 
     std::shared_ptr<MusicStream::State> music = std::make_shared<MusicStream::State>();
     engine::Director* director = nullptr;
