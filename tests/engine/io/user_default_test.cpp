@@ -1,0 +1,90 @@
+#include "engine/io/FileUtils.h"
+#include "engine/io/UserDefault.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+class UserDefaultTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/velquor-settings-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir_ = std::string(pattern) + "/";
+        engine::FileUtils::getInstance().setWritablePath(dir_);
+    }
+    void TearDown() override {
+        settings().setFilePath("");
+        engine::FileUtils::getInstance().setWritablePath("");
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    static engine::UserDefault& settings() { return engine::UserDefault::getInstance(); }
+    // Makes the store read its file again, as a new process would.
+    void reopen() {
+        settings().setFilePath(dir_ + "elsewhere.txt");
+        (void)settings().getIntegerForKey("x");
+        settings().setFilePath("");
+    }
+    std::string fileText() const {
+        std::ifstream in(dir_ + "settings.txt");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    std::string dir_;
+};
+
+TEST_F(UserDefaultTest, ValuesPersistInTheWritableFolder) {
+    EXPECT_EQ(settings().getIntegerForKey("key_sound", 1), 1);
+    EXPECT_EQ(settings().getFilePath(), dir_ + "settings.txt");
+    settings().setIntegerForKey("key_sound", 0);
+    settings().setIntegerForKey("CD", -2147483647 - 1);
+    settings().setIntegerForKey("vediocount", 4);
+    EXPECT_TRUE(settings().flush());
+    reopen();
+    EXPECT_EQ(settings().getIntegerForKey("key_sound", 1), 0);
+    EXPECT_EQ(settings().getIntegerForKey("CD", 0), -2147483647 - 1);
+    EXPECT_EQ(settings().getIntegerForKey("vediocount", 0), 4);
+    EXPECT_EQ(settings().getIntegerForKey("key_se", 1), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir_ + "settings.txt.tmp"));
+}
+
+TEST_F(UserDefaultTest, UnstorableKeyIsRefused) {
+    settings().setIntegerForKey("bad\nkey", 3);
+    settings().setIntegerForKey("", 3);
+    settings().setIntegerForKey("fine", 1);
+    reopen();
+    EXPECT_EQ(settings().getIntegerForKey("bad\nkey", 7), 7);
+    EXPECT_EQ(settings().getIntegerForKey("fine", 0), 1);
+}
+
+TEST_F(UserDefaultTest, DamagedFileReadsAsDefaults) {
+    const char* damaged[] = {
+        "",
+        "not the header\nkey_sound\t0\n",
+        "velquor-settings 1\nkey_sound 0\n",
+        "velquor-settings 1\nkey_sound\t0x\n",
+        "velquor-settings 1\nkey_sound\t99999999999\n",
+        "velquor-settings 1\nkey_se\t0\nkey_sound\t",
+        "\x89PNG\r\n\x1a\n",
+    };
+    for (const char* text : damaged) {
+        std::ofstream(dir_ + "settings.txt", std::ios::binary | std::ios::trunc) << text;
+        reopen();
+        EXPECT_EQ(settings().getIntegerForKey("key_sound", 1), 1) << text;
+        EXPECT_EQ(settings().getIntegerForKey("key_se", 1), 1) << text;
+    }
+    // The next change writes a sound file again.
+    settings().setIntegerForKey("key_se", 0);
+    reopen();
+    EXPECT_EQ(settings().getIntegerForKey("key_se", 1), 0);
+    EXPECT_EQ(fileText(), "velquor-settings 1\nkey_se\t0\n");
+}
+
+} // namespace
