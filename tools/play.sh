@@ -19,8 +19,20 @@ if [[ "$url" =~ ^http://(127\.0\.0\.1|localhost)(:([0-9]+))?/?$ ]]; then
   port="${BASH_REMATCH[3]:-80}"
   timed="$build/tools/timed/velquor-timed"
   if [ -x "$timed" ]; then
-    "$timed" "$port" >/dev/null &
+    ready="$(mktemp)"
+    "$timed" "$port" >"$ready" &
     server_pid=$!
+    # Wait until it listens, so the first check of the game finds it.
+    for _ in $(seq 50); do
+      grep -q listening "$ready" && break
+      if ! kill -0 "$server_pid" 2>/dev/null; then
+        echo "play: velquor-timed could not listen on port $port" >&2
+        server_pid=""
+        break
+      fi
+      sleep 0.05
+    done
+    rm -f "$ready"
   else
     echo "play: $timed is missing; the login bonus check will fail" >&2
   fi
