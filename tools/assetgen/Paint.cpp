@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 namespace paint {
 
@@ -212,28 +213,59 @@ cairo_font_face_t* faceOf(Face f) {
 
 Face faceFor(const std::string& locale) { return locale == "en" ? Face::Black : Face::Cjk; }
 
+namespace {
+
+thread_local Face g_face = Face::Bold;
+
+// Droid Sans Fallback has CJK but not every ASCII sign: ASCII goes to Roboto.
+std::vector<std::pair<Face, std::string>> runs(const std::string& utf8) {
+  std::vector<std::pair<Face, std::string>> out;
+  for (size_t i = 0; i < utf8.size();) {
+    const unsigned char c = utf8[i];
+    const size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+    const Face f = (g_face == Face::Cjk && c >= 0x80) ? Face::Cjk
+                   : g_face == Face::Cjk ? Face::Black : g_face;
+    if (out.empty() || out.back().first != f) out.push_back({f, {}});
+    out.back().second += utf8.substr(i, len);
+    i += len;
+  }
+  return out;
+}
+
+}  // namespace
+
 void setFace(cairo_t* cr, Face face, double size) {
+  g_face = face;
   cairo_set_font_face(cr, faceOf(face));
   cairo_set_font_size(cr, size);
 }
 
 double textWidth(cairo_t* cr, const std::string& utf8) {
-  cairo_text_extents_t e;
-  cairo_text_extents(cr, utf8.c_str(), &e);
-  return e.x_advance;
+  double w = 0;
+  for (const auto& [face, text] : runs(utf8)) {
+    cairo_set_font_face(cr, faceOf(face));
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, text.c_str(), &e);
+    w += e.x_advance;
+  }
+  cairo_set_font_face(cr, faceOf(g_face));
+  return w;
 }
 
 void outlinedText(cairo_t* cr, const std::string& utf8, double cx, double cy, Rgb fill,
                   Rgb outline, double outlineWidth) {
-  cairo_text_extents_t e;
-  cairo_text_extents(cr, utf8.c_str(), &e);
+  const double w = textWidth(cr, utf8);
   cairo_font_extents_t fe;
   cairo_font_extents(cr, &fe);
-  const double x = cx - e.x_advance / 2;
+  const double x = cx - w / 2;
   const double y = cy + (fe.ascent - fe.descent) / 2 * 0.92;
   cairo_new_path(cr);
   cairo_move_to(cr, x, y);
-  cairo_text_path(cr, utf8.c_str());
+  for (const auto& [face, text] : runs(utf8)) {
+    cairo_set_font_face(cr, faceOf(face));
+    cairo_text_path(cr, text.c_str());
+  }
+  cairo_set_font_face(cr, faceOf(g_face));
   setColour(cr, outline);
   cairo_set_line_width(cr, outlineWidth * 2);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);

@@ -36,7 +36,7 @@ void drawWeapon(cairo_t* cr, int level, double cx, double cy, double size) {
   const int tier = level / 3, step = level % 3;
   const double t = level / 17.0;
   const double s = size / 120.0;
-  const double bladeLen = (48 + 50 * t) * s;
+  const double bladeLen = (64 + 40 * t) * s;
   const double bladeW = (9 + 3 * tier + 1.5 * step) * s;
   const double grip = (20 + 4 * t) * s;
   const double guardW = (24 + 8 * tier) * s;
@@ -318,7 +318,7 @@ void drawEnemy(cairo_t* cr, int level, double cx, double cy, double size) {
       static const Rgb c[5] = {rgb(120, 100, 170), rgb(80, 80, 120), rgb(170, 70, 110),
                                rgb(60, 120, 150), rgb(40, 40, 60)};
       const Rgb col = c[step];
-      for (int side : {-1, 1}) wing(cr, cx + side * 14 * k, cy, 56 * k, side, darker(col, 0.1));
+      for (int side : {-1, 1}) wing(cr, cx + side * 12 * k, cy, 44 * k, side, darker(col, 0.1));
       for (int side : {-1, 1}) {
         cairo_move_to(cr, cx + side * 8 * k, cy - 26 * k);
         cairo_line_to(cr, cx + side * 22 * k, cy - 46 * k);
@@ -415,7 +415,7 @@ void drawEnemy(cairo_t* cr, int level, double cx, double cy, double size) {
                                rgb(60, 140, 90), rgb(50, 40, 60)};
       const Rgb col = c[step];
       if (step >= 3) {
-        for (int side : {-1, 1}) wing(cr, cx + side * 18 * k, cy + 4 * k, 54 * k, side, darker(col, 0.2));
+        for (int side : {-1, 1}) wing(cr, cx + side * 16 * k, cy + 4 * k, 42 * k, side, darker(col, 0.2));
       }
       for (int side : {-1, 1}) horn(cr, cx + side * 20 * k, cy - 26 * k, (30 + 4 * step) * k, side,
                                    rgb(240, 230, 200));
@@ -436,7 +436,7 @@ void drawEnemy(cairo_t* cr, int level, double cx, double cy, double size) {
                                rgb(240, 180, 60)};
       const Rgb col = c[step];
       const double d = k * 1.05;
-      for (int side : {-1, 1}) wing(cr, cx + side * 10 * d, cy - 6 * d, 60 * d, side, darker(col, 0.15));
+      for (int side : {-1, 1}) wing(cr, cx + side * 8 * d, cy - 6 * d, 46 * d, side, darker(col, 0.15));
       for (int side : {-1, 1}) horn(cr, cx + side * 16 * d, cy - 30 * d, 34 * d, side, rgb(250, 240, 210));
       // Head and snout.
       cairo_move_to(cr, cx - 30 * d, cy - 28 * d);
@@ -614,10 +614,10 @@ void addPanelSprites(std::vector<PictureDef>& out) {
                    [i](cairo_t* cr) { drawWeapon(cr, i, kCardW / 2.0, kCardH / 2.0 + 4, 116); }});
   for (int i = 0; i < kSkillPictures; ++i)
     out.push_back({frame::panelSkill(i), kCardW, kCardH,
-                   [i](cairo_t* cr) { drawGem(cr, i, kCardW / 2.0, kCardH / 2.0 + 6, 108); }});
+                   [i](cairo_t* cr) { drawGem(cr, i, kCardW / 2.0, kCardH / 2.0 + 6, 116); }});
   for (int i = 0; i < kEnemyPictures; ++i)
     out.push_back({frame::panelEnemy(i), kCardW, kCardH,
-                   [i](cairo_t* cr) { drawEnemy(cr, i, kCardW / 2.0, kCardH / 2.0 + 6, 112); }});
+                   [i](cairo_t* cr) { drawEnemy(cr, i, kCardW / 2.0, kCardH / 2.0 + 8, 138); }});
   struct Fx { const char* name; char kind; int frames; };
   for (const Fx& fx : {Fx{frame::kEffectUp, 'u', frame::kEffectUpFrames},
                        Fx{frame::kEffectSkill, 's', frame::kEffectSkillFrames},

@@ -232,6 +232,26 @@ void drawUnit(cairo_t* cr, int unit, int variant, double cx, double cy, double s
       cairo_curve_to(cr, -hr * 0.6, hy + hr * 1.2, hr * 0.6, hy + hr * 1.2, hr * 1.02, hy + hr * 0.3);
       cairo_close_path(cr);
       outline(cr, darker(L.outfit, 0.1), lw, sil);
+      if (!sil) {  // the eye slit between hood and mask
+        roundRect(cr, -hr * 0.86, hy - hr * 0.1, hr * 1.72, hr * 0.42, hr * 0.2);
+        setColour(cr, kSkin);
+        fillStroke(cr, kInk, lw * 0.8);
+        for (int side : {-1, 1}) {
+          const double ex = side * hr * 0.4, ey = hy + hr * 0.12;
+          cairo_save(cr);
+          cairo_translate(cr, ex, ey);
+          cairo_scale(cr, 1.0, 0.7);
+          cairo_arc(cr, 0, 0, hr * 0.15, 0, 2 * M_PI);
+          cairo_restore(cr);
+          setColour(cr, L.eye);
+          fillStroke(cr, kInk, lw * 0.8);
+          cairo_move_to(cr, ex - side * hr * 0.22, ey - hr * 0.2);
+          cairo_line_to(cr, ex + side * hr * 0.2, ey - hr * 0.1);
+          setColour(cr, kInk);
+          cairo_set_line_width(cr, lw);
+          cairo_stroke(cr);
+        }
+      }
       roundRect(cr, -hr * 1.05, hy - hr * 0.35, hr * 2.1, hr * 0.22, hr * 0.08);
       outline(cr, L.accent, lw * 0.8, sil);
       cairo_move_to(cr, hr * 1.0, hy - hr * 0.3);
