@@ -48,8 +48,14 @@ SDL_BlendMode sdlBlend(BlendMode mode) {
 SdlCanvas::SdlCanvas() : batch_(std::make_unique<Batch>()) {}
 SdlCanvas::~SdlCanvas() = default;
 
+void SdlCanvas::setBaseTarget(Texture* target) {
+  flush();
+  base_ = target && target->isRenderTarget() ? target : nullptr;
+}
+
 Size SdlCanvas::viewportSize() const {
-  if (!targets_.empty()) return Size(static_cast<float>(targets_.back()->width()), static_cast<float>(targets_.back()->height()));
+  const Texture* t = !targets_.empty() ? targets_.back() : base_;
+  if (t) return Size(static_cast<float>(t->width()), static_cast<float>(t->height()));
   SDL_Renderer* r = media_detail::backend().renderer;
   int w = 0, h = 0;
   if (r) SDL_GetRendererOutputSize(r, &w, &h);
@@ -61,6 +67,9 @@ void SdlCanvas::beginFrame() {
   SDL_Renderer* r = media_detail::renderer();
   if (!r) return;
   clips_.clear();
+  targets_.clear();
+  previous_.clear();
+  SDL_SetRenderTarget(r, base_ ? static_cast<SDL_Texture*>(base_->nativeHandle()) : nullptr);
   SDL_RenderSetClipRect(r, nullptr);
   SDL_SetRenderDrawColor(r, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
   SDL_RenderClear(r);
@@ -131,11 +140,13 @@ bool SdlCanvas::pushRenderTarget(Texture* target) {
   SDL_Renderer* r = media_detail::renderer();
   if (!r || !target || !target->isRenderTarget()) return false;
   flush();
+  SDL_Texture* before = SDL_GetRenderTarget(r);
   if (SDL_SetRenderTarget(r, static_cast<SDL_Texture*>(target->nativeHandle())) != 0) {
     logLine("cannot draw into a texture (%s)", SDL_GetError());
     return false;
   }
   targets_.push_back(target);
+  previous_.push_back(before);
   applyClip();
   return true;
 }
@@ -145,7 +156,8 @@ void SdlCanvas::popRenderTarget() {
   if (!r || targets_.empty()) return;
   flush();
   targets_.pop_back();
-  SDL_SetRenderTarget(r, targets_.empty() ? nullptr : static_cast<SDL_Texture*>(targets_.back()->nativeHandle()));
+  SDL_SetRenderTarget(r, static_cast<SDL_Texture*>(previous_.back()));
+  previous_.pop_back();
   applyClip();
 }
 

@@ -31,6 +31,10 @@ class SdlCanvas final : public Canvas {
   void pushClipRect(const Rect& pixels);
   void popClipRect();
   void setClearColor(const Color4B& color) { clearColor_ = color; }
+  // Frames go into this texture instead of the window (headless runs, where
+  // the offscreen surface cannot change size).
+  void setBaseTarget(Texture* target);
+  Texture* getBaseTarget() const { return base_; }
 
   // The current target's pixels, rows top to bottom.
   [[nodiscard]] bool readPixels(Image& out);
@@ -43,6 +47,8 @@ class SdlCanvas final : public Canvas {
   struct Batch;
   std::unique_ptr<Batch> batch_;
   std::vector<Texture*> targets_;
+  std::vector<void*> previous_;  // SDL target in force before each push
+  Texture* base_ = nullptr;      // owned by the view
   std::vector<Rect> clips_;
   Color4B clearColor_{0, 0, 0, 255};
   int drawCalls_ = 0;

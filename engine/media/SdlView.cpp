@@ -1,5 +1,6 @@
 #include "engine/media/SdlView.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -7,6 +8,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/media/SdlCanvas.h"
+#include "engine/media/Texture.h"
 #include "engine/media/detail/MediaLog.h"
 #include "engine/media/detail/SdlBackend.h"
 
@@ -57,15 +59,32 @@ SdlView* SdlView::create(const std::string& title, float frameWidth, float frame
   v->headless_ = headless || (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0));
   v->canvas_ = std::make_unique<SdlCanvas>();
   int ow = w, oh = h;
-  SDL_GetRendererOutputSize(media_detail::backend().renderer, &ow, &oh);
+  if (v->headless_)
+    v->resizeBaseTarget(w, h);
+  else
+    SDL_GetRendererOutputSize(media_detail::backend().renderer, &ow, &oh);
   v->View::setFrameSize(static_cast<float>(ow), static_cast<float>(oh));
   v->autorelease();
   return v;
 }
 
+void SdlView::resizeBaseTarget(int width, int height) {
+  if (base_ && base_->width() == width && base_->height() == height) return;
+  Texture* t = Texture::createTarget(std::max(1, width), std::max(1, height));
+  base_ = t;
+  canvas_->setBaseTarget(t);
+}
+
 void SdlView::setFrameSize(float width, float height) {
+  if (headless_) {
+    resizeBaseTarget(static_cast<int>(width), static_cast<int>(height));
+    View::setFrameSize(width, height);
+    return;
+  }
   if (SDL_Window* win = media_detail::backend().window) {
     SDL_SetWindowSize(win, static_cast<int>(width), static_cast<int>(height));
+    SDL_PumpEvents();
+    SDL_RenderSetViewport(media_detail::backend().renderer, nullptr);
     int ow = 0, oh = 0;
     if (SDL_GetRendererOutputSize(media_detail::backend().renderer, &ow, &oh) == 0 && ow > 0 && oh > 0) {
       View::setFrameSize(static_cast<float>(ow), static_cast<float>(oh));
@@ -139,6 +158,7 @@ void SdlView::pollEvents() {
             setBackground(false);
             break;
           case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            if (headless_) break;  // the frame is the base target's size
             int ow = e.window.data1, oh = e.window.data2;
             SDL_GetRendererOutputSize(media_detail::backend().renderer, &ow, &oh);
             View::setFrameSize(static_cast<float>(ow), static_cast<float>(oh));
@@ -158,7 +178,13 @@ void SdlView::pollEvents() {
 }
 
 void SdlView::present() {
-  if (SDL_Renderer* r = media_detail::backend().renderer) SDL_RenderPresent(r);
+  SDL_Renderer* r = media_detail::backend().renderer;
+  if (!r) return;
+  // Headless frames stay in the base target; there is no window to show them in.
+  if (headless_)
+    SDL_RenderFlush(r);
+  else
+    SDL_RenderPresent(r);
 }
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 namespace engine {
 
 class SdlCanvas;
+class Texture;
 
 // The SDL window. Left mouse button = touch 0; Escape and Backspace = Back;
 // minimise or focus loss sends the application to the background, restore or
@@ -41,8 +42,10 @@ class SdlView : public View {
 
  private:
   void setBackground(bool background);
+  void resizeBaseTarget(int width, int height);
 
   std::unique_ptr<SdlCanvas> canvas_;
+  RefPtr<Texture> base_;  // headless frames are drawn here
   std::function<void(bool)> backgroundHandler_;
   bool headless_ = false;
   bool closed_ = false;

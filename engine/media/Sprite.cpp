@@ -240,6 +240,18 @@ void Sprite::draw(Canvas& canvas, const AffineTransform& world, std::uint8_t dis
   if (quadsDirty_) rebuildQuads();
   if (corners_.empty() || displayedOpacity == 0) return;
   const Color4B color(displayedColor, displayedOpacity);
+  if (rotated_ && corners_.size() == 4) {
+    // Four triangles around the centre: the software renderer turns two-triangle
+    // quads into plain copies and would lose the quarter turn of the uv.
+    Vertex v[5];
+    for (int i = 0; i < 4; ++i) v[i] = Vertex{world.apply(corners_[i].pos), color, corners_[i].uv};
+    const Vec2 mid = (corners_[0].pos + corners_[3].pos) * 0.5f;
+    const Vec2 midUv = (corners_[0].uv + corners_[3].uv) * 0.5f;
+    v[4] = Vertex{world.apply(mid), color, midUv};
+    static const int fan[12] = {0, 1, 4, 1, 3, 4, 3, 2, 4, 2, 0, 4};
+    canvas.drawTriangles(texture_.get(), v, 5, fan, 12, blend_);
+    return;
+  }
   const size_t quads = corners_.size() / 4;
   scratch_.resize(corners_.size());
   indices_.resize(quads * 6);

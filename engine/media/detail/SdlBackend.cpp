@@ -71,6 +71,9 @@ bool openWindow(const std::string& title, int width, int height, bool resizable,
     SDL_SetWindowSize(b.window, width, height);
     SDL_SetWindowResizable(b.window, resizable ? SDL_TRUE : SDL_FALSE);
     if (visible) SDL_ShowWindow(b.window);
+    SDL_PumpEvents();
+    // Not every video driver reports the new size back; reset the viewport to it.
+    if (b.renderer) SDL_RenderSetViewport(b.renderer, nullptr);
     b.ownsHiddenWindow = b.ownsHiddenWindow && !visible;
     return true;
   }
