@@ -6,6 +6,7 @@
 
 #include <picojson.h>
 
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -52,8 +53,13 @@ DeviceTimeCheckerResult DeviceTimeChecker::resultOf(const engine::HttpResponse& 
     }
     const std::string body(response.data.begin(), response.data.end());
     picojson::value root;
-    const std::string error = picojson::parse(root, body);
-    if (!error.empty()) {
+    std::string error;
+    auto end = picojson::parse(root, body.begin(), body.end(), &error);
+    // picojson stops after the first value; anything but white space after it is not JSON either.
+    while (end != body.end() && std::isspace(static_cast<unsigned char>(*end))) {
+        ++end;
+    }
+    if (!error.empty() || end != body.end()) {
         return DeviceTimeCheckerResult::NETWORK_ERROR;
     }
     double serverTime = 0.0;

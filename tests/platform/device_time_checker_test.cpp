@@ -112,6 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"htmlPage", answerWithBody("<html><body>502 Bad Gateway</body></html>", "text/html"),
                    DeviceTimeCheckerResult::NETWORK_ERROR},
         AnswerCase{"emptyBody", answerWithBody(""), DeviceTimeCheckerResult::NETWORK_ERROR},
+        AnswerCase{"jsonThenMarkup", answerWithBody("{\"st\":1800000000}<br>"), DeviceTimeCheckerResult::NETWORK_ERROR},
+        AnswerCase{"trailingNewline", answerWithBody("{\"st\":1800000000}\n"), DeviceTimeCheckerResult::OK},
         AnswerCase{"notHttp", "hello\r\n\r\n", DeviceTimeCheckerResult::NETWORK_ERROR}),
     [](const auto& info) { return std::string(info.param.name); });
 
