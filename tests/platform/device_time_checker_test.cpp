@@ -128,6 +128,8 @@ TEST_F(DeviceTimeCheckerTest, SendsOneGetWithTheDeviceTimeAndTheJsonContentType)
     const std::string header = "\r\nContent-Type: application/json; charset=utf-8\r\n";
     EXPECT_NE(head.find(header), std::string::npos) << head;
     EXPECT_EQ(head.find("Content-Type:"), head.rfind("Content-Type:")) << head;
+    // Set on the shared client, where it stays for later requests.
+    EXPECT_EQ(engine::HttpClient::getInstance()->getTimeoutForConnect(), 5);
 }
 
 TEST_F(DeviceTimeCheckerTest, DeviceTimeIsReadWhenTheAnswerArrives) {
@@ -156,6 +158,8 @@ TEST_F(DeviceTimeCheckerTest, OnlyHttpAndHttpsAddressesAreAsked) {
 }
 
 TEST_F(DeviceTimeCheckerTest, ServerThatNeverAnswersEndsAtTheReadTimeOut) {
+    // Finite by default, so such a server cannot hold the shop's lock for ever; shortened here.
+    EXPECT_EQ(engine::HttpClient::getInstance()->getTimeoutForRead(), 30);
     engine::HttpClient::getInstance()->setTimeoutForRead(1);
     LoopbackServer server("", LoopbackServer::Mode::NeverAnswer);
     const Outcome outcome = checkAgainst(server.url(), 15.0);
