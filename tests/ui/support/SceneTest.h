@@ -1,0 +1,132 @@
+#pragma once
+
+#include "app/AssetNames.h"
+#include "app/AudioManager.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/io/FileUtils.h"
+#include "engine/media/SpriteFrameCache.h"
+#include "state/DataManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace scenetest {
+
+// Every effect and piece of music the scenes ask for, in order.
+class RecordingPlayer : public AudioManager::Player {
+public:
+    explicit RecordingPlayer(std::shared_ptr<std::vector<std::string>> log) : log_(std::move(log)) {}
+    void playMusic(const std::string& file, bool) override { log_->push_back("music:" + file); }
+    void stopMusic() override {}
+    void pauseMusic() override {}
+    void resumeMusic() override {}
+    float getMusicVolume() const override { return volume_; }
+    void setMusicVolume(float volume) override { volume_ = volume; }
+    void playEffect(const std::string& file, float, float, float) override { log_->push_back(file); }
+    void preloadEffect(const std::string&) override {}
+    void unloadEffect(const std::string&) override {}
+    void pauseAllEffects() override {}
+    void resumeAllEffects() override {}
+    void setEffectsVolume(float) override {}
+
+private:
+    std::shared_ptr<std::vector<std::string>> log_;
+    float volume_ = 1.0f;
+};
+
+// One private writable folder per test process: ctest runs them side by side.
+inline void usePrivateDataDir() {
+    static const std::string dir = [] {
+        char pattern[] = "/tmp/velquor-scene-test-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        return std::string(made != nullptr ? made : "/tmp");
+    }();
+    engine::FileUtils::getInstance().setWritablePath(dir);
+}
+
+// The atlases the scenes draw from; without the generated pack the frames show as
+// placeholders, which the node-tree tests do not mind.
+inline void loadAtlases() {
+    static const bool loaded = [] {
+        if (const char* dir = std::getenv("VELQUOR_TEST_ASSETS")) {
+            engine::FileUtils::getInstance().addSearchPath(dir);
+        }
+        auto* cache = engine::SpriteFrameCache::getInstance();
+        for (const char* base : {assets::atlas::kMain0, assets::atlas::kMain1}) {
+            if (engine::FileUtils::getInstance().isFileExist(assets::atlas::plist(base))) {
+                (void)cache->addSpriteFramesWithFile(assets::atlas::plist(base));
+            }
+        }
+        return true;
+    }();
+    (void)loaded;
+}
+
+// A fresh director with a 600 x 1024 headless view and a fresh state object,
+// stepped by hand at 30 frames per second.
+class SceneTest : public ::testing::Test {
+protected:
+    static constexpr float kFrame = 1.0f / 30.0f;
+
+    void SetUp() override {
+        usePrivateDataDir();
+        engine::Director::resetInstance();
+        loadAtlases();
+        sounds = std::make_shared<std::vector<std::string>>();
+        AudioManager::getInstance()->setPlayer(std::make_unique<RecordingPlayer>(sounds));
+        DataManager::destroyInstance();
+        dm = DataManager::getInstance();
+        dm->setTutorialState(DataManager::TUTORIAL_LAST_STATE + 1);
+    }
+
+    void TearDown() override {
+        engine::Director::resetInstance();
+        DataManager::destroyInstance();
+    }
+
+    engine::Director* director() { return engine::Director::getInstance(); }
+
+    void runScene(engine::Scene* scene) {
+        director()->runWithScene(scene);
+        director()->step(0.0f);
+    }
+
+    // Steps whole frames until at least `seconds` have passed.
+    void advance(float seconds, float dt = kFrame) {
+        const int frames = static_cast<int>(std::ceil(seconds / dt - 1e-4f));
+        for (int i = 0; i < frames; ++i) {
+            director()->step(dt);
+        }
+    }
+
+    void tap(engine::Vec2 at) { director()->injectTap(at); }
+
+    // A drag through the given points, released at the last.
+    void drag(const std::vector<engine::Vec2>& path) {
+        director()->injectTouchBegan(0, path.front());
+        for (std::size_t i = 1; i < path.size(); ++i) {
+            director()->injectTouchMoved(0, path[i]);
+        }
+        director()->injectTouchEnded(0, path.back());
+    }
+
+    std::size_t countSound(const std::string& file) const {
+        std::size_t n = 0;
+        for (const auto& s : *sounds) {
+            n += s == file ? 1 : 0;
+        }
+        return n;
+    }
+
+    DataManager* dm = nullptr;
+    std::shared_ptr<std::vector<std::string>> sounds;
+};
+
+} // namespace scenetest
