@@ -17,7 +17,8 @@ constexpr float kWatchedSeconds = 0.8f;
 constexpr int kPanelZ = 10000;
 constexpr int kPanelTag = 10000;
 
-// Registers with the bridge; a build with a Java VM never calls it.
+// Registers with the bridge; call it before the launch, so "start" reaches it.
+// A build with a Java VM never calls it.
 void install();
 void uninstall();
 

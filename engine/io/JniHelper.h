@@ -38,5 +38,7 @@ public:
 } // namespace engine
 
 // The game's native entry, called by JNI_OnLoad once the VM is kept. Weak, so
-// a library built without the application (a test of the bridge) still loads.
+// a library built without the application (a test of the bridge) still loads;
+// a weak reference pulls nothing from an archive, so the library that wants it
+// links its object in (whole archive, or --undefined=velquor_native_entry).
 extern "C" void velquor_native_entry(JNIEnv* env) __attribute__((weak));
