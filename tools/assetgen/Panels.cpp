@@ -478,9 +478,9 @@ void drawPanel(cairo_t* cr, int type, int level, double cx, double cy, double sc
   hexagon(cr, 0, 0, kHexW - 4, kHexH - 4);
   setVGradient(cr, -kHexH / 2, kHexH / 2, lighter(tint, 0.2), darker(tint, 0.15));
   fillStroke(cr, darker(tint, 0.6), 4);
-  if (type == 0) drawWeapon(cr, level, 0, 4, 112);
-  else if (type == 1) drawGem(cr, level, 0, 4, 112);
-  else drawEnemy(cr, level, 0, 4, 112);
+  if (type == 0) drawWeapon(cr, level, 0, 4, 116);
+  else if (type == 1) drawGem(cr, level, 0, 4, 116);
+  else drawEnemy(cr, level, 0, 6, 138);
   cairo_restore(cr);
 }
 

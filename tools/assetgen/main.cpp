@@ -1,11 +1,13 @@
 // velquor-assetgen: draws, packs and synthesises the whole asset pack.
 //   velquor-assetgen <out-dir>                 the pack
 //   velquor-assetgen --colour-check <out.png>  colour-vision comparison sheet
+//   velquor-assetgen --preview <dir>           board and window mock-ups
 #include "Art.h"
 #include "ColourCheck.h"
 #include "Fonts.h"
 #include "Pack.h"
 #include "Particles.h"
+#include "Preview.h"
 #include "Sound.h"
 #include "app/AssetNames.h"
 
@@ -70,6 +72,10 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--colour-check") {
     fs::create_directories(fs::path(argv[2]).parent_path().empty() ? "." : fs::path(argv[2]).parent_path());
     return writeColourCheck(argv[2]) ? 0 : 1;
+  }
+  if (argc == 3 && std::string(argv[1]) == "--preview") {
+    fs::create_directories(argv[2]);
+    return writePreviews(argv[2]) ? 0 : 1;
   }
   if (argc != 2) {
     std::fprintf(stderr, "usage: velquor-assetgen <out-dir> | --colour-check <out.png>\n");
@@ -144,9 +150,9 @@ int main(int argc, char** argv) {
     });
   tasks.push_back([&] {
     // Panel numbers: compact and heavy. Levels: larger, shown at scale 0.6.
-    if (!writeBitmapFont(out, {"fonts/corporate-logo3", 40, 3.0, 3.0, -1}))
+    if (!writeBitmapFont(out, {"fonts/corporate-logo3", 42, 2.5, 1.5, -1}))
       fail("font corporate-logo3");
-    if (!writeBitmapFont(out, {"fonts/corporate-logo2", 60, 4.0, 4.0, -1}))
+    if (!writeBitmapFont(out, {"fonts/corporate-logo2", 64, 3.5, 2.0, -1}))
       fail("font corporate-logo2");
   });
   tasks.push_back([&] {
