@@ -119,6 +119,8 @@ void DataManager::load() {
         return;
     }
     save_state::insertMissingKeys = health == save_db::Health::Readable;
+    // One read transaction for the whole load: one lock, and the page cache is trusted between reads.
+    const bool inTransaction = save_state::insertMissingKeys && save_db::begin(db);
 
     std::string refused;
     auto refuse = [&refused](const std::string& key) { refused += (refused.empty() ? "" : ", ") + key; };
@@ -224,6 +226,9 @@ void DataManager::load() {
     // Half a board from damaged pages is no game to resume; the kept file still holds it.
     if (health == save_db::Health::Readable) {
         loadBoardData();
+    }
+    if (inTransaction) {
+        save_db::commitOrRollback(db, true);
     }
     save_db::close(db);
     db = nullptr;
