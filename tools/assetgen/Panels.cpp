@@ -36,7 +36,7 @@ void drawWeapon(cairo_t* cr, int level, double cx, double cy, double size) {
   const int tier = level / 3, step = level % 3;
   const double t = level / 17.0;
   const double s = size / 120.0;
-  const double bladeLen = (64 + 40 * t) * s;
+  const double bladeLen = (70 + 44 * t) * s;
   const double bladeW = (9 + 3 * tier + 1.5 * step) * s;
   const double grip = (20 + 4 * t) * s;
   const double guardW = (24 + 8 * tier) * s;
@@ -478,7 +478,7 @@ void drawPanel(cairo_t* cr, int type, int level, double cx, double cy, double sc
   hexagon(cr, 0, 0, kHexW - 4, kHexH - 4);
   setVGradient(cr, -kHexH / 2, kHexH / 2, lighter(tint, 0.2), darker(tint, 0.15));
   fillStroke(cr, darker(tint, 0.6), 4);
-  if (type == 0) drawWeapon(cr, level, 0, 4, 116);
+  if (type == 0) drawWeapon(cr, level, 0, 4, 134);
   else if (type == 1) drawGem(cr, level, 0, 4, 116);
   else drawEnemy(cr, level, 0, 6, 138);
   cairo_restore(cr);
@@ -611,7 +611,7 @@ void addPanelSprites(std::vector<PictureDef>& out) {
   out.push_back({frame::kEnemyHp, kCardW, kCardH, [](cairo_t* cr) { typeIcon(cr, 2); }});
   for (int i = 0; i < kWeaponPictures; ++i)
     out.push_back({frame::panelWeapon(i), kCardW, kCardH,
-                   [i](cairo_t* cr) { drawWeapon(cr, i, kCardW / 2.0, kCardH / 2.0 + 4, 116); }});
+                   [i](cairo_t* cr) { drawWeapon(cr, i, kCardW / 2.0, kCardH / 2.0 + 4, 134); }});
   for (int i = 0; i < kSkillPictures; ++i)
     out.push_back({frame::panelSkill(i), kCardW, kCardH,
                    [i](cairo_t* cr) { drawGem(cr, i, kCardW / 2.0, kCardH / 2.0 + 6, 116); }});
