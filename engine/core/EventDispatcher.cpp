@@ -73,7 +73,12 @@ EventDispatcher::~EventDispatcher() {
 }
 
 void EventDispatcher::add(EventListener* listener) {
-    listener->retain();
+    const auto retired = std::find(retired_.begin(), retired_.end(), listener);
+    if (retired != retired_.end()) {
+        retired_.erase(retired);  // its reference carries over
+    } else {
+        listener->retain();
+    }
     listener->registered_ = true;
     listener->removed_ = false;
     listener->order_ = ++nextOrder_;
@@ -89,6 +94,8 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
         return;
     }
     listener->node_ = node;
+    listener->owner_ = node;
+    node->everListened_ = true;
     listener->fixedPriority_ = 0;
     add(listener);
 }
@@ -100,6 +107,7 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
         return;
     }
     listener->node_ = nullptr;
+    listener->owner_ = nullptr;
     listener->fixedPriority_ = priority == 0 ? 1 : priority;
     add(listener);
 }
@@ -129,13 +137,17 @@ void EventDispatcher::flush() {
         return;
     }
     if (dirty_) {
-        auto keep = [](EventListener* l) {
-            if (l->removed_) {
+        auto keep = [this](EventListener* l) {
+            if (!l->removed_) {
+                return true;
+            }
+            if (l->owner_ != nullptr) {
+                retired_.push_back(l);
+            } else {
                 // The dispatch that removed it may still hold its closure on the stack.
                 l->autorelease();
-                return false;
             }
-            return true;
+            return false;
         };
         listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [&](EventListener* l) { return !keep(l); }),
                          listeners_.end());
@@ -194,6 +206,23 @@ void EventDispatcher::removeAllEventListeners() {
         }
     }
     flush();
+    for (EventListener* l : retired_) {
+        l->owner_ = nullptr;
+        l->autorelease();
+    }
+    retired_.clear();
+}
+
+void EventDispatcher::releaseRetired(Node* node) {
+    auto it = std::remove_if(retired_.begin(), retired_.end(), [node](EventListener* l) {
+        if (l->owner_ != node) {
+            return false;
+        }
+        l->owner_ = nullptr;
+        l->autorelease();
+        return true;
+    });
+    retired_.erase(it, retired_.end());
 }
 
 std::size_t EventDispatcher::getListenerCount() const {

@@ -122,6 +122,8 @@ private:
     bool registered_ = false;
     bool removed_ = false;
     Node* node_ = nullptr;
+    // The node of a scene-graph registration; kept after removal, see retired_.
+    Node* owner_ = nullptr;
     int fixedPriority_ = 0;
     unsigned long long order_ = 0;
 };
@@ -204,6 +206,8 @@ public:
     std::size_t getListenerCount() const;
     // The scene that defines scene-graph order (the director sets it).
     void setSceneRoot(Node* root) { root_ = root; }
+    // Called by a dying node: frees the removed listeners it may still hold handles to.
+    void releaseRetired(Node* node);
 
 private:
     void add(EventListener* listener);
@@ -214,6 +218,9 @@ private:
 
     std::vector<EventListener*> listeners_;
     std::vector<EventListener*> added_;
+    // Removed scene-graph listeners stay allocated while their node lives, so a handle the
+    // node keeps (to remove it in onExit or its destructor) never dangles.
+    std::vector<EventListener*> retired_;
     int dispatching_ = 0;
     bool dirty_ = false;
     bool enabled_ = true;

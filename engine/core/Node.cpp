@@ -43,8 +43,9 @@ Node::~Node() {
     children_.clear();
     if (Director* director = Director::peekInstance()) {
         director->getScheduler()->unscheduleAllForTarget(this);
-        if (sceneGraphListeners_ > 0) {
+        if (everListened_) {
             director->getEventDispatcher()->removeEventListenersForTarget(this);
+            director->getEventDispatcher()->releaseRetired(this);
         }
     }
 }

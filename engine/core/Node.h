@@ -224,6 +224,7 @@ private:
 
     friend class EventDispatcher;
     int sceneGraphListeners_ = 0;
+    bool everListened_ = false;
     unsigned drawOrder_ = 0;
 };
 

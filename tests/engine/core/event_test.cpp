@@ -98,12 +98,18 @@ TEST_F(EventTest, ListenersOfANodeGoAwayWhenItLeavesTheScene) {
     dispatcher()->addEventListenerWithSceneGraphPriority(panelListener, window);
     const std::size_t before = dispatcher()->getListenerCount();
 
+    RefPtr<Layer> keep(window);
     window->removeFromParent();
     EXPECT_EQ(dispatcher()->getListenerCount(), before - 2);
     director->injectTap(Vec2(1, 1));
     dispatcher()->dispatchCustomEvent("touchBegan");
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(custom, 0);
+
+    // The node's handle stays valid while the node lives: removing it later is a no-op.
+    frames(2);
+    dispatcher()->removeEventListener(panelListener);
+    EXPECT_FALSE(panelListener->isRegistered());
 }
 
 TEST_F(EventTest, ListenerOfANodeNotYetInTheSceneWaits) {
