@@ -14,6 +14,7 @@ MusicFade* MusicFade::create(float duration, float targetVolume, bool pauseAtEnd
 void MusicFade::startWithTarget(engine::Node* target) {
     engine::ActionInterval::startWithTarget(target);
     startVolume = AudioManager::getInstance()->getBGMVolume();
+    running = true;
 }
 
 void MusicFade::update(float t) {
@@ -21,7 +22,12 @@ void MusicFade::update(float t) {
 }
 
 void MusicFade::stop() {
-    if (pauseAtEnd) AudioManager::getInstance()->pauseBGM();
+    if (running) {
+        running = false;
+        auto* audio = AudioManager::getInstance();
+        if (!isDone()) audio->setBGMVolume(targetVolume);
+        if (pauseAtEnd) audio->pauseBGM();
+    }
     engine::ActionInterval::stop();
 }
 

@@ -3,7 +3,9 @@
 #include "engine/core/Action.h"
 
 // Moves the music volume from its value at the start to a target over the
-// duration; optionally pauses the music when it stops.
+// duration; optionally pauses the music when it stops. A fade removed before
+// its end (its scene replaced) still leaves the target volume, so the music is
+// never stuck half faded.
 class MusicFade : public engine::ActionInterval {
 public:
     static MusicFade* create(float duration, float targetVolume, bool pauseAtEnd);
@@ -24,4 +26,5 @@ private:
     float targetVolume = 1.0f;
     float startVolume = 1.0f;
     bool pauseAtEnd = false;
+    bool running = false;
 };

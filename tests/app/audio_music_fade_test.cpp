@@ -105,6 +105,28 @@ TEST_F(MusicFadeTest, PauseAtEndPausesOnceWhetherFinishedOrRemoved) {
     EXPECT_EQ(music->pauses, 2);
 }
 
+TEST_F(MusicFadeTest, FadeCutShortBySceneChangeStillReachesItsTarget) {
+    // Leaving a scene during its fade-in must not leave the shared track quiet:
+    // the next scene with the same track does not fade again.
+    music->volume = 0.0f;
+    scene->runAction(MusicFade::create(1.0f, 1.0f, false));
+    director->step(0.3f);
+    EXPECT_NEAR(music->volume, 0.3f, 1e-5);
+    director->replaceScene(engine::Scene::create());
+    director->step(0.1f);
+    EXPECT_FLOAT_EQ(music->volume, 1.0f);
+    EXPECT_EQ(music->pauses, 0);
+
+    // A fade that never started changes nothing when dropped.
+    music->volume = 0.6f;
+    auto* unused = MusicFade::create(1.0f, 0.0f, true);
+    unused->retain();
+    unused->stop();
+    unused->release();
+    EXPECT_FLOAT_EQ(music->volume, 0.6f);
+    EXPECT_EQ(music->pauses, 0);
+}
+
 TEST_F(MusicFadeTest, CloneKeepsEverythingAndReverseNeverPauses) {
     auto* fade = MusicFade::create(1.5f, 0.25f, true);
     auto* copy = fade->clone();
