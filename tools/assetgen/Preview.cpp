@@ -4,7 +4,9 @@
 #include "Pack.h"
 #include "app/AssetNames.h"
 
+#include <fstream>
 #include <map>
+#include <sstream>
 
 using namespace paint;
 
@@ -13,12 +15,12 @@ namespace {
 struct Library {
   std::vector<PictureDef> defs;
   std::map<std::string, const PictureDef*> byName;
-  Library() {
+  explicit Library(const std::string& locale) {
     addPanelSprites(defs);
     addUnitSprites(defs);
     addUiSprites(defs);
     addPictureFiles(defs);
-    addLocalisedSprites(defs, "en");
+    addLocalisedSprites(defs, locale);
     for (const auto& d : defs) byName[d.name] = &d;
   }
 };
@@ -45,16 +47,40 @@ void put(cairo_t* cr, const Library& lib, const std::string& name, double x, dou
   cairo_restore(cr);
 }
 
+thread_local Face g_labelFace = Face::Black;
+
 void label(cairo_t* cr, const std::string& text, double x, double y, double size, Rgb c) {
-  setFace(cr, Face::Black, size);
+  setFace(cr, g_labelFace, size);
   outlinedText(cr, text, x, 1024 - y, c, palette::kInk, size * 0.09);
+}
+
+// Just enough of the string table to caption the mock-ups.
+std::map<std::string, std::string> strings(const std::string& file) {
+  std::map<std::string, std::string> out;
+  std::ifstream f(file);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  const std::string xml = ss.str();
+  for (size_t k = xml.find("<key>"); k != std::string::npos; k = xml.find("<key>", k + 1)) {
+    const size_t ke = xml.find("</key>", k);
+    const size_t v = xml.find("<string>", ke);
+    const size_t ve = xml.find("</string>", v);
+    if (ke == std::string::npos || v == std::string::npos || ve == std::string::npos) break;
+    if (xml.find("<key>", ke) < v) continue;
+    out[xml.substr(k + 5, ke - k - 5)] = xml.substr(v + 8, ve - v - 8);
+  }
+  return out;
 }
 
 }  // namespace
 
-bool writePreviews(const std::string& dir) {
-  Library lib;
+bool writePreviews(const std::string& dir, const std::string& stringsDir) {
   using namespace assets;
+  for (const auto& locale : locales()) {
+  Library lib(locale);
+  auto table = strings(stringsDir + "/strings_" + locale + ".plist");
+  auto text = [&](const std::string& key) { return table.count(key) ? table[key] : key; };
+  g_labelFace = faceFor(locale);
   const double cx = 300, cy = 512;
   {
     Image img(600, 1024);
@@ -111,7 +137,7 @@ bool writePreviews(const std::string& dir) {
     label(cr, "3/10", cx + 50, cy + 440 - 70, 20, palette::kCream);
     label(cr, "12,450", cx - 150, cy - 280, 34, palette::kCream);
     label(cr, "moves 37", cx + 150, cy - 280, 24, palette::kCream);
-    if (!img.writePng(dir + "/preview_board.png")) return false;
+    if (!img.writePng(dir + "/preview_board_" + locale + ".png")) return false;
   }
   {
     Image img(600, 1024);
@@ -132,22 +158,24 @@ bool writePreviews(const std::string& dir) {
     put(cr, lib, frame::kWindowWaku, cx, cy + 250);
     put(cr, lib, frame::kWindowWaku, cx, cy - 250);
     put(cr, lib, frame::kWindowX, cx + 230, cy + 250 + 36);
-    label(cr, "RESULT", cx, cy + 200, 40, palette::kGold);
+    label(cr, text("score"), cx, cy + 200, 40, palette::kGold);
     label(cr, "12,450", cx, cy + 140, 48, palette::kCream);
     put(cr, lib, frame::kHighscoreStamp, cx + 100, cy + 140, 0.8);
     const Rgb pink = rgb(255, 126, 150);
-    const char* captions[4] = {"Share score", "Units", "Restart", ""};
+    const std::string captions[3] = {text("share_score"), text("unitscene"), text("restart")};
     for (int i = 0; i < 3; ++i) {
       put(cr, lib, frame::kWindowButtonL, cx, cy - 15 - 75 * i, 1.0, i == 2 ? &pink : nullptr);
       label(cr, captions[i], cx, cy - 15 - 75 * i, 26, palette::kCream);
     }
     put(cr, lib, frame::kWindowButton, cx - 130, cy - 235, 1.0, &pink);
-    label(cr, "No", cx - 130, cy - 235, 28, palette::kCream);
+    label(cr, text("no"), cx - 130, cy - 235, 28, palette::kCream);
     put(cr, lib, frame::kWindowButton, cx + 130, cy - 235);
-    label(cr, "Yes", cx + 130, cy - 235, 28, palette::kCream);
+    label(cr, text("yes"), cx + 130, cy - 235, 28, palette::kCream);
     put(cr, lib, frame::kWindowTxtBg, cx, cy - 360);
-    label(cr, "+5 diamonds", cx, cy - 360, 24, palette::kCream);
-    if (!img.writePng(dir + "/preview_window.png")) return false;
+    put(cr, lib, frame::kHelpTab0, cx, cy - 440, 1.0);
+    label(cr, text("free_bonus"), cx, cy - 360, 24, palette::kCream);
+    if (!img.writePng(dir + "/preview_window_" + locale + ".png")) return false;
+  }
   }
   return true;
 }

@@ -1,7 +1,7 @@
 // velquor-assetgen: draws, packs and synthesises the whole asset pack.
 //   velquor-assetgen <out-dir>                 the pack
 //   velquor-assetgen --colour-check <out.png>  colour-vision comparison sheet
-//   velquor-assetgen --preview <dir>           board and window mock-ups
+//   velquor-assetgen --preview <dir> <strings>  board and window mock-ups per language
 #include "Art.h"
 #include "ColourCheck.h"
 #include "Fonts.h"
@@ -73,9 +73,9 @@ int main(int argc, char** argv) {
     fs::create_directories(fs::path(argv[2]).parent_path().empty() ? "." : fs::path(argv[2]).parent_path());
     return writeColourCheck(argv[2]) ? 0 : 1;
   }
-  if (argc == 3 && std::string(argv[1]) == "--preview") {
+  if (argc == 4 && std::string(argv[1]) == "--preview") {
     fs::create_directories(argv[2]);
-    return writePreviews(argv[2]) ? 0 : 1;
+    return writePreviews(argv[2], argv[3]) ? 0 : 1;
   }
   if (argc != 2) {
     std::fprintf(stderr, "usage: velquor-assetgen <out-dir> | --colour-check <out.png>\n");
