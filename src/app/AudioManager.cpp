@@ -31,7 +31,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<AudioManager::Player> AudioManager::createEnginePlayer() { return std::make_unique<EnginePlayer>(); }
+std::unique_ptr<AudioManager::Player> AudioManager::createEnginePlayer() {
+    return std::make_unique<EnginePlayer>();
+}
 
 AudioManager* AudioManager::getInstance() {
     static AudioManager* instance = new AudioManager();
@@ -48,40 +50,59 @@ void AudioManager::setPlayer(std::unique_ptr<Player> player) {
     player_->setEffectsVolume(EFFECTS_VOLUME);
 }
 
-bool AudioManager::isMusicOn() const { return settings.getIntegerForKey(kMusicKey, 1) == 1; }
+bool AudioManager::isMusicOn() const {
+    return settings.getIntegerForKey(kMusicKey, 1) == 1;
+}
 
-bool AudioManager::isEffectOn() const { return settings.getIntegerForKey(kEffectKey, 1) == 1; }
+bool AudioManager::isEffectOn() const {
+    return settings.getIntegerForKey(kEffectKey, 1) == 1;
+}
 
 void AudioManager::playBGM(const std::string& file, bool loop) {
-    if (file == currentMusic) return;
+    if (file == currentMusic)
+        return;
     currentMusic = file;
-    if (isMusicOn()) player_->playMusic(file, loop);
+    if (isMusicOn())
+        player_->playMusic(file, loop);
 }
 
 void AudioManager::restartBGM() {
     // Nothing was ever started: there is no track to go back to.
-    if (currentMusic.empty()) return;
-    if (isMusicOn()) player_->playMusic(currentMusic, true);
+    if (currentMusic.empty())
+        return;
+    if (isMusicOn())
+        player_->playMusic(currentMusic, true);
 }
 
-void AudioManager::stopBGM() { player_->stopMusic(); }
+void AudioManager::stopBGM() {
+    player_->stopMusic();
+}
 
-void AudioManager::stopBackgroundMusic() { player_->stopMusic(); }
+void AudioManager::stopBackgroundMusic() {
+    player_->stopMusic();
+}
 
-const std::string& AudioManager::getCurrentPlayFileName() const { return currentMusic; }
+const std::string& AudioManager::getCurrentPlayFileName() const {
+    return currentMusic;
+}
 
 void AudioManager::playSE(const std::string& file) {
-    if (isEffectOn()) player_->playEffect(file, 1.0f, 0.0f, 1.0f);
+    if (isEffectOn())
+        player_->playEffect(file, 1.0f, 0.0f, 1.0f);
 }
 
-void AudioManager::playVOICE(const std::string& file) { playSE(file); }
+void AudioManager::playVOICE(const std::string& file) {
+    playSE(file);
+}
 
 void AudioManager::preloadEffect(const char* file) {
-    if (file != nullptr && isEffectOn()) player_->preloadEffect(file);
+    if (file != nullptr && isEffectOn())
+        player_->preloadEffect(file);
 }
 
 void AudioManager::unloadEffect(const char* file) {
-    if (file != nullptr && isEffectOn()) player_->unloadEffect(file);
+    if (file != nullptr && isEffectOn())
+        player_->unloadEffect(file);
 }
 
 void AudioManager::pause(bool) {
@@ -94,8 +115,14 @@ void AudioManager::resume() {
     player_->resumeAllEffects();
 }
 
-float AudioManager::getBGMVolume() const { return player_->getMusicVolume(); }
+float AudioManager::getBGMVolume() const {
+    return player_->getMusicVolume();
+}
 
-void AudioManager::setBGMVolume(float volume) { player_->setMusicVolume(volume); }
+void AudioManager::setBGMVolume(float volume) {
+    player_->setMusicVolume(volume);
+}
 
-void AudioManager::pauseBGM() { player_->pauseMusic(); }
+void AudioManager::pauseBGM() {
+    player_->pauseMusic();
+}

@@ -25,12 +25,18 @@ void MusicFade::stop() {
     if (running) {
         running = false;
         auto* audio = AudioManager::getInstance();
-        if (!isDone()) audio->setBGMVolume(targetVolume);
-        if (pauseAtEnd) audio->pauseBGM();
+        if (!isDone())
+            audio->setBGMVolume(targetVolume);
+        if (pauseAtEnd)
+            audio->pauseBGM();
     }
     engine::ActionInterval::stop();
 }
 
-MusicFade* MusicFade::clone() const { return create(duration_, targetVolume, pauseAtEnd); }
+MusicFade* MusicFade::clone() const {
+    return create(duration_, targetVolume, pauseAtEnd);
+}
 
-MusicFade* MusicFade::reverse() const { return create(duration_, targetVolume, false); }
+MusicFade* MusicFade::reverse() const {
+    return create(duration_, targetVolume, false);
+}

@@ -37,10 +37,14 @@ TranslateManager::TranslateManager(std::function<int()> languageSource)
 
 std::string TranslateManager::localeOf(int languageType) {
     switch (languageType) {
-    case 1: return "zh-tw";
-    case 8: return "ko";
-    case 9: return "ja";
-    default: return "en";
+    case 1:
+        return "zh-tw";
+    case 8:
+        return "ko";
+    case 9:
+        return "ja";
+    default:
+        return "en";
     }
 }
 
@@ -52,14 +56,20 @@ void TranslateManager::setLanguageSource(std::function<int()> source) {
     languageSource_ = std::move(source);
 }
 
-int TranslateManager::getLanguageType() const { return languageSource_(); }
+int TranslateManager::getLanguageType() const {
+    return languageSource_();
+}
 
-std::string TranslateManager::getLocale() const { return localeOf(getLanguageType()); }
+std::string TranslateManager::getLocale() const {
+    return localeOf(getLanguageType());
+}
 
 void TranslateManager::load() {
     std::map<std::string, std::string> table;
-    if (std::optional<engine::PlistValue::Dict> dict = engine::Plist::readDictionary(tableFileOf(getLocale()))) {
-        for (const auto& [key, value] : *dict) table.emplace(key, withLineBreaks(value.asString()));
+    if (std::optional<engine::PlistValue::Dict> dict =
+            engine::Plist::readDictionary(tableFileOf(getLocale()))) {
+        for (const auto& [key, value] : *dict)
+            table.emplace(key, withLineBreaks(value.asString()));
     }
     strings = std::move(table);
 }
@@ -69,7 +79,9 @@ std::string TranslateManager::getString(const std::string& key) const {
     return found == strings.end() ? key : found->second;
 }
 
-std::string TranslateManager::getFontName() const { return kFontName; }
+std::string TranslateManager::getFontName() const {
+    return kFontName;
+}
 
 std::string TranslateManager::getMissionDetail(int type) const {
     return getString("mission_" + std::to_string(type));
@@ -77,7 +89,8 @@ std::string TranslateManager::getMissionDetail(int type) const {
 
 engine::Label* TranslateManager::getLabel(const std::string& text, int size, engine::Color3B color) const {
     engine::Label* label = engine::Label::createWithSystemFont(text, getFontName(), static_cast<float>(size));
-    if (label != nullptr) label->setColor(color);
+    if (label != nullptr)
+        label->setColor(color);
     return label;
 }
 

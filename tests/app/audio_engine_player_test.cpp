@@ -53,7 +53,8 @@ protected:
         audio = AudioManager::getInstance();
         audio->setPlayer(AudioManager::createEnginePlayer());
         engine = engine::SimpleAudio::getInstance();
-        if (!engine->hasDevice()) GTEST_SKIP() << "no sound device, not even the dummy one";
+        if (!engine->hasDevice())
+            GTEST_SKIP() << "no sound device, not even the dummy one";
     }
 
     void TearDown() override {
@@ -64,11 +65,14 @@ protected:
         }
         engine::FileUtils::getInstance().setSearchPaths(savedPaths_);
         engine::UserDefault::getInstance().setFilePath("");
-        for (const char* name : {"tick.wav", "loop.wav", "settings.txt"}) std::remove((dir_ + "/" + name).c_str());
+        for (const char* name : {"tick.wav", "loop.wav", "settings.txt"})
+            std::remove((dir_ + "/" + name).c_str());
         rmdir(dir_.c_str());
     }
 
-    static void store(const char* key, int value) { engine::UserDefault::getInstance().setIntegerForKey(key, value); }
+    static void store(const char* key, int value) {
+        engine::UserDefault::getInstance().setIntegerForKey(key, value);
+    }
 
     AudioManager* audio = nullptr;
     engine::SimpleAudio* engine = nullptr;

@@ -69,11 +69,12 @@ protected:
         rmdir(dir_.c_str());
     }
 
-    static void store(const char* key, int value) { engine::UserDefault::getInstance().setIntegerForKey(key, value); }
+    static void store(const char* key, int value) {
+        engine::UserDefault::getInstance().setIntegerForKey(key, value);
+    }
 
     // Calls made by f alone.
-    template <typename F>
-    Calls during(F f) {
+    template <typename F> Calls during(F f) {
         calls->clear();
         f();
         return *calls;
@@ -137,9 +138,11 @@ TEST_F(AudioManagerTest, EffectsAndVoicesFollowTheEffectsSwitch) {
     for (const Case& c : {Case{"absent", -1, true}, Case{"on", 1, true}, Case{"off", 0, false},
                           Case{"other value", 2, false}}) {
         SCOPED_TRACE(c.name);
-        if (c.stored >= 0) store("key_se", c.stored);
+        if (c.stored >= 0)
+            store("key_se", c.stored);
         Calls expected;
-        if (c.heard) expected = {"effect se/click.mp3 1.0 0.0 1.0", "effect voice/3.mp3 1.0 0.0 1.0"};
+        if (c.heard)
+            expected = {"effect se/click.mp3 1.0 0.0 1.0", "effect voice/3.mp3 1.0 0.0 1.0"};
         EXPECT_EQ(during([&] {
                       audio->playSE("se/click.mp3");
                       audio->playVOICE("voice/3.mp3");
@@ -152,17 +155,20 @@ TEST_F(AudioManagerTest, PreloadingWithEffectsOffLoadsNothing) {
     const std::vector<const char*> files{"voice/0.mp3", "se/click.mp3", "se/error.mp3"};
     store("key_se", 0);
     EXPECT_EQ(during([&] {
-                  for (const char* file : files) audio->preloadEffect(file);
+                  for (const char* file : files)
+                      audio->preloadEffect(file);
                   audio->unloadEffect("se/click.mp3");
               }),
               Calls{});
 
     store("key_se", 1);
     EXPECT_EQ(during([&] {
-                  for (const char* file : files) audio->preloadEffect(file);
+                  for (const char* file : files)
+                      audio->preloadEffect(file);
                   audio->unloadEffect("se/click.mp3");
               }),
-              (Calls{"preload voice/0.mp3", "preload se/click.mp3", "preload se/error.mp3", "unload se/click.mp3"}));
+              (Calls{"preload voice/0.mp3", "preload se/click.mp3", "preload se/error.mp3",
+                     "unload se/click.mp3"}));
 }
 
 TEST_F(AudioManagerTest, PauseAndResumeCoverMusicAndEffects) {

@@ -76,9 +76,10 @@ TEST_F(MusicFadeTest, VolumeMovesLinearlyFromWhereItStarted) {
 
 TEST_F(MusicFadeTest, TrackChangeFadesOutStartsTheTrackAndFadesIn) {
     auto* audio = AudioManager::getInstance();
-    scene->runAction(engine::Sequence::create(MusicFade::create(1.0f, 0.0f, false),
-                                              engine::CallFunc::create([audio] { audio->playBGM("bgm/main.mp3", true); }),
-                                              MusicFade::create(1.0f, 1.0f, false)));
+    scene->runAction(
+        engine::Sequence::create(MusicFade::create(1.0f, 0.0f, false),
+                                 engine::CallFunc::create([audio] { audio->playBGM("bgm/main.mp3", true); }),
+                                 MusicFade::create(1.0f, 1.0f, false)));
     director->step(0.9f);
     EXPECT_TRUE(music->started.empty());
     director->step(0.2f); // crosses the seam: 0.1 s of fade-in already done

@@ -26,18 +26,19 @@ const std::vector<std::string> kLocales{"en", "zh-tw", "ja", "ko"};
 
 // Keys the game forms from a number: the format and every number it is used with.
 const std::map<std::string, std::vector<int>> kKeyFamilies{
-    {"skill_%d", {0, 1, 2, 3, 4, 5, 6}},                             // unit number
-    {"mission_%d", {0, 1, 2, 3, 4, 5, 6}},                           // mission type
-    {"status_%d", {0, 1, 2, 3, 4, 5, 6, 7, 8}},                      // status rows
-    {"setting%d", {0, 1, 2, 3, 4, 6, 8, 10}},                        // setting buttons built
-    {"tutorial_%d", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},             // tutorial messages
-    {"help_puzzle_%d", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},              // help pages
+    {"skill_%d", {0, 1, 2, 3, 4, 5, 6}},                 // unit number
+    {"mission_%d", {0, 1, 2, 3, 4, 5, 6}},               // mission type
+    {"status_%d", {0, 1, 2, 3, 4, 5, 6, 7, 8}},          // status rows
+    {"setting%d", {0, 1, 2, 3, 4, 6, 8, 10}},            // setting buttons built
+    {"tutorial_%d", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}, // tutorial messages
+    {"help_puzzle_%d", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},  // help pages
     {"help_unit_%d", {0, 1, 2, 3, 4}},
 };
 
 // Keys whose text has the amount or target put in for "%s".
-const std::set<std::string> kKeysWithAmount{"remove_red_diamond", "get_diamond", "get_exp", "mission_0",
-                                            "mission_1", "mission_2", "mission_3", "mission_4", "mission_5"};
+const std::set<std::string> kKeysWithAmount{"remove_red_diamond", "get_diamond", "get_exp",
+                                            "mission_0",          "mission_1",   "mission_2",
+                                            "mission_3",          "mission_4",   "mission_5"};
 
 std::string keyOf(const std::string& format, int n) {
     const auto at = format.find("%d");
@@ -64,7 +65,8 @@ std::map<std::string, std::string> readTable(const std::string& locale) {
 
 int countOf(const std::string& text, const std::string& part) {
     int n = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++n;
     return n;
 }
 
@@ -82,13 +84,16 @@ std::vector<Lookup> lookupsInSources() {
     const fs::path root = fs::path(build_config::kSourceDir) / "src";
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         const auto ext = entry.path().extension();
-        if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+        if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h"))
+            continue;
         std::ifstream in(entry.path());
         std::stringstream buffer;
         buffer << in.rdbuf();
         const std::string source = buffer.str();
-        if (source.find("TranslateManager") == std::string::npos) continue;
-        for (auto it = std::sregex_iterator(source.begin(), source.end(), call); it != std::sregex_iterator(); ++it) {
+        if (source.find("TranslateManager") == std::string::npos)
+            continue;
+        for (auto it = std::sregex_iterator(source.begin(), source.end(), call); it != std::sregex_iterator();
+             ++it) {
             // The first argument, up to a comma or the closing parenthesis at depth 0.
             std::size_t at = it->position() + it->length();
             std::string argument;
@@ -96,25 +101,32 @@ std::vector<Lookup> lookupsInSources() {
                 const char c = source[at];
                 if (c == '"') {
                     const auto end = source.find('"', at + 1);
-                    if (end == std::string::npos) break;
+                    if (end == std::string::npos)
+                        break;
                     argument += source.substr(at, end - at + 1);
                     at = end;
                     continue;
                 }
-                if (depth == 0 && (c == ',' || c == ')')) break;
-                if (c == '(') ++depth;
-                if (c == ')') --depth;
+                if (depth == 0 && (c == ',' || c == ')'))
+                    break;
+                if (c == '(')
+                    ++depth;
+                if (c == ')')
+                    --depth;
                 argument += c;
             }
             const auto open = argument.find('"');
-            if (open == std::string::npos) continue;
+            if (open == std::string::npos)
+                continue;
             const auto close = argument.find('"', open + 1);
             const std::string literal = argument.substr(open + 1, close - open - 1);
-            const bool onlyLiteral = argument.find_first_not_of(" \t\n") == open &&
-                                     argument.find_last_not_of(" \t\n") == close;
-            if (literal.empty() || (!onlyLiteral && literal.find("%d") == std::string::npos)) continue;
+            const bool onlyLiteral =
+                argument.find_first_not_of(" \t\n") == open && argument.find_last_not_of(" \t\n") == close;
+            if (literal.empty() || (!onlyLiteral && literal.find("%d") == std::string::npos))
+                continue;
             const auto line = std::count(source.begin(), source.begin() + it->position(), '\n') + 1;
-            found.push_back({literal, fs::relative(entry.path(), root).string() + ":" + std::to_string(line)});
+            found.push_back(
+                {literal, fs::relative(entry.path(), root).string() + ":" + std::to_string(line)});
         }
     }
     return found;
@@ -123,7 +135,8 @@ std::vector<Lookup> lookupsInSources() {
 class StringTablesTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        for (const auto& locale : kLocales) tables_[locale] = readTable(locale);
+        for (const auto& locale : kLocales)
+            tables_[locale] = readTable(locale);
     }
     static std::map<std::string, std::map<std::string, std::string>> tables_;
 };
@@ -136,7 +149,8 @@ TEST_F(StringTablesTest, EveryTableHasTheEnglishKeysAndNoEmptyText) {
     for (const auto& locale : kLocales) {
         SCOPED_TRACE(locale);
         const auto& table = tables_[locale];
-        for (const auto& [key, text] : english) EXPECT_EQ(table.count(key), 1u) << "missing " << key;
+        for (const auto& [key, text] : english)
+            EXPECT_EQ(table.count(key), 1u) << "missing " << key;
         for (const auto& [key, text] : table) {
             EXPECT_EQ(english.count(key), 1u) << "not in English: " << key;
             EXPECT_NE(text.find_first_not_of(" \t\r\n"), std::string::npos) << "empty text for " << key;
@@ -156,13 +170,14 @@ TEST_F(StringTablesTest, AmountsAreFilledInWhereTheGameExpectsThem) {
 
 TEST_F(StringTablesTest, ChineseTableIsWrittenInTraditionalCharacters) {
     // Simplified forms that a Traditional text never uses.
-    const std::vector<std::string> simplified{"个", "变", "将", "时", "间", "数", "击", "败", "获", "级", "钻",
-                                              "开", "锁", "设", "说", "语", "乐", "态", "务", "领", "奖", "连",
-                                              "网", "请", "检", "确", "装", "这", "们", "动", "还", "对", "后",
-                                              "现", "经", "验", "选", "点", "为", "会", "强", "总", "战", "术"};
+    const std::vector<std::string> simplified{
+        "个", "变", "将", "时", "间", "数", "击", "败", "获", "级", "钻", "开", "锁", "设", "说",
+        "语", "乐", "态", "务", "领", "奖", "连", "网", "请", "检", "确", "装", "这", "们", "动",
+        "还", "对", "后", "现", "经", "验", "选", "点", "为", "会", "强", "总", "战", "术"};
     for (const auto& [key, text] : tables_["zh-tw"]) {
         for (const auto& character : simplified) {
-            EXPECT_EQ(text.find(character), std::string::npos) << key << " holds the simplified " << character;
+            EXPECT_EQ(text.find(character), std::string::npos)
+                << key << " holds the simplified " << character;
         }
     }
 }
@@ -170,7 +185,8 @@ TEST_F(StringTablesTest, ChineseTableIsWrittenInTraditionalCharacters) {
 TEST_F(StringTablesTest, EveryKeyTheGameLooksUpIsInTheTables) {
     std::set<std::string> wanted;
     for (const auto& [format, numbers] : kKeyFamilies) {
-        for (int n : numbers) wanted.insert(keyOf(format, n));
+        for (int n : numbers)
+            wanted.insert(keyOf(format, n));
     }
     for (const Lookup& lookup : lookupsInSources()) {
         if (lookup.literal.find("%d") != std::string::npos) {
@@ -181,7 +197,8 @@ TEST_F(StringTablesTest, EveryKeyTheGameLooksUpIsInTheTables) {
         }
     }
     for (const auto& key : wanted) {
-        for (const auto& locale : kLocales) EXPECT_EQ(tables_[locale].count(key), 1u) << locale << " lacks " << key;
+        for (const auto& locale : kLocales)
+            EXPECT_EQ(tables_[locale].count(key), 1u) << locale << " lacks " << key;
     }
 }
 

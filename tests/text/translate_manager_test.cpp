@@ -53,9 +53,7 @@ protected:
         engine::ReleasePool::getInstance()->drain();
     }
 
-    void write(const std::string& name, const char* text) {
-        std::ofstream(dir_ + "/" + name) << text;
-    }
+    void write(const std::string& name, const char* text) { std::ofstream(dir_ + "/" + name) << text; }
 
     int language = 0;
     TranslateManager text{[this] { return language; }};
@@ -64,8 +62,8 @@ protected:
 };
 
 TEST(TranslateLocaleTest, LanguageTypesMapToLocales) {
-    const std::vector<std::pair<int, const char*>> cases{
-        {0, "en"}, {1, "zh-tw"}, {8, "ko"}, {9, "ja"}, {3, "en"}, {2, "en"}, {-1, "en"}, {10, "en"}};
+    const std::vector<std::pair<int, const char*>> cases{{0, "en"}, {1, "zh-tw"}, {8, "ko"},  {9, "ja"},
+                                                         {3, "en"}, {2, "en"},    {-1, "en"}, {10, "en"}};
     for (const auto& [type, locale] : cases) {
         EXPECT_EQ(TranslateManager::localeOf(type), locale) << "language type " << type;
     }
@@ -82,7 +80,8 @@ TEST_F(TranslateManagerTest, LooksUpKeysAndTurnsWrittenLineBreaksIntoRealOnes) {
         {"not_in_table", "not_in_table"},
         {"", ""},
     };
-    for (const auto& [key, expected] : cases) EXPECT_EQ(text.getString(key), expected) << "key " << key;
+    for (const auto& [key, expected] : cases)
+        EXPECT_EQ(text.getString(key), expected) << "key " << key;
     EXPECT_EQ(text.getMissionDetail(3), "Absorb a level %s skill panel");
     EXPECT_EQ(text.getMissionDetail(5), "mission_5");
 }
