@@ -204,6 +204,15 @@ void SdlCanvas::applyClip() {
   SDL_RenderSetClipRect(r, &rect);
 }
 
+void SdlCanvas::finish() {
+  flush();
+  SDL_Renderer* r = media_detail::renderer();
+  if (!r) return;
+  Uint32 pixel = 0;
+  SDL_Rect one{0, 0, 1, 1};
+  SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+}
+
 bool SdlCanvas::readPixels(Image& out) {
   SDL_Renderer* r = media_detail::renderer();
   if (!r) return false;

@@ -39,6 +39,8 @@ class SdlCanvas final : public Canvas {
   // The current target's pixels, rows top to bottom.
   [[nodiscard]] bool readPixels(Image& out);
   void flush();
+  // Sends everything and waits until the renderer has drawn it (reads one pixel back).
+  void finish();
 
   // Geometry calls sent to the renderer since the last beginFrame.
   int drawCallsThisFrame() const { return drawCalls_; }
