@@ -90,7 +90,8 @@ TEST_F(StoreCrashTest, KilledWhileSavingLeavesOneWholeGeneration) {
     DataManager::destroyInstance();
 
     std::mt19937 rng(20261223);
-    std::uniform_int_distribution<int> delayUs(0, 6000);
+    std::uniform_int_distribution<int> savesBeforeKill(0, 2);
+    std::uniform_int_distribution<int> delayUs(0, 2500);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     Reference reference;
     int lastGeneration = 0;
@@ -105,21 +106,26 @@ TEST_F(StoreCrashTest, KilledWhileSavingLeavesOneWholeGeneration) {
             ::close(ready[0]);
             DataManager& dm = *DataManager::getInstance();
             int g = dm.getDiamond();
-            const char go = 'g';
-            (void)!::write(ready[1], &go, 1);
+            const char tick = 't';
+            (void)!::write(ready[1], &tick, 1);
             for (;;) {
                 nextGeneration(dm, ++g);
                 dm.save();
+                (void)!::write(ready[1], &tick, 1);
             }
         }
         ::close(ready[1]);
-        char go = 0;
-        (void)!::read(ready[0], &go, 1);
-        ::close(ready[0]);
+        // Loaded, then zero to two saves finished, then a random instant of the next one.
+        const int ticks = 1 + savesBeforeKill(rng);
+        char tick = 0;
+        for (int i = 0; i < ticks; ++i) {
+            (void)!::read(ready[0], &tick, 1);
+        }
         ::usleep(static_cast<useconds_t>(delayUs(rng)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
+        ::close(ready[0]);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saving process ended by itself";
 
         DataManager& dm = state();
@@ -135,7 +141,7 @@ TEST_F(StoreCrashTest, KilledWhileSavingLeavesOneWholeGeneration) {
         DataManager::destroyInstance();
     }
     EXPECT_GE(kills, 100);
-    EXPECT_GT(advanced, kills / 4) << "kills landed before any save could finish";
+    EXPECT_GT(advanced, kills / 2) << "kills landed before any save could finish";
 }
 
 } // namespace
