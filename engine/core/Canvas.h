@@ -30,6 +30,20 @@ public:
     // Around each frame's draw; the default does nothing.
     virtual void beginFrame() {}
     virtual void endFrame() {}
+
+    // Off-screen drawing (render textures, clipping masks). The target is a texture made
+    // as a render target by the media layer; targets nest. False where unsupported.
+    virtual bool pushRenderTarget(Texture* target) { return false; }
+    virtual void popRenderTarget() {}
+    // Fills the whole current target.
+    virtual void clear(const Color4B& color) {}
+    // Limits drawing to a rectangle of target pixels (y up); nested rectangles intersect.
+    virtual void pushClipRect(const Rect& pixels) {}
+    virtual void popClipRect() {}
+    // Multiplies the current target's colour and alpha by the mask texture's alpha (or, inverted,
+    // by one minus it) under the given triangles. False where the backend cannot (software).
+    virtual bool applyMask(const Texture* mask, const Vertex* vertices, int count, const int* indices,
+                           int indexCount, bool inverted) { return false; }
 };
 
 }  // namespace engine

@@ -17,6 +17,7 @@ using media_detail::logLine;
 struct SdlCanvas::Batch {
   const Texture* texture = nullptr;
   BlendMode blend = BlendMode::Alpha;
+  int mask = 0;  // 1 keep under the mask, 2 remove under it
   std::vector<SDL_Vertex> vertices;
   std::vector<int> indices;
 };
@@ -84,7 +85,7 @@ void SdlCanvas::drawTriangles(const Texture* texture, const Vertex* vertices, in
                               int indexCount, BlendMode blend) {
   if (!vertices || count <= 0) return;
   Batch& b = *batch_;
-  if (!b.vertices.empty() && (b.texture != texture || b.blend != blend)) flush();
+  if (!b.vertices.empty() && (b.texture != texture || b.blend != blend || b.mask != 0)) flush();
   b.texture = texture;
   b.blend = blend;
   const float height = viewportSize().height;
@@ -116,7 +117,12 @@ void SdlCanvas::flush() {
   if (b.vertices.empty()) return;
   SDL_Renderer* r = media_detail::renderer();
   if (r && !b.indices.empty()) {
-    const SDL_BlendMode mode = sdlBlend(b.blend);
+    SDL_BlendMode mode = sdlBlend(b.blend);
+    if (b.mask != 0) {
+      const SDL_BlendFactor keep = b.mask == 1 ? SDL_BLENDFACTOR_SRC_ALPHA : SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
+      mode = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, keep, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO, keep,
+                                        SDL_BLENDOPERATION_ADD);
+    }
     SDL_Texture* tex = b.texture ? static_cast<SDL_Texture*>(b.texture->nativeHandle()) : nullptr;
     if (tex) {
       SDL_SetTextureBlendMode(tex, mode);
@@ -134,6 +140,17 @@ void SdlCanvas::flush() {
   b.vertices.clear();
   b.indices.clear();
   b.texture = nullptr;
+  b.mask = 0;
+}
+
+bool SdlCanvas::applyMask(const Texture* mask, const Vertex* vertices, int count, const int* indices, int indexCount,
+                          bool inverted) {
+  if (!mask || media_detail::isSoftwareRenderer()) return false;
+  flush();
+  drawTriangles(mask, vertices, count, indices, indexCount, BlendMode::Alpha);
+  batch_->mask = inverted ? 2 : 1;
+  flush();
+  return true;
 }
 
 bool SdlCanvas::pushRenderTarget(Texture* target) {

@@ -24,12 +24,14 @@ class SdlCanvas final : public Canvas {
 
   // Drawing goes into the texture (made with Texture::createTarget) until the
   // matching pop; targets nest.
-  bool pushRenderTarget(Texture* target);
-  void popRenderTarget();
-  void clear(const Color4B& color);
+  bool pushRenderTarget(Texture* target) override;
+  void popRenderTarget() override;
+  void clear(const Color4B& color) override;
   // Limits drawing to a rectangle in target pixels (y up); nested rectangles intersect.
-  void pushClipRect(const Rect& pixels);
-  void popClipRect();
+  void pushClipRect(const Rect& pixels) override;
+  void popClipRect() override;
+  bool applyMask(const Texture* mask, const Vertex* vertices, int count, const int* indices, int indexCount,
+                 bool inverted) override;
   void setClearColor(const Color4B& color) { clearColor_ = color; }
   // Frames go into this texture instead of the window (headless runs, where
   // the offscreen surface cannot change size).
