@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iconv.h>
 #include <map>
 #include <optional>
 #include <regex>
@@ -168,17 +169,25 @@ TEST_F(StringTablesTest, AmountsAreFilledInWhereTheGameExpectsThem) {
     }
 }
 
+// Big5 holds the Traditional characters and none of the simplified-only forms.
+bool fitsBig5(const std::string& utf8) {
+    iconv_t convert = iconv_open("BIG5", "UTF-8");
+    if (convert == reinterpret_cast<iconv_t>(-1))
+        return true;
+    std::string in = utf8;
+    std::vector<char> out(in.size() * 2 + 4);
+    char* from = in.data();
+    char* to = out.data();
+    std::size_t fromLeft = in.size(), toLeft = out.size();
+    const bool ok = iconv(convert, &from, &fromLeft, &to, &toLeft) != static_cast<std::size_t>(-1);
+    iconv_close(convert);
+    return ok;
+}
+
 TEST_F(StringTablesTest, ChineseTableIsWrittenInTraditionalCharacters) {
-    // Simplified forms that a Traditional text never uses.
-    const std::vector<std::string> simplified{
-        "个", "变", "将", "时", "间", "数", "击", "败", "获", "级", "钻", "开", "锁", "设", "说",
-        "语", "乐", "态", "务", "领", "奖", "连", "网", "请", "检", "确", "装", "这", "们", "动",
-        "还", "对", "后", "现", "经", "验", "选", "点", "为", "会", "强", "总", "战", "术"};
+    ASSERT_FALSE(fitsBig5("个")) << "the Big5 converter must refuse a simplified form";
     for (const auto& [key, text] : tables_["zh-tw"]) {
-        for (const auto& character : simplified) {
-            EXPECT_EQ(text.find(character), std::string::npos)
-                << key << " holds the simplified " << character;
-        }
+        EXPECT_TRUE(fitsBig5(text)) << key << " holds a character outside Traditional Chinese: " << text;
     }
 }
 
