@@ -322,24 +322,14 @@ void addPictureFiles(std::vector<PictureDef>& out) {
     outlinedText(cr, "VELQUOR", 384, 120, palette::kGold, kInk, 5);
     for (int u = 0; u < 7; ++u)
       drawUnit(cr, u, 2, 90 + u * 98, 320 + (u % 2) * 40, 150, false);
-    // A decorative code-like block framed as a share card.
-    roundRect(cr, 234, 470, 300, 300, 20);
-    setColour(cr, {1, 1, 1});
+    // A share card with the three kinds of panel.
+    roundRect(cr, 134, 480, 500, 300, 30);
+    setVGradient(cr, 480, 780, rgb(255, 252, 240), rgb(236, 226, 200));
     fillStroke(cr, palette::kGold, 6);
-    Lcg rng{99};
-    for (int x = 0; x < 21; ++x)
-      for (int y = 0; y < 21; ++y) {
-        const bool corner = (x < 7 && y < 7) || (x > 13 && y < 7) || (x < 7 && y > 13);
-        bool on = rng.next() > 0.5;
-        if (corner) {
-          const int cx = x % 14 > 6 ? x - 14 : x, cy = y % 14 > 6 ? y - 14 : y;
-          const int m = std::max(std::abs(cx - 3), std::abs(cy - 3));
-          on = m != 2;
-        }
-        if (on) cairo_rectangle(cr, 258 + x * 12, 494 + y * 12, 12, 12);
-      }
-    setColour(cr, kInk);
-    cairo_fill(cr);
+    drawPanel(cr, 0, 12, 234, 610, 1.0);
+    drawPanel(cr, 1, 4, 384, 610, 1.0);
+    drawPanel(cr, 2, 26, 534, 610, 1.0);
+    for (int i = 0; i < 3; ++i) sparkle(cr, 190 + i * 190, 720, 12, palette::kGold, 1);
   });
   const int pw = 560, ph = 600;
   for (int i = 0; i < kHelpPuzzlePages; ++i)

@@ -24,6 +24,16 @@ const Look kLooks[assets::kUnitCount] = {
     {rgb(40, 40, 56), rgb(50, 50, 70), rgb(220, 50, 60), rgb(200, 40, 50)},        // ninja
 };
 
+// Fills with the current source (a gradient) unless drawing a silhouette.
+void outlineSource(cairo_t* cr, double w, bool sil) {
+  if (sil) setColour(cr, rgb(20, 24, 40));
+  cairo_fill_preserve(cr);
+  setColour(cr, sil ? rgb(8, 10, 20) : kInk);
+  cairo_set_line_width(cr, w);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke(cr);
+}
+
 void outline(cairo_t* cr, Rgb fill, double w, bool sil) {
   setColour(cr, sil ? rgb(20, 24, 40) : fill);
   cairo_fill_preserve(cr);
@@ -69,8 +79,8 @@ void drawUnit(cairo_t* cr, int unit, int variant, double cx, double cy, double s
   cairo_curve_to(cr, -0.36 * S, 0.26 * S, -0.24 * S, 0.16 * S, 0, 0.15 * S);
   cairo_curve_to(cr, 0.24 * S, 0.16 * S, 0.36 * S, 0.26 * S, 0.36 * S, 0.5 * S);
   cairo_close_path(cr);
-  if (!sil) setVGradient(cr, 0.15 * S, 0.5 * S, lighter(outfit, 0.2), darker(outfit, 0.2));
-  outline(cr, outfit, lw, sil);
+  setVGradient(cr, 0.15 * S, 0.5 * S, lighter(outfit, 0.2), darker(outfit, 0.2));
+  outlineSource(cr, lw, sil);
   if (!sil) {
     cairo_move_to(cr, -0.08 * S, 0.16 * S);
     cairo_line_to(cr, 0, 0.3 * S);
@@ -129,19 +139,21 @@ void drawUnit(cairo_t* cr, int unit, int variant, double cx, double cy, double s
   }
   // Front hair and headgear by character.
   switch (unit) {
-    case 0: {  // spiky hair and a headband
-      cairo_move_to(cr, -hr * 1.05, hy - hr * 0.05);
-      for (int i = 0; i <= 6; ++i) {
-        const double a = M_PI + i * M_PI / 6;
-        const double r = (i % 2) ? hr * 1.0 : hr * 1.45;
-        cairo_line_to(cr, std::cos(a) * r, hy + std::sin(a) * r - hr * 0.1);
+    case 0: {  // spiky hair with a jagged fringe
+      cairo_move_to(cr, -hr * 1.08, hy + hr * 0.15);
+      for (int i = 0; i <= 8; ++i) {
+        const double a = M_PI * (1.05 + 0.9 * i / 8.0);
+        const double r = (i % 2) ? hr * 1.08 : hr * 1.55;
+        cairo_line_to(cr, std::cos(a) * r, hy + std::sin(a) * r);
       }
-      cairo_line_to(cr, hr * 1.05, hy - hr * 0.05);
-      cairo_curve_to(cr, hr * 0.4, hy - hr * 0.5, -hr * 0.4, hy - hr * 0.5, -hr * 1.05, hy - hr * 0.05);
+      cairo_line_to(cr, hr * 1.08, hy + hr * 0.15);
+      for (int i = 0; i <= 6; ++i) {
+        const double x = hr * 0.95 - i * hr * 1.9 / 6;
+        cairo_line_to(cr, x, hy - hr * ((i % 2) ? 0.12 : 0.5));
+      }
       cairo_close_path(cr);
-      outline(cr, L.hair, lw, sil);
-      roundRect(cr, -hr * 1.0, hy - hr * 0.42, hr * 2.0, hr * 0.24, hr * 0.1);
-      outline(cr, L.accent, lw * 0.8, sil);
+      setVGradient(cr, hy - hr * 1.5, hy, lighter(L.hair, 0.25), darker(L.hair, 0.15));
+      outlineSource(cr, lw, sil);
       break;
     }
     case 1: {  // wizard hat with a star
@@ -205,8 +217,8 @@ void drawUnit(cairo_t* cr, int unit, int variant, double cx, double cy, double s
       cairo_line_to(cr, hr * 0.8, hy - hr * 0.15);
       cairo_line_to(cr, -hr * 0.8, hy - hr * 0.15);
       cairo_close_path(cr);
-      if (!sil) setVGradient(cr, hy - hr * 1.2, hy, rgb(240, 244, 252), rgb(150, 156, 175));
-      outline(cr, L.outfit, lw, sil);
+      setVGradient(cr, hy - hr * 1.2, hy, rgb(240, 244, 252), rgb(150, 156, 175));
+      outlineSource(cr, lw, sil);
       cairo_move_to(cr, 0, hy - hr * 1.05);
       cairo_curve_to(cr, hr * 0.4, hy - hr * 1.9, hr * 1.3, hy - hr * 1.9, hr * 1.6, hy - hr * 1.2);
       cairo_curve_to(cr, hr * 1.0, hy - hr * 1.4, hr * 0.5, hy - hr * 1.2, 0, hy - hr * 1.05);
