@@ -37,7 +37,8 @@ Scene* buildScene() {
     int listeners = 0;
     for (int cell = 0; cell < 25; ++cell) {
         Node* panel = LayerColor::create(Color4B(231, 96, 78, 255), 98, 121);
-        panel->setPosition(static_cast<float>(100 + (cell % 5) * 112), static_cast<float>(200 + (cell / 5) * 125));
+        panel->setPosition(static_cast<float>(100 + (cell % 5) * 112),
+                           static_cast<float>(200 + (cell / 5) * 125));
         scene->addChild(panel, cell + 5, cell + 5);
         ++nodes;
         for (int piece = 0; piece < 10; ++piece) {
@@ -47,9 +48,9 @@ Scene* buildScene() {
             panel->addChild(child, piece, piece);
             ++nodes;
         }
-        auto* blink = RepeatForever::create(Sequence::create(DelayTime::create(1.0f), ScaleTo::create(0.2f, 1.05f),
-                                                             ScaleTo::create(0.0f, 1.0f), ScaleTo::create(0.2f, 1.05f),
-                                                             ScaleTo::create(0.0f, 1.0f)));
+        auto* blink = RepeatForever::create(Sequence::create(
+            DelayTime::create(1.0f), ScaleTo::create(0.2f, 1.05f), ScaleTo::create(0.0f, 1.0f),
+            ScaleTo::create(0.2f, 1.05f), ScaleTo::create(0.0f, 1.0f)));
         blink->setTag(2);
         panel->runAction(blink);
         ++actions;
@@ -80,16 +81,17 @@ Scene* buildScene() {
     for (int cell = 0; actions < 100; cell = (cell + 1) % 25) {
         Node* piece = scene->getChildByTag(cell + 5)->getChildByTag(actions % 10);
         switch (actions % 3) {
-            case 0:
-                piece->runAction(RepeatForever::create(
-                    Sequence::create(MoveBy::create(0.1f, Vec2(5, 0)), MoveBy::create(0.1f, Vec2(-5, 0)))));
-                break;
-            case 1:
-                piece->runAction(RepeatForever::create(Sequence::create(FadeTo::create(0.3f, 0), FadeIn::create(0.3f))));
-                break;
-            default:
-                piece->runAction(RepeatForever::create(RotateBy::create(1.0f, 360.0f)));
-                break;
+        case 0:
+            piece->runAction(RepeatForever::create(
+                Sequence::create(MoveBy::create(0.1f, Vec2(5, 0)), MoveBy::create(0.1f, Vec2(-5, 0)))));
+            break;
+        case 1:
+            piece->runAction(
+                RepeatForever::create(Sequence::create(FadeTo::create(0.3f, 0), FadeIn::create(0.3f))));
+            break;
+        default:
+            piece->runAction(RepeatForever::create(RotateBy::create(1.0f, 360.0f)));
+            break;
         }
         ++actions;
     }
@@ -103,7 +105,8 @@ void BM_StepHeadless(benchmark::State& state) {
     for (auto _ : state) {
         director->step(kFrame);
     }
-    state.counters["actions"] = static_cast<double>(director->getActionManager()->getNumberOfRunningActions());
+    state.counters["actions"] =
+        static_cast<double>(director->getActionManager()->getNumberOfRunningActions());
     state.counters["listeners"] = static_cast<double>(director->getEventDispatcher()->getListenerCount());
     Director::resetInstance();
 }
@@ -138,4 +141,4 @@ void BM_TouchMove(benchmark::State& state) {
 }
 BENCHMARK(BM_TouchMove)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-}  // namespace
+} // namespace

@@ -13,8 +13,7 @@ namespace {
 // so a 0.1 s step at 30 frames per second takes three frames, not four.
 constexpr float kTimeEpsilon = 1e-4f;
 
-template <typename T>
-T* autoreleased(T* action) {
+template <typename T> T* autoreleased(T* action) {
     action->autorelease();
     return action;
 }
@@ -46,7 +45,7 @@ std::vector<FiniteTimeAction*> withoutNulls(const std::vector<FiniteTimeAction*>
     return result;
 }
 
-}  // namespace
+} // namespace
 
 void Action::startWithTarget(Node* target) {
     target_ = target;
@@ -341,8 +340,8 @@ void TintTo::startWithTarget(Node* target) {
 void TintTo::update(float t) {
     if (target_ != nullptr) {
         t = std::min(t, 1.0f);
-        target_->setColor(
-            Color3B(lerpByte(start_.r, end_.r, t), lerpByte(start_.g, end_.g, t), lerpByte(start_.b, end_.b, t)));
+        target_->setColor(Color3B(lerpByte(start_.r, end_.r, t), lerpByte(start_.g, end_.g, t),
+                                  lerpByte(start_.b, end_.b, t)));
     }
 }
 
@@ -795,4 +794,4 @@ ActionInstant* Hide::reverse() const {
     return Show::create();
 }
 
-}  // namespace engine
+} // namespace engine

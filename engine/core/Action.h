@@ -230,13 +230,14 @@ public:
 // Runs its actions one after the other. Time a finished step did not use goes to the next.
 class Sequence : public ActionInterval {
 public:
-    template <typename... Actions>
-    static Sequence* create(Actions... actions) {
+    template <typename... Actions> static Sequence* create(Actions... actions) {
         return create(std::vector<FiniteTimeAction*>{static_cast<FiniteTimeAction*>(actions)...});
     }
     // Null entries are skipped.
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
-    static Sequence* createWithVector(const std::vector<FiniteTimeAction*>& actions) { return create(actions); }
+    static Sequence* createWithVector(const std::vector<FiniteTimeAction*>& actions) {
+        return create(actions);
+    }
 
     void startWithTarget(Node* target) override;
     float step(float dt) override;
@@ -256,8 +257,7 @@ private:
 // Runs its actions together; done when the longest one is.
 class Spawn : public ActionInterval {
 public:
-    template <typename... Actions>
-    static Spawn* create(Actions... actions) {
+    template <typename... Actions> static Spawn* create(Actions... actions) {
         return create(std::vector<FiniteTimeAction*>{static_cast<FiniteTimeAction*>(actions)...});
     }
     static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
@@ -375,4 +375,4 @@ public:
     ActionInstant* reverse() const override;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -35,8 +35,9 @@ void ActionManager::compact() {
     if (updating_ > 0 || !holes_) {
         return;
     }
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.action == nullptr; }),
-                   entries_.end());
+    entries_.erase(
+        std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.action == nullptr; }),
+        entries_.end());
     holes_ = false;
 }
 
@@ -55,7 +56,8 @@ void ActionManager::removeAction(Action* action) {
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].action != nullptr && entries_[i].target == target && entries_[i].action->getTag() == tag) {
+        if (entries_[i].action != nullptr && entries_[i].target == target &&
+            entries_[i].action->getTag() == tag) {
             finish(i);
             break;
         }
@@ -65,7 +67,8 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].action != nullptr && entries_[i].target == target && entries_[i].action->getTag() == tag) {
+        if (entries_[i].action != nullptr && entries_[i].target == target &&
+            entries_[i].action->getTag() == tag) {
             finish(i);
         }
     }
@@ -129,4 +132,4 @@ void ActionManager::update(float dt) {
     compact();
 }
 
-}  // namespace engine
+} // namespace engine

@@ -44,4 +44,4 @@ private:
     bool holes_ = false;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -14,7 +14,7 @@ namespace {
 Application* g_application = nullptr;
 GLContextAttrs g_contextAttrs;
 
-}  // namespace
+} // namespace
 
 Application::Application() {
     assert(g_application == nullptr && "one application at a time");
@@ -94,4 +94,4 @@ int Application::run() {
     return 0;
 }
 
-}  // namespace engine
+} // namespace engine

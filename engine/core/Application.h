@@ -47,4 +47,4 @@ private:
     bool background_ = false;
 };
 
-}  // namespace engine
+} // namespace engine

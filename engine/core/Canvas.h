@@ -4,12 +4,12 @@
 
 namespace engine {
 
-class Texture;  // defined by the media layer
+class Texture; // defined by the media layer
 
 struct Vertex {
-    Vec2 pos;  // target pixels, origin bottom-left, y up
+    Vec2 pos; // target pixels, origin bottom-left, y up
     Color4B color;
-    Vec2 uv;  // 0..1 across the texture; ignored for solid colour
+    Vec2 uv; // 0..1 across the texture; ignored for solid colour
 };
 
 enum class BlendMode { Alpha, Additive, Multiply, Screen };
@@ -43,7 +43,9 @@ public:
     // Multiplies the current target's colour and alpha by the mask texture's alpha (or, inverted,
     // by one minus it) under the given triangles. False where the backend cannot (software).
     virtual bool applyMask(const Texture* mask, const Vertex* vertices, int count, const int* indices,
-                           int indexCount, bool inverted) { return false; }
+                           int indexCount, bool inverted) {
+        return false;
+    }
 };
 
-}  // namespace engine
+} // namespace engine

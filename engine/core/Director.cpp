@@ -11,7 +11,7 @@ namespace {
 
 Director* g_director = nullptr;
 
-}  // namespace
+} // namespace
 
 Director* Director::getInstance() {
     if (g_director == nullptr) {
@@ -205,7 +205,8 @@ void Director::dispatchTouch(EventTouch::EventCode code, int id, const Vec2& loc
     if (ended_) {
         return;
     }
-    auto it = std::find_if(touches_.begin(), touches_.end(), [id](const auto& entry) { return entry.first == id; });
+    auto it =
+        std::find_if(touches_.begin(), touches_.end(), [id](const auto& entry) { return entry.first == id; });
     RefPtr<Touch> touch;
     if (code == EventTouch::EventCode::Began) {
         touch = Touch::create(id, location);
@@ -216,7 +217,7 @@ void Director::dispatchTouch(EventTouch::EventCode code, int id, const Vec2& loc
         }
     } else {
         if (it == touches_.end()) {
-            return;  // never began (or began before a reset)
+            return; // never began (or began before a reset)
         }
         touch = it->second;
         touch->moveTo(location);
@@ -272,4 +273,4 @@ void Director::injectTap(const Vec2& designLocation, int id) {
     injectTouchEnded(id, designLocation);
 }
 
-}  // namespace engine
+} // namespace engine

@@ -127,4 +127,4 @@ private:
     double totalTime_ = 0.0;
 };
 
-}  // namespace engine
+} // namespace engine

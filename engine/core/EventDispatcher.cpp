@@ -66,7 +66,7 @@ void numberDrawOrder(Node* node, unsigned& counter, void (*assign)(Node*, unsign
     }
 }
 
-}  // namespace
+} // namespace
 
 EventDispatcher::~EventDispatcher() {
     removeAllEventListeners();
@@ -75,7 +75,7 @@ EventDispatcher::~EventDispatcher() {
 void EventDispatcher::add(EventListener* listener) {
     const auto retired = std::find(retired_.begin(), retired_.end(), listener);
     if (retired != retired_.end()) {
-        retired_.erase(retired);  // its reference carries over
+        retired_.erase(retired); // its reference carries over
     } else {
         listener->retain();
     }
@@ -149,8 +149,9 @@ void EventDispatcher::flush() {
             }
             return false;
         };
-        listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [&](EventListener* l) { return !keep(l); }),
-                         listeners_.end());
+        listeners_.erase(
+            std::remove_if(listeners_.begin(), listeners_.end(), [&](EventListener* l) { return !keep(l); }),
+            listeners_.end());
         added_.erase(std::remove_if(added_.begin(), added_.end(), [&](EventListener* l) { return !keep(l); }),
                      added_.end());
         dirty_ = false;
@@ -170,7 +171,8 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
 void EventDispatcher::removeCustomEventListeners(const std::string& eventName) {
     for (auto* list : {&listeners_, &added_}) {
         for (EventListener* l : *list) {
-            if (l->type_ == EventListener::Type::Custom && static_cast<EventListenerCustom*>(l)->name_ == eventName) {
+            if (l->type_ == EventListener::Type::Custom &&
+                static_cast<EventListenerCustom*>(l)->name_ == eventName) {
                 remove(l);
             }
         }
@@ -237,7 +239,8 @@ std::size_t EventDispatcher::getListenerCount() const {
     return count;
 }
 
-std::vector<EventListener*> EventDispatcher::ordered(EventListener::Type type, const std::string* customName) {
+std::vector<EventListener*> EventDispatcher::ordered(EventListener::Type type,
+                                                     const std::string* customName) {
     std::vector<EventListener*> result;
     bool sceneGraph = false;
     for (EventListener* l : listeners_) {
@@ -260,7 +263,9 @@ std::vector<EventListener*> EventDispatcher::ordered(EventListener::Type type, c
         numberDrawOrder(root_, counter, [](Node* n, unsigned order) { n->drawOrder_ = order; });
     }
     // Band: fixed below zero, scene graph, fixed above zero.
-    auto band = [](const EventListener* l) { return l->node_ != nullptr ? 1 : (l->fixedPriority_ < 0 ? 0 : 2); };
+    auto band = [](const EventListener* l) {
+        return l->node_ != nullptr ? 1 : (l->fixedPriority_ < 0 ? 0 : 2);
+    };
     std::stable_sort(result.begin(), result.end(), [&](const EventListener* a, const EventListener* b) {
         const int ba = band(a);
         const int bb = band(b);
@@ -286,57 +291,57 @@ bool callable(const EventListener* l) {
            (l->getAssociatedNode() == nullptr || l->getAssociatedNode()->isRunning());
 }
 
-}  // namespace
+} // namespace
 
 void EventDispatcher::dispatchEvent(Event* event) {
     if (!enabled_ || event == nullptr) {
         return;
     }
     switch (event->getType()) {
-        case Event::Type::Custom: {
-            auto* custom = static_cast<EventCustom*>(event);
-            ++dispatching_;
-            for (EventListener* l : ordered(EventListener::Type::Custom, &custom->getEventName())) {
-                if (!callable(l)) {
-                    continue;
-                }
-                auto* listener = static_cast<EventListenerCustom*>(l);
-                event->currentTarget_ = listener->node_;
-                if (listener->callback_) {
-                    listener->callback_(custom);
-                }
-                if (event->stopped_) {
-                    break;
-                }
+    case Event::Type::Custom: {
+        auto* custom = static_cast<EventCustom*>(event);
+        ++dispatching_;
+        for (EventListener* l : ordered(EventListener::Type::Custom, &custom->getEventName())) {
+            if (!callable(l)) {
+                continue;
             }
-            --dispatching_;
-            flush();
-            break;
-        }
-        case Event::Type::Keyboard: {
-            auto* key = static_cast<EventKeyboard*>(event);
-            ++dispatching_;
-            for (EventListener* l : ordered(EventListener::Type::Keyboard, nullptr)) {
-                if (!callable(l)) {
-                    continue;
-                }
-                auto* listener = static_cast<EventListenerKeyboard*>(l);
-                event->currentTarget_ = listener->getAssociatedNode();
-                const auto& callback = key->isPressed() ? listener->onKeyPressed : listener->onKeyReleased;
-                if (callback) {
-                    callback(key->getKeyCode(), event);
-                }
-                if (event->stopped_) {
-                    break;
-                }
+            auto* listener = static_cast<EventListenerCustom*>(l);
+            event->currentTarget_ = listener->node_;
+            if (listener->callback_) {
+                listener->callback_(custom);
             }
-            --dispatching_;
-            flush();
-            break;
+            if (event->stopped_) {
+                break;
+            }
         }
-        case Event::Type::Touch:
-            // Touch events need the touch; see dispatchTouch.
-            break;
+        --dispatching_;
+        flush();
+        break;
+    }
+    case Event::Type::Keyboard: {
+        auto* key = static_cast<EventKeyboard*>(event);
+        ++dispatching_;
+        for (EventListener* l : ordered(EventListener::Type::Keyboard, nullptr)) {
+            if (!callable(l)) {
+                continue;
+            }
+            auto* listener = static_cast<EventListenerKeyboard*>(l);
+            event->currentTarget_ = listener->getAssociatedNode();
+            const auto& callback = key->isPressed() ? listener->onKeyPressed : listener->onKeyReleased;
+            if (callback) {
+                callback(key->getKeyCode(), event);
+            }
+            if (event->stopped_) {
+                break;
+            }
+        }
+        --dispatching_;
+        flush();
+        break;
+    }
+    case Event::Type::Touch:
+        // Touch events need the touch; see dispatchTouch.
+        break;
     }
 }
 
@@ -369,7 +374,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event, Touch* touch) {
         const auto claim = std::find(claimed.begin(), claimed.end(), id);
         if (code == EventTouch::EventCode::Began) {
             if (claim != claimed.end()) {
-                claimed.erase(claim);  // a stale claim from a lost end
+                claimed.erase(claim); // a stale claim from a lost end
             }
             if (!callable(l) || !listener->onTouchBegan) {
                 continue;
@@ -408,4 +413,4 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event, Touch* touch) {
     flush();
 }
 
-}  // namespace engine
+} // namespace engine

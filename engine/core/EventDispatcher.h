@@ -161,7 +161,8 @@ private:
 
 class EventListenerCustom : public EventListener {
 public:
-    static EventListenerCustom* create(const std::string& eventName, std::function<void(EventCustom*)> callback);
+    static EventListenerCustom* create(const std::string& eventName,
+                                       std::function<void(EventCustom*)> callback);
     const std::string& getEventName() const { return name_; }
 
 private:
@@ -228,4 +229,4 @@ private:
     Node* root_ = nullptr;
 };
 
-}  // namespace engine
+} // namespace engine

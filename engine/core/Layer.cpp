@@ -104,4 +104,4 @@ void LayerColor::draw(Canvas& canvas, const AffineTransform& world, std::uint8_t
     canvas.drawTriangles(nullptr, vertices, 4, indices, 6, blend_);
 }
 
-}  // namespace engine
+} // namespace engine

@@ -43,4 +43,4 @@ private:
     BlendMode blend_ = BlendMode::Alpha;
 };
 
-}  // namespace engine
+} // namespace engine

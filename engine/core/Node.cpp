@@ -31,7 +31,7 @@ void forEachChildGuarded(const std::vector<Node*>& children, const Node* parent,
     }
 }
 
-}  // namespace
+} // namespace
 
 Node::Node() = default;
 
@@ -363,7 +363,8 @@ const AffineTransform& Node::getNodeToParentTransform() const {
         const float b = -sr * scaleX_;
         const float c = sr * scaleY_;
         const float d = cr * scaleY_;
-        local_ = AffineTransform(a, b, c, d, x - (a * anchor.x + c * anchor.y), y - (b * anchor.x + d * anchor.y));
+        local_ =
+            AffineTransform(a, b, c, d, x - (a * anchor.x + c * anchor.y), y - (b * anchor.x + d * anchor.y));
         transformDirty_ = false;
     }
     return local_;
@@ -457,13 +458,14 @@ void Node::scheduleOnce(std::function<void(float)> callback, float delay, const 
 }
 
 void Node::schedule(std::function<void(float)> callback, float interval, const std::string& key) {
-    getScheduler()->schedule(std::move(callback), this, interval, Scheduler::REPEAT_FOREVER, interval, key, true);
+    getScheduler()->schedule(std::move(callback), this, interval, Scheduler::REPEAT_FOREVER, interval, key,
+                             true);
 }
 
 void Node::schedule(std::function<void(float)> callback, float interval, unsigned repeat, float delay,
                     const std::string& key) {
-    getScheduler()->schedule(std::move(callback), this, interval, repeat, delay > 0.0f ? delay : interval, key,
-                             true);
+    getScheduler()->schedule(std::move(callback), this, interval, repeat, delay > 0.0f ? delay : interval,
+                             key, true);
 }
 
 void Node::unschedule(const std::string& key) {
@@ -517,4 +519,4 @@ void Node::visit(Canvas& canvas, const AffineTransform& parentTransform, std::ui
 void Node::draw(Canvas& /*canvas*/, const AffineTransform& /*world*/, std::uint8_t /*displayedOpacity*/,
                 Color3B /*displayedColor*/) {}
 
-}  // namespace engine
+} // namespace engine

@@ -38,7 +38,9 @@ public:
 
     virtual void setAnchorPoint(const Vec2& anchor);
     const Vec2& getAnchorPoint() const { return anchor_; }
-    Vec2 getAnchorPointInPoints() const { return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height}; }
+    Vec2 getAnchorPointInPoints() const {
+        return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
+    }
 
     virtual void setContentSize(const Size& size);
     const Size& getContentSize() const { return contentSize_; }
@@ -97,10 +99,10 @@ public:
 
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
-    template <typename T>
-    T getChildByTag(int tag) const { return static_cast<T>(getChildByTag(tag)); }
-    template <typename T>
-    T getChildByName(const std::string& name) const { return static_cast<T>(getChildByName(name)); }
+    template <typename T> T getChildByTag(int tag) const { return static_cast<T>(getChildByTag(tag)); }
+    template <typename T> T getChildByName(const std::string& name) const {
+        return static_cast<T>(getChildByName(name));
+    }
     // In drawing order.
     const std::vector<Node*>& getChildren() const;
     std::size_t getChildrenCount() const { return children_.size(); }
@@ -132,7 +134,7 @@ public:
     virtual void cleanup();
 
     // --- transforms ---
-    Rect getBoundingBox() const;  // in the parent's space
+    Rect getBoundingBox() const; // in the parent's space
     const AffineTransform& getNodeToParentTransform() const;
     AffineTransform getNodeToWorldTransform() const;
     AffineTransform getWorldToNodeTransform() const;
@@ -228,4 +230,4 @@ private:
     unsigned drawOrder_ = 0;
 };
 
-}  // namespace engine
+} // namespace engine

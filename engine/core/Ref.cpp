@@ -54,4 +54,4 @@ bool ReleasePool::contains(const Ref* object) const {
     return std::find(objects_.begin(), objects_.end(), object) != objects_.end();
 }
 
-}  // namespace engine
+} // namespace engine

@@ -44,18 +44,17 @@ private:
 };
 
 // A strong reference for members that keep a node outside the tree.
-template <typename T>
-class RefPtr {
+template <typename T> class RefPtr {
 public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
     RefPtr(T* object) : ptr_(object) {
-        if (ptr_ != nullptr) ptr_->retain();
+        if (ptr_ != nullptr)
+            ptr_->retain();
     }
     RefPtr(const RefPtr& other) : RefPtr(other.ptr_) {}
     RefPtr(RefPtr&& other) noexcept : ptr_(std::exchange(other.ptr_, nullptr)) {}
-    template <typename U>
-    RefPtr(const RefPtr<U>& other) : RefPtr(other.get()) {}
+    template <typename U> RefPtr(const RefPtr<U>& other) : RefPtr(other.get()) {}
     ~RefPtr() { reset(); }
 
     RefPtr& operator=(const RefPtr& other) {
@@ -77,7 +76,8 @@ public:
 
     // The release is deferred: dropping the last holder inside a callback is safe.
     void reset() {
-        if (ptr_ != nullptr) std::exchange(ptr_, nullptr)->autorelease();
+        if (ptr_ != nullptr)
+            std::exchange(ptr_, nullptr)->autorelease();
     }
     void swap(RefPtr& other) noexcept { std::swap(ptr_, other.ptr_); }
 
@@ -91,4 +91,4 @@ private:
     T* ptr_ = nullptr;
 };
 
-}  // namespace engine
+} // namespace engine

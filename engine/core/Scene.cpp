@@ -24,4 +24,4 @@ bool Scene::init() {
     return Node::init();
 }
 
-}  // namespace engine
+} // namespace engine

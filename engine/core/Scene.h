@@ -15,4 +15,4 @@ protected:
     Scene();
 };
 
-}  // namespace engine
+} // namespace engine

@@ -10,7 +10,7 @@ namespace {
 
 constexpr float kTimeEpsilon = 1e-4f;
 
-}  // namespace
+} // namespace
 
 void Scheduler::scheduleUpdate(Node* target) {
     for (const Update& u : updates_) {
@@ -121,8 +121,9 @@ void Scheduler::compact() {
         }
     }
     pendingTimers_.clear();
-    updates_.erase(std::remove_if(updates_.begin(), updates_.end(), [](const Update& u) { return u.removed; }),
-                   updates_.end());
+    updates_.erase(
+        std::remove_if(updates_.begin(), updates_.end(), [](const Update& u) { return u.removed; }),
+        updates_.end());
 }
 
 void Scheduler::update(float dt) {
@@ -177,4 +178,4 @@ void Scheduler::update(float dt) {
     compact();
 }
 
-}  // namespace engine
+} // namespace engine

@@ -53,7 +53,7 @@ private:
         std::string key;
         float interval;
         float delay;
-        unsigned repeat;  // further calls after the first
+        unsigned repeat; // further calls after the first
         float elapsed = 0.0f;
         float sinceLast = 0.0f;
         bool firstDone = false;
@@ -75,4 +75,4 @@ private:
     float timeScale_ = 1.0f;
 };
 
-}  // namespace engine
+} // namespace engine

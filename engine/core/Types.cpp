@@ -47,4 +47,4 @@ AffineTransform AffineTransform::inverted() const {
     return {d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv, (b * tx - a * ty) * inv};
 }
 
-}  // namespace engine
+} // namespace engine

@@ -60,4 +60,4 @@ HeadlessView* HeadlessView::create(const std::string& name, float frameWidth, fl
     return view;
 }
 
-}  // namespace engine
+} // namespace engine

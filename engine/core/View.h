@@ -22,7 +22,8 @@ public:
 
     virtual void setFrameSize(float width, float height);
     Size getFrameSize() const { return frameSize_; }
-    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy = ResolutionPolicy::ShowAll);
+    void setDesignResolutionSize(float width, float height,
+                                 ResolutionPolicy policy = ResolutionPolicy::ShowAll);
     Size getDesignResolutionSize() const { return designSize_; }
     ResolutionPolicy getResolutionPolicy() const { return policy_; }
 
@@ -72,4 +73,4 @@ private:
     bool closed_ = false;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -143,7 +143,7 @@ TEST_F(ActionTest, StopByTagAndCount) {
     EXPECT_EQ(node->getNumberOfRunningActions(), 2u);
     EXPECT_EQ(node->getActionByTag(2), blink);
     frames(40);
-    EXPECT_EQ(node->getNumberOfRunningActions(), 1u);  // the move is over, the blink never ends
+    EXPECT_EQ(node->getNumberOfRunningActions(), 1u); // the move is over, the blink never ends
     node->stopActionByTag(2);
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(node->getActionByTag(2), nullptr);
@@ -152,7 +152,8 @@ TEST_F(ActionTest, StopByTagAndCount) {
 TEST_F(ActionTest, RepeatRunsItsBodyTheGivenTimes) {
     Node* node = addNode();
     int calls = 0;
-    node->runAction(Repeat::create(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++calls; })), 3));
+    node->runAction(
+        Repeat::create(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++calls; })), 3));
     frames(20);
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
@@ -235,7 +236,7 @@ TEST_F(ActionTest, ActionsWaitWhileTheirNodeIsOutsideTheScene) {
     Node* node = Node::create();
     node->runAction(MoveBy::create(0.1f, Vec2(10, 0)));
     frames(5);
-    EXPECT_EQ(node->getPositionX(), 0.0f);  // kept alive by its action, not yet running
+    EXPECT_EQ(node->getPositionX(), 0.0f); // kept alive by its action, not yet running
     scene->addChild(node);
     frames(3);
     EXPECT_FLOAT_EQ(node->getPositionX(), 10.0f);
@@ -253,4 +254,4 @@ TEST_F(ActionTest, BlinkTogglesAndRestoresVisibility) {
     EXPECT_TRUE(node->isVisible());
 }
 
-}  // namespace
+} // namespace

@@ -24,7 +24,8 @@ public:
         std::vector<Vertex> vertices;
         int indexCount;
     };
-    void drawTriangles(const Texture*, const Vertex* v, int count, const int*, int indexCount, BlendMode) override {
+    void drawTriangles(const Texture*, const Vertex* v, int count, const int*, int indexCount,
+                       BlendMode) override {
         calls.push_back(Call{std::vector<Vertex>(v, v + count), indexCount});
     }
     Size viewportSize() const override { return {1080, 2340}; }
@@ -51,16 +52,15 @@ TEST_P(ShowAllTest, ScreenToDesign) {
     EXPECT_TRUE(director->getView()->convertScreenToDesign(c.screen).fuzzyEquals(c.expectedDesign, 1e-3f));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Frames, ShowAllTest,
-    ::testing::Values(
-        // Same aspect: the top-left pixel is the top-left of the design.
-        ShowAllCase{{1200, 2048}, {600, 1024}, {0, 0}, {0, 1024}},
-        // Taller screen: the design is centred with empty strips above and below.
-        ShowAllCase{{1080, 2340}, {600, 1024}, {540, 1170}, {300, 512}},
-        ShowAllCase{{1080, 2340}, {600, 1024}, {0, 248.4f}, {0, 1024}},
-        // Wider screen: strips left and right.
-        ShowAllCase{{1536, 1024}, {600, 1024}, {468, 1024}, {0, 0}}));
+INSTANTIATE_TEST_SUITE_P(Frames, ShowAllTest,
+                         ::testing::Values(
+                             // Same aspect: the top-left pixel is the top-left of the design.
+                             ShowAllCase{{1200, 2048}, {600, 1024}, {0, 0}, {0, 1024}},
+                             // Taller screen: the design is centred with empty strips above and below.
+                             ShowAllCase{{1080, 2340}, {600, 1024}, {540, 1170}, {300, 512}},
+                             ShowAllCase{{1080, 2340}, {600, 1024}, {0, 248.4f}, {0, 1024}},
+                             // Wider screen: strips left and right.
+                             ShowAllCase{{1536, 1024}, {600, 1024}, {468, 1024}, {0, 0}}));
 
 TEST_F(DirectorTest, ReplaceSceneSwapsAtTheSafePoint) {
     scene->addChild(ProbeNode::create(nullptr, &log, "old"));
@@ -113,9 +113,10 @@ TEST_F(DirectorTest, PostedFunctionsRunOnTheEngineThreadAtTheNextStep) {
             }
         });
     }
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
     EXPECT_EQ(ran, 0);
-    director->stopAnimation();  // a stopped loop still delivers posted work
+    director->stopAnimation(); // a stopped loop still delivers posted work
     director->step(kFrame);
     EXPECT_EQ(ran, 200);
     EXPECT_TRUE(onEngineThread);
@@ -141,7 +142,7 @@ TEST_F(DirectorTest, ColourLayerDrawsOneQuadOverTheVisibleArea) {
     director->setDesignResolutionSize(600, 1024);
     director->setCanvas(&canvas);
     director->runWithScene(Scene::create());
-    director->step(kFrame);  // swap
+    director->step(kFrame); // swap
     canvas.calls.clear();
     LayerColor* dim = LayerColor::create(Color4B(70, 70, 70, 200));
     director->getRunningScene()->addChild(dim, 373);
@@ -149,7 +150,7 @@ TEST_F(DirectorTest, ColourLayerDrawsOneQuadOverTheVisibleArea) {
     director->getRunningScene()->addChild(invisible, 400);
     director->step(kFrame);
 
-    ASSERT_EQ(canvas.calls.size(), 1u);  // the transparent lock draws nothing
+    ASSERT_EQ(canvas.calls.size(), 1u); // the transparent lock draws nothing
     const auto& quad = canvas.calls[0];
     ASSERT_EQ(quad.vertices.size(), 4u);
     EXPECT_EQ(quad.indexCount, 6);
@@ -172,7 +173,8 @@ TEST_F(DirectorTest, DrawWalksInZOrderWithNegativeChildrenBelowTheParent) {
     scene->addChild(parent);
     director->step(kFrame);
     std::vector<int> order;
-    for (const auto& call : canvas.calls) order.push_back(call.vertices[0].color.r);
+    for (const auto& call : canvas.calls)
+        order.push_back(call.vertices[0].color.r);
     EXPECT_EQ(order, (std::vector<int>{2, 1, 3}));
     director->setCanvas(nullptr);
 }
@@ -192,8 +194,8 @@ class CountingApp : public Application {
 public:
     bool applicationDidFinishLaunching() override {
         Director::getInstance()->runWithScene(Scene::create());
-        Director::getInstance()->getRunningScene()->scheduleOnce([](float) { Director::getInstance()->end(); },
-                                                                  0.05f, "quit");
+        Director::getInstance()->getRunningScene()->scheduleOnce(
+            [](float) { Director::getInstance()->end(); }, 0.05f, "quit");
         return true;
     }
     void applicationDidEnterBackground() override { ++background; }
@@ -210,11 +212,11 @@ TEST(ApplicationTest, RunsHeadlessFramesUntilTheEngineEnds) {
     EXPECT_EQ(app.run(), 0);
     EXPECT_TRUE(Director::getInstance()->isEnded());
     app.enterBackground();
-    app.enterBackground();  // a repeated notice is one transition
+    app.enterBackground(); // a repeated notice is one transition
     app.enterForeground();
     EXPECT_EQ(app.background, 1);
     EXPECT_EQ(app.foreground, 1);
     Director::resetInstance();
 }
 
-}  // namespace
+} // namespace

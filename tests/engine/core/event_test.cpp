@@ -39,7 +39,7 @@ TEST_F(EventTest, SwallowingLockAt400TakesEveryTouchBeforeWindowsAndHeader) {
     addTouchLayer(scene, 373, "window", true, true);
     addTouchLayer(scene, 376, "header", true, true);
     addTouchLayer(scene, 400, "lock", true, true);
-    Layer* info = Layer::create();  // the toast layer above takes no touches
+    Layer* info = Layer::create(); // the toast layer above takes no touches
     scene->addChild(info, 401, 401);
 
     director->injectTap(Vec2(300, 500));
@@ -57,7 +57,7 @@ TEST_F(EventTest, NonClaimingListenersAreAskedTopDownAndNonSwallowingClaimersSha
     addTouchLayer(scene, 3, "sharer", true, false);
     Node* nested = Node::create();
     scene->addChild(nested, 0);
-    addTouchLayer(nested, 9, "nested", true, false);  // z 9 inside a z 0 parent stays below z 1
+    addTouchLayer(nested, 9, "nested", true, false); // z 9 inside a z 0 parent stays below z 1
 
     director->injectTouchBegan(0, Vec2(10, 10));
     director->injectTouchMoved(0, Vec2(20, 10));
@@ -72,8 +72,9 @@ TEST_F(EventTest, ClaimedTouchMovesReachOnlyItsClaimer) {
     director->injectTouchMoved(7, Vec2(2, 2));
     director->injectTouchMoved(7, Vec2(3, 3));
     director->injectTouchEnded(7, Vec2(3, 3));
-    director->injectTouchMoved(7, Vec2(4, 4));  // after the end: nobody
-    EXPECT_EQ(log, (std::vector<std::string>{"claimer:began", "claimer:moved", "claimer:moved", "claimer:ended"}));
+    director->injectTouchMoved(7, Vec2(4, 4)); // after the end: nobody
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"claimer:began", "claimer:moved", "claimer:moved", "claimer:ended"}));
 }
 
 TEST_F(EventTest, TouchLocationAndDeltaInDesignCoordinates) {
@@ -199,7 +200,8 @@ TEST_F(EventTest, SceneReplacedFromInsideATouchHandler) {
     struct Probe : public Scene {
         int* destroyed = nullptr;
         ~Probe() override {
-            if (destroyed) ++*destroyed;
+            if (destroyed)
+                ++*destroyed;
         }
     };
     engine::Director::resetInstance();
@@ -231,4 +233,4 @@ TEST_F(EventTest, SceneReplacedFromInsideATouchHandler) {
     EXPECT_EQ(log, std::vector<std::string>{"old-running"});
 }
 
-}  // namespace
+} // namespace

@@ -17,7 +17,8 @@ using NodeTest = EngineTest;
 
 std::vector<std::string> names(const Node* parent) {
     std::vector<std::string> out;
-    for (const Node* child : parent->getChildren()) out.push_back(child->getName());
+    for (const Node* child : parent->getChildren())
+        out.push_back(child->getName());
     return out;
 }
 
@@ -53,7 +54,7 @@ TEST_F(NodeTest, FindAndRemoveByTag) {
     root->removeChildByTag(12);
     EXPECT_EQ(root->getChildByTag(12), nullptr);
     EXPECT_EQ(panel->getParent(), nullptr);
-    root->removeChildByTag(99);  // absent: nothing happens
+    root->removeChildByTag(99); // absent: nothing happens
     root->removeAllChildren();
     EXPECT_EQ(root->getChildrenCount(), 0u);
 }
@@ -85,7 +86,8 @@ TEST_P(BoundingBoxTest, InParentSpace) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BoundingBoxTest,
     ::testing::Values(BoxCase{{100, 100}, {0, 0}, {140, 173}, 1, 1, 0, {100, 100, 140, 173}},
-                      BoxCase{{300, 500}, {0.5f, 0.5f}, {140, 173}, 0.7f, 0.7f, 0, {251, 439.45f, 98, 121.1f}},
+                      BoxCase{
+                          {300, 500}, {0.5f, 0.5f}, {140, 173}, 0.7f, 0.7f, 0, {251, 439.45f, 98, 121.1f}},
                       BoxCase{{0, 0}, {0.5f, 0}, {10, 20}, 1, 1, 90, {0, -5, 20, 10}},
                       BoxCase{{0, 0}, {1, 1}, {10, 10}, 2, 0.5f, 0, {-20, -5, 20, 5}}));
 
@@ -129,7 +131,7 @@ TEST_F(NodeTest, OpacityAndColourCascadeOnlyWhenEnabled) {
     parent->setOpacity(0);
     parent->setColor(Color3B(128, 0, 255));
     child->setOpacity(200);
-    EXPECT_EQ(child->getDisplayedOpacity(), 200);  // an invisible panel sprite leaves its children shown
+    EXPECT_EQ(child->getDisplayedOpacity(), 200); // an invisible panel sprite leaves its children shown
     EXPECT_EQ(child->getDisplayedColor(), Color3B::WHITE);
     parent->setCascadeOpacityEnabled(true);
     parent->setCascadeColorEnabled(true);
@@ -169,7 +171,7 @@ TEST_F(NodeTest, RemovedNodeLivesUntilTheSafePointUnlessRetained) {
     frames(1);
     kept->removeFromParent();
     dropped->removeFromParent();
-    EXPECT_EQ(destroyed, 0);  // still safe to touch inside this callback
+    EXPECT_EQ(destroyed, 0); // still safe to touch inside this callback
     frames(1);
     EXPECT_EQ(destroyed, 1);
     // Re-added after removal: the tree owns it again.
@@ -212,4 +214,4 @@ TEST_F(NodeTest, ChildAddedDuringEnterOfASiblingIsEnteredOnce) {
     EXPECT_EQ(holder->getChildrenCount(), 2u);
 }
 
-}  // namespace
+} // namespace

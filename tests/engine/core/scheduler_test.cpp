@@ -17,10 +17,15 @@ using SchedulerTest = EngineTest;
 TEST_F(SchedulerTest, OneShotFiresOnceAfterItsDelay) {
     int fired = 0;
     float seen = 0.0f;
-    scene->scheduleOnce([&](float dt) { ++fired; seen = dt; }, 0.1f, "once");
+    scene->scheduleOnce(
+        [&](float dt) {
+            ++fired;
+            seen = dt;
+        },
+        0.1f, "once");
     frames(2);
     EXPECT_EQ(fired, 0);
-    frames(1);  // 3 frames of 1/30 s make the 0.1 s
+    frames(1); // 3 frames of 1/30 s make the 0.1 s
     EXPECT_EQ(fired, 1);
     EXPECT_NEAR(seen, 0.1f, 1e-5f);
     EXPECT_FALSE(scene->isScheduled("once"));
@@ -34,7 +39,7 @@ TEST_F(SchedulerTest, SecondScheduleUnderALiveKeyReplacesTheFirst) {
     frames(2);
     scene->scheduleOnce([&](float) { fired.push_back("second"); }, 0.1f, "checkMove");
     frames(2);
-    EXPECT_TRUE(fired.empty());  // the replacement restarted the clock
+    EXPECT_TRUE(fired.empty()); // the replacement restarted the clock
     frames(1);
     EXPECT_EQ(fired, std::vector<std::string>{"second"});
 }
@@ -65,13 +70,14 @@ TEST_F(SchedulerTest, ChainOfOneShotsEachStartedByThePrevious) {
     };
     scene->scheduleOnce([&](float) { slide(0); }, 0.1f, "fill_0");
     const int n = stepUntil([&] { return order.size() == 4; });
-    EXPECT_EQ(n, 12);  // four 0.1 s waits of three frames
+    EXPECT_EQ(n, 12); // four 0.1 s waits of three frames
 }
 
 TEST_F(SchedulerTest, CallbackMayRescheduleItsOwnKeyAndCancelOthers) {
     int self = 0, victim = 0;
     std::function<void(float)> tick = [&](float) {
-        if (++self < 3) scene->scheduleOnce(tick, 0.0f, "self");
+        if (++self < 3)
+            scene->scheduleOnce(tick, 0.0f, "self");
         scene->unschedule("victim");
     };
     scene->scheduleOnce([&](float) { ++victim; }, 0.2f, "victim");
@@ -100,18 +106,18 @@ TEST_F(SchedulerTest, RepeatingScheduleAndPerFrameUpdate) {
 }
 
 TEST_F(SchedulerTest, NodeSchedulesWaitOutsideTheSceneAndStopWithStoppedAnimation) {
-    RefPtr<Node> node(Node::create());  // a schedule does not keep its node alive
+    RefPtr<Node> node(Node::create()); // a schedule does not keep its node alive
     int fired = 0;
     node->scheduleOnce([&](float) { ++fired; }, 0.1f, "k");
     frames(5);
-    EXPECT_EQ(fired, 0);  // not running yet
+    EXPECT_EQ(fired, 0); // not running yet
     scene->addChild(node.get());
     director->stopAnimation();
     frames(5);
-    EXPECT_EQ(fired, 0);  // the frame loop is stopped (background)
+    EXPECT_EQ(fired, 0); // the frame loop is stopped (background)
     director->startAnimation();
     frames(3);
     EXPECT_EQ(fired, 1);
 }
 
-}  // namespace
+} // namespace

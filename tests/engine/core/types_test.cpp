@@ -13,7 +13,7 @@ TEST(TypesTest, RectEdgesCountForContainmentButNotForOverlap) {
     EXPECT_FALSE(r.containsPoint(Vec2(110.01f, 70)));
     EXPECT_FALSE(r.containsPoint(Vec2(50, 19.9f)));
     EXPECT_TRUE(r.intersects(Rect(100, 60, 50, 50)));
-    EXPECT_FALSE(r.intersects(Rect(110, 20, 10, 10)));  // touching edges only
+    EXPECT_FALSE(r.intersects(Rect(110, 20, 10, 10))); // touching edges only
     EXPECT_FALSE(r.intersects(Rect(0, 0, 5, 5)));
 }
 
@@ -36,4 +36,4 @@ TEST(TypesTest, TransformOfARectIsTheBoxAroundIt) {
     EXPECT_NEAR(box.size.height, 1.41421f, 1e-4f);
 }
 
-}  // namespace
+} // namespace

@@ -72,20 +72,23 @@ public:
     }
     std::function<void(float)> onUpdate;
     void update(float dt) override {
-        if (onUpdate) onUpdate(dt);
+        if (onUpdate)
+            onUpdate(dt);
     }
 
 protected:
     ~ProbeNode() override {
-        if (destroyed_ != nullptr) ++*destroyed_;
+        if (destroyed_ != nullptr)
+            ++*destroyed_;
     }
 
 private:
     void record(const char* what) {
-        if (log_ != nullptr) log_->push_back(getName() + ":" + what);
+        if (log_ != nullptr)
+            log_->push_back(getName() + ":" + what);
     }
     int* destroyed_ = nullptr;
     std::vector<std::string>* log_ = nullptr;
 };
 
-}  // namespace enginetest
+} // namespace enginetest
