@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "BuildConfig.h"
 #include "engine/core/Ref.h"
 #include "engine/io/FileUtils.h"
 #include "engine/media/Label.h"
+#include "state/DataManager.h"
 #include "text/TranslateManager.h"
 
 namespace {
@@ -124,6 +127,35 @@ TEST_F(TranslateManagerTest, LabelsUseTheSystemFontAtTheGivenSizeAndColour) {
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->getString(), "score") << "getLabel shows its text unchanged";
     EXPECT_EQ(plain->getColor(), engine::Color3B(26, 26, 26));
+}
+
+// The shared manager asks the state object, whose fresh start is Chinese.
+TEST(TranslateSingletonTest, FollowsTheLanguageOfTheStateObject) {
+    char dir[] = "/tmp/velquor-text-state-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    auto& files = engine::FileUtils::getInstance();
+    const auto savedPaths = files.getSearchPaths();
+    files.setWritablePath(std::string(dir) + "/");
+    files.setSearchPaths({std::string(build_config::kSourceDir) + "/assets/"});
+    DataManager::destroyInstance();
+
+    TranslateManager* text = TranslateManager::getInstance();
+    text->load();
+    EXPECT_EQ(text->getLocale(), "zh-tw");
+    const std::string chinese = text->getString("score");
+    DataManager::getInstance()->setLanguageType(9);
+    text->load();
+    EXPECT_EQ(text->getLocale(), "ja");
+    EXPECT_NE(text->getString("score"), chinese);
+    EXPECT_NE(text->getString("score"), "score");
+
+    DataManager::getInstance()->setLanguageType(1);
+    text->load();
+    DataManager::destroyInstance();
+    files.setSearchPaths(savedPaths);
+    files.setWritablePath("");
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
 }
 
 } // namespace
