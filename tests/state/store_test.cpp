@@ -140,7 +140,8 @@ TEST_F(StoreTest, FileWithTheWholeFirstPageEnciphered) {
                            nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(db);
-    ASSERT_NE(raw::readBytes(dbPath()).substr(16, 8), std::string("\x10\x00\x01\x01", 4) + "\x0c\x40\x20\x20");
+    // The payload fractions 64, 32, 32 that every clear header holds are enciphered too.
+    ASSERT_NE(raw::readBytes(dbPath()).substr(21, 3), "\x40\x20\x20");
 
     DataManager& dm = state();
     EXPECT_EQ(dm.getDiamond(), 321);
