@@ -29,11 +29,14 @@ void Director::resetInstance() {
         return;
     }
     // Torn down while still current: destructors of nodes reach it through peekInstance.
+    // The tree dies before the listeners, so a destructor may still remove its own.
     g_director->endNow();
     g_director->scheduler_.unscheduleAll();
     g_director->actions_.removeAllActions();
-    g_director->dispatcher_.removeAllEventListeners();
     g_director->touches_.clear();
+    g_director->next_ = nullptr;
+    ReleasePool::getInstance()->drain();
+    g_director->dispatcher_.removeAllEventListeners();
     g_director->view_ = nullptr;
     g_director->fallbackView_ = nullptr;
     ReleasePool::getInstance()->drain();
