@@ -35,7 +35,8 @@ std::set<std::string>& reported() {
 }
 
 TTF_Font* openFont(const std::string& path, int px) {
-  static std::map<std::pair<std::string, int>, TTF_Font*> cache;
+  // Fonts stay open for the whole run; the map is never destroyed so they stay reachable.
+  static auto& cache = *new std::map<std::pair<std::string, int>, TTF_Font*>();
   const auto key = std::make_pair(path, px);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   if (!TTF_WasInit() && !initVideo()) return nullptr;
