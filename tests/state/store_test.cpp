@@ -154,12 +154,13 @@ TEST_F(StoreTest, EveryFieldSurvivesARestart) {
     fillEveryField(dm);
     const std::vector<keyValue> params = dm.getSaveData();
     const std::vector<keyValue> boardRows = dm.getSaveBoardData();
+    const std::vector<CardStruct> board = dm.getBoard();
     dm.save();
 
     DataManager& again = restart();
     expectSameRows(again.getSaveData(), params);
     expectSameRows(again.getSaveBoardData(), boardRows);
-    EXPECT_EQ(again.getBoard(), dm.getBoard());
+    EXPECT_EQ(again.getBoard(), board);
     EXPECT_EQ(again.getKillHistory(), (std::vector<int>{3, 9}));
     EXPECT_EQ(again.getMaxKillLv(), 9);
     EXPECT_EQ(again.getHighScore(), cpp_int("1000000000000000000000000000000"));
