@@ -293,11 +293,10 @@ void Game::onBackKey() {
         return;
     }
     if (auto* window = getChildByTag(TAG_WINDOW)) {
+        // A window still popping in stays open.
         auto* modal = dynamic_cast<Modal*>(window);
-        if (modal != nullptr ? !modal->isAnimating() : window->getNumberOfRunningActions() == 0) {
-            if (modal != nullptr) {
-                modal->close(true);
-            }
+        if (modal != nullptr && !modal->isAnimating()) {
+            modal->close(true);
         }
         return;
     }
