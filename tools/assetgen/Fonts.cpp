@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 using namespace paint;
@@ -78,6 +79,7 @@ bool writeBitmapFont(const std::string& outDir, const FontSpec& spec) {
     cairo_pattern_destroy(p);
   }
   const std::string file = spec.name.substr(spec.name.find_last_of('/') + 1);
+  std::filesystem::create_directories(std::filesystem::path(outDir + "/" + spec.name).parent_path());
   if (!page.writePng(outDir + "/" + spec.name + ".png")) return false;
 
   std::ofstream f(outDir + "/" + spec.name + ".fnt", std::ios::binary);

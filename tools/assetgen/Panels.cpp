@@ -486,8 +486,13 @@ void drawPanel(cairo_t* cr, int type, int level, double cx, double cy, double sc
 
 namespace {
 
+// Left of the number label, clear of numbers up to four digits.
 void typeIcon(cairo_t* cr, int type) {
-  const double x = 30, y = 32;
+  const double x = 17, y = 38;
+  cairo_save(cr);
+  cairo_translate(cr, x, y);
+  cairo_scale(cr, 0.85, 0.85);
+  cairo_translate(cr, -x, -y);
   if (type == 0) {  // sword
     cairo_save(cr);
     cairo_translate(cr, x, y);
@@ -516,6 +521,7 @@ void typeIcon(cairo_t* cr, int type) {
     setVGradient(cr, y - 13, y + 12, rgb(255, 120, 130), rgb(220, 40, 60));
     fillStroke(cr, kInk, 2.5);
   }
+  cairo_restore(cr);
 }
 
 void effectFrame(cairo_t* cr, char kind, int frame, int frames) {

@@ -1,6 +1,7 @@
 #include "Preview.h"
 
 #include "Art.h"
+#include "Fonts.h"
 #include "Pack.h"
 #include "app/AssetNames.h"
 
@@ -72,10 +73,72 @@ std::map<std::string, std::string> strings(const std::string& file) {
   return out;
 }
 
+// Text drawn with a generated bitmap font, as a bitmap-font label would: tinted
+// glyphs, extra kerning, anchored at its top-right corner.
+struct BitmapFont {
+  struct G { int x, y, w, h, xo, yo, adv; };
+  std::map<int, G> glyphs;
+  int lineHeight = 0;
+  cairo_surface_t* page = nullptr;
+  BitmapFont(const std::string& fnt, const std::string& png) {
+    std::ifstream f(fnt);
+    std::string line;
+    auto num = [](const std::string& l, const std::string& key) {
+      const size_t p = l.find(" " + key + "=");
+      return p == std::string::npos ? 0 : std::stoi(l.substr(p + key.size() + 2));
+    };
+    while (std::getline(f, line)) {
+      if (line.rfind("common", 0) == 0) lineHeight = num(line, "lineHeight");
+      if (line.rfind("char ", 0) == 0)
+        glyphs[num(line, "id")] = {num(line, "x"), num(line, "y"), num(line, "width"), num(line, "height"),
+                                  num(line, "xoffset"), num(line, "yoffset"), num(line, "xadvance")};
+    }
+    page = cairo_image_surface_create_from_png(png.c_str());
+  }
+  ~BitmapFont() { cairo_surface_destroy(page); }
+  double width(const std::string& t, double kerning) const {
+    double w = 0;
+    for (char c : t) w += glyphs.at(c).adv + kerning;
+    return w - kerning;
+  }
+  void draw(cairo_t* cr, const std::string& t, double right, double top, double scale, double kerning,
+            Rgb tint) const {
+    const double w = width(t, kerning) * scale;
+    Image layer(int(w + 40), lineHeight + 4);
+    double x = 10;
+    for (char c : t) {
+      const G& g = glyphs.at(c);
+      cairo_set_source_surface(layer.cr(), page, x + g.xo - g.x, g.yo - g.y);
+      cairo_rectangle(layer.cr(), x + g.xo, g.yo, g.w, g.h);
+      cairo_fill(layer.cr());
+      x += g.adv + kerning;
+    }
+    Image tinted(layer.width(), layer.height());
+    cairo_set_source_surface(tinted.cr(), layer.surface(), 0, 0);
+    cairo_paint(tinted.cr());
+    cairo_set_operator(tinted.cr(), CAIRO_OPERATOR_MULTIPLY);
+    setColour(tinted.cr(), tint);
+    cairo_paint(tinted.cr());
+    cairo_set_operator(tinted.cr(), CAIRO_OPERATOR_DEST_IN);
+    cairo_set_source_surface(tinted.cr(), layer.surface(), 0, 0);
+    cairo_paint(tinted.cr());
+    cairo_save(cr);
+    cairo_translate(cr, right - w - 10 * scale, 1024 - top);
+    cairo_scale(cr, scale, scale);
+    cairo_set_source_surface(cr, tinted.surface(), 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+  }
+};
+
 }  // namespace
 
 bool writePreviews(const std::string& dir, const std::string& stringsDir) {
   using namespace assets;
+  if (!writeBitmapFont(dir, kPanelNumberFont) || !writeBitmapFont(dir, kLevelFont)) return false;
+  const BitmapFont logo3(dir + "/" + kPanelNumberFont.name + ".fnt",
+                         dir + "/" + kPanelNumberFont.name + ".png");
+  const BitmapFont logo2(dir + "/" + kLevelFont.name + ".fnt", dir + "/" + kLevelFont.name + ".png");
   for (const auto& locale : locales()) {
   Library lib(locale);
   auto table = strings(stringsDir + "/strings_" + locale + ".plist");
@@ -110,10 +173,8 @@ bool writePreviews(const std::string& dir, const std::string& stringsDir) {
       put(cr, lib, t == 0 ? frame::kWeaponAtk : t == 1 ? frame::kSkillSp : frame::kEnemyHp, x, y, scale);
       const int value = t == 0 ? 5 * (lv + 1) * (lv + 1) : t == 1 ? 10 * (lv % 6 + 1) : 8 * (lv + 1) * (lv + 1);
       const auto* c = colours[lv % 20];
-      const std::string text = std::to_string(value);
-      setFace(cr, Face::Black, 30 * scale);
-      const double w = textWidth(cr, text);
-      label(cr, text, x + 45 * scale - w / 2, y + 85 * scale - 14 * scale, 30 * scale, rgb(c[0], c[1], c[2]));
+      logo3.draw(cr, std::to_string(value), x + 45 * scale, y + 85 * scale, scale, -6,
+                 rgb(c[0], c[1], c[2]));
     }
     const double m = 0;
     put(cr, lib, frame::kSkillBar0, cx, m + 13);
@@ -123,7 +184,9 @@ bool writePreviews(const std::string& dir, const std::string& stringsDir) {
     label(cr, "SP 650", cx - 170, m + 34, 20, palette::kCream);
     for (int i = 0; i < 3; ++i) {
       put(cr, lib, frame::mainChara(i * 2, i), cx - 200 + 200 * i, m + 155);
-      label(cr, std::to_string(12 + i * 30), cx - 200 + 200 * i - 90 + 60, m + 155 - 90 + 36, 26, palette::kCream);
+      const std::string lv = std::to_string(12 + i * 30);
+      logo2.draw(cr, lv, cx - 200 + 200 * i - 90 + 41 + logo2.width(lv, -9) * 0.6,
+                 m + 155 - 90 + 36 + logo2.lineHeight * 0.3, 0.6, -9, {1, 1, 1});
       put(cr, lib, frame::kCharaSkill, cx - 200 + 200 * i, m + 155 - 90, 1.0, nullptr, 0.5, 0.0);
     }
     put(cr, lib, frame::kHeaderBg, 600, 1024, 1.0, nullptr, 1.0, 1.0);

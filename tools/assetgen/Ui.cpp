@@ -373,10 +373,11 @@ void addUiSprites(std::vector<PictureDef>& out) {
     roundIcon(cr, 36, 36, 30, palette::kDeep);
     drawGem(cr, 5, 36, 36, 62);
   });
-  add(kCharaSkill, 170, 56, [](cairo_t* cr) {
-    button(cr, 2, 2, 166, 52, 20, rgb(255, 230, 120), rgb(240, 140, 40), rgb(90, 40, 10));
-    setFace(cr, Face::Black, 26);
-    outlinedText(cr, "SKILL", 85, 27, palette::kCream, rgb(120, 50, 10), 3);
+  // Low, so it hides as little of the portrait's level as it can.
+  add(kCharaSkill, 132, 36, [](cairo_t* cr) {
+    button(cr, 2, 2, 128, 32, 14, rgb(255, 230, 120), rgb(240, 140, 40), rgb(90, 40, 10));
+    setFace(cr, Face::Black, 19);
+    outlinedText(cr, "SKILL", 66, 17, palette::kCream, rgb(120, 50, 10), 2.5);
   });
   add(kMissionBg, 440, 64, [](cairo_t* cr) {
     plate(cr, 2, 2, 436, 60, 18);

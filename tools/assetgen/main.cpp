@@ -149,11 +149,8 @@ int main(int argc, char** argv) {
         fail("write " + d.name);
     });
   tasks.push_back([&] {
-    // Panel numbers: compact and heavy. Levels: larger, shown at scale 0.6.
-    if (!writeBitmapFont(out, {"fonts/corporate-logo3", 42, 2.5, 1.5, -1}))
-      fail("font corporate-logo3");
-    if (!writeBitmapFont(out, {"fonts/corporate-logo2", 64, 3.5, 2.0, -1}))
-      fail("font corporate-logo2");
+    for (const FontSpec* f : {&kPanelNumberFont, &kLevelFont})
+      if (!writeBitmapFont(out, *f)) fail("font " + f->name);
   });
   tasks.push_back([&] {
     if (!writeParticles(out)) fail("particles");
