@@ -68,6 +68,9 @@ std::string DataManager::getSqliteValue(const char* key, const char* defaultValu
         logLine("save: refused the table name %s", table.c_str());
         return {};
     }
+    if (db == nullptr) {
+        return {};
+    }
     std::string result;
     sqlite3_stmt* select = nullptr;
     const std::string sql = "SELECT value FROM " + table + " WHERE key=?";
