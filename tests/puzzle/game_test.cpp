@@ -242,6 +242,44 @@ TEST_F(GameTest, TapOutsideThePanelsStartsNothing) {
     EXPECT_EQ(game->getChildByTag(Game::TAG_TAP_EFFECT), nullptr) << "the tap effect removes itself";
 }
 
+TEST_F(GameTest, SetUpFadesToItsMusicOnlyWhenAnotherTrackIsCurrent) {
+    for (const std::string current : {"bgm/unit.mp3", "bgm/main.mp3"}) {
+        SCOPED_TRACE(current);
+        AudioManager::getInstance()->playBGM(current, true);
+        sounds->clear();
+        startGame(middleColumnWeapons());
+        EXPECT_EQ(game->getName(), "GameScene");
+        advance(2.1f);
+        const bool changed = current != "bgm/main.mp3";
+        EXPECT_EQ(*sounds, changed ? std::vector<std::string>{"music:bgm/main.mp3"} : std::vector<std::string>{});
+        EXPECT_EQ(AudioManager::getInstance()->getCurrentPlayFileName(), "bgm/main.mp3");
+        engine::Director::resetInstance();
+    }
+}
+
+TEST_F(GameTest, CountersShowTheStateAfterTheTurn) {
+    // A weapon of attack 100 defeats an enemy of 90 hit points: 30 points.
+    startGame(enemiesWith({{12, {CardType::WEAPON, 2}}, {7, {CardType::ENEMY, 2}}}));
+    auto* score = dynamic_cast<engine::Label*>(game->getChildByTag(Game::TAG_SCORE));
+    auto* moves = dynamic_cast<engine::Label*>(game->getChildByTag(Game::TAG_MOVES));
+    ASSERT_NE(score, nullptr);
+    ASSERT_NE(moves, nullptr);
+    EXPECT_EQ(score->getString(), "0");
+    EXPECT_EQ(score->getAnchorPoint(), engine::Vec2::ANCHOR_TOP_LEFT);
+    EXPECT_NE(game->getChildByTag(Game::TAG_SCORE_CAPTION), nullptr);
+    EXPECT_NE(game->getChildByTag(Game::TAG_MOVES_CAPTION), nullptr);
+    EXPECT_NE(game->getChildByTag(Game::TAG_INFORMATION), nullptr);
+    EXPECT_EQ(game->getChildByTag(Game::TAG_BACKGROUND)->getLocalZOrder(), 0);
+
+    drag({at(12), at(7)});
+    EXPECT_EQ(moves->getString(), "1") << "counters wait for the end of the turn";
+    advance(0.5f);
+    EXPECT_EQ(dm->getScore(), 30);
+    EXPECT_EQ(score->getString(), "30");
+    EXPECT_EQ(moves->getString(), "2");
+    EXPECT_EQ(dm->getMaxKillHp(), 90);
+}
+
 class BackKeyTest : public BoardTest {
 protected:
     void SetUp() override {
