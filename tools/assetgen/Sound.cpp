@@ -191,8 +191,20 @@ bool encode(const std::string& wav, const std::string& mp3, bool stereo) {
   return true;
 }
 
+// Removes the DC offset that formants and short bells leave behind.
+void dcBlock(std::vector<float>& v) {
+  double x1 = 0, y1 = 0;
+  for (float& s : v) {
+    const double y = s - x1 + 0.995 * y1;
+    x1 = s;
+    y1 = y;
+    s = float(y);
+  }
+}
+
 bool finish(Track& t, const std::string& name, const std::string& outDir, const std::string& tmp,
             double peak) {
+  if (!t.loop) dcBlock(t.l);
   normalise(t, peak);
   if (!t.loop) edges(t);
   std::string flat = name;
