@@ -193,6 +193,7 @@ void Sprite::rebuildQuads() const {
   const float th = t ? static_cast<float>(t->height()) : 1.0f;
   const float rx = rect_.origin.x, ry = rect_.origin.y, rw = rect_.size.width, rh = rect_.size.height;
 
+  builtRepeat_ = t && t->repeat();
   const bool tiled = t && t->repeat() && !rotated_ && (rx < 0 || ry < 0 || rx + rw > tw || ry + rh > th);
   if (tiled) {
     // One quad per whole or partial copy of the picture; SDL clamps uv to the edge.
@@ -237,6 +238,7 @@ void Sprite::rebuildQuads() const {
 }
 
 void Sprite::draw(Canvas& canvas, const AffineTransform& world, std::uint8_t displayedOpacity, Color3B displayedColor) {
+  if (texture_ && texture_->repeat() != builtRepeat_) quadsDirty_ = true;  // repeat may be set after creation
   if (quadsDirty_) rebuildQuads();
   if (corners_.empty() || displayedOpacity == 0) return;
   const Color4B color(displayedColor, displayedOpacity);

@@ -82,6 +82,7 @@ class Sprite : public Node {
   BlendMode blend_ = BlendMode::Alpha;
   RefPtr<SpriteFrame> frame_;  // the frame last shown, for isFrameDisplayed
   mutable bool quadsDirty_ = true;
+  mutable bool builtRepeat_ = false;  // the texture's repeat flag the quads were built for
   mutable std::vector<Corner> corners_;  // four per quad, in node space
   mutable std::vector<Vertex> scratch_;
   mutable std::vector<int> indices_;

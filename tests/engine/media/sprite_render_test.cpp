@@ -109,11 +109,12 @@ TEST_F(SpriteRender, HigherZOrderDrawsOnTopWhateverTheArrival) {
 TEST_F(SpriteRender, RepeatTilesAndFlipMirrors) {
   engine::Texture* tex = engine::TextureCache::getInstance()->addImage(halves(dir_, 10, 10));
   ASSERT_NE(tex, nullptr);
-  tex->setTexParametersLinearRepeat();
   Sprite* tiles = Sprite::createWithTexture(tex, Rect(0, 0, 40, 10));
+  scene_->addChild(tiles);
+  frame();
+  tex->setTexParametersLinearRepeat();  // after the sprite was drawn once
   tiles->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
   tiles->setPosition(0, 20);
-  scene_->addChild(tiles);
 
   Sprite* flipped = Sprite::create(halves(dir_, 20, 10));
   flipped->setFlippedX(true);
