@@ -87,6 +87,10 @@ public:
     void injectKeyReleased(KeyCode key);
     // A tap: began and ended at one place.
     void injectTap(const Vec2& designLocation, int id = 0);
+    // The platform's background / foreground notices, forwarded to the application's
+    // callbacks (nothing without an application).
+    void injectEnterBackground();
+    void injectEnterForeground();
 
     // --- subsystems ---
     Scheduler* getScheduler() { return &scheduler_; }
