@@ -22,8 +22,8 @@ bool initVideo() {
 #ifdef VELQUOR_HEADLESS
   if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
 #endif
-  // Touch comes from the left mouse button only; no doubled events.
-  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  // Touch comes from the left mouse button only (a touch screen reaches us as that
+  // mouse); mouse events must not come back a second time as touches.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     // Without a display SDL usually falls back by itself; make sure of it.
