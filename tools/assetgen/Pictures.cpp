@@ -24,11 +24,10 @@ void night(cairo_t* cr, int w, int h, Rgb top, Rgb bottom, uint32_t seed, int st
   setVGradient(cr, 0, h, top, bottom);
   cairo_paint(cr);
   // Faint honeycomb across the whole picture.
-  const double hw = 70, hh = 80;
-  for (int col = -1; col * hw * 0.9 < w + hw; ++col) {
-    for (int row = -1; row * hh < h + hh; ++row) {
-      const double x = col * (hw + 8), y = row * (hh * 0.78 + 6) + ((col & 1) ? hh * 0.4 : 0);
-      hexagon(cr, x, y, hw, hh);
+  const double hw = 72, hh = hw * 2 / std::sqrt(3.0);
+  for (int row = -1; row * hh * 0.75 < h + hh; ++row) {
+    for (int col = -1; col * hw < w + hw; ++col) {
+      hexagon(cr, col * hw + ((row & 1) ? hw / 2 : 0), row * hh * 0.75, hw - 6, hh - 7);
     }
   }
   setColour(cr, {1, 1, 1}, 0.035);
@@ -249,7 +248,12 @@ void addPictureFiles(std::vector<PictureDef>& out) {
     roundRect(cr, 4, 10, 412, 100, 30);
     setVGradient(cr, 10, 110, rgb(120, 70, 190), rgb(50, 30, 100), 0.95);
     fillStroke(cr, palette::kGold, 4);
-    drawUnit(cr, 1, 0, 70, 70, 110, true);
+    // The unit the videos unlock, still hidden.
+    cairo_save(cr);
+    roundRect(cr, 4, 10, 412, 100, 30);
+    cairo_clip(cr);
+    drawUnit(cr, 1, 0, 72, 78, 100, true);
+    cairo_restore(cr);
     for (int i = 0; i < 5; ++i) {
       const double x = 160 + i * 50;
       roundRect(cr, x - 20, 40, 40, 30, 6);
