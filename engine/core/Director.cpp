@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Application.h"
 #include "engine/core/Canvas.h"
 #include "engine/core/Scene.h"
 
@@ -274,6 +275,18 @@ void Director::injectKeyReleased(KeyCode key) {
 void Director::injectTap(const Vec2& designLocation, int id) {
     injectTouchBegan(id, designLocation);
     injectTouchEnded(id, designLocation);
+}
+
+void Director::injectEnterBackground() {
+    if (Application* app = Application::getInstance()) {
+        app->enterBackground();
+    }
+}
+
+void Director::injectEnterForeground() {
+    if (Application* app = Application::getInstance()) {
+        app->enterForeground();
+    }
 }
 
 } // namespace engine

@@ -211,9 +211,9 @@ TEST(ApplicationTest, RunsHeadlessFramesUntilTheEngineEnds) {
     EXPECT_EQ(Application::getInstance(), &app);
     EXPECT_EQ(app.run(), 0);
     EXPECT_TRUE(Director::getInstance()->isEnded());
-    app.enterBackground();
+    Director::getInstance()->injectEnterBackground();
     app.enterBackground(); // a repeated notice is one transition
-    app.enterForeground();
+    Director::getInstance()->injectEnterForeground();
     EXPECT_EQ(app.background, 1);
     EXPECT_EQ(app.foreground, 1);
     Director::resetInstance();
