@@ -529,7 +529,7 @@ void effectFrame(cairo_t* cr, char kind, int frame, int frames) {
   const double c = 100;
   const double fade = t < 0.7 ? 1.0 : (1.0 - t) / 0.3;
   if (kind == 'u') {  // upgrade: golden ring widening, sparks rising
-    glow(cr, c, c, 40 + 60 * t, palette::kGold, 0.7 * (1 - t));
+    glow(cr, c, c, 40 + 60 * t, lighter(palette::kGold, 0.7), 0.6 * (1 - t));
     cairo_arc(cr, c, c, 20 + 70 * t, 0, 2 * M_PI);
     setColour(cr, lighter(palette::kGold, 0.4), fade);
     cairo_set_line_width(cr, 10 * (1 - t) + 2);
@@ -542,7 +542,7 @@ void effectFrame(cairo_t* cr, char kind, int frame, int frames) {
     }
     if (frame < 3) sparkle(cr, c, c, 60 - frame * 15, {1, 1, 1}, 0.9);
   } else if (kind == 's') {  // skill: teal stars spinning inwards
-    glow(cr, c, c, 80, kSkillTint, 0.5 * fade);
+    glow(cr, c, c, 80, lighter(kSkillTint, 0.6), 0.5 * fade);
     for (int i = 0; i < 6; ++i) {
       const double a = i * M_PI / 3 + t * 3.0;
       const double r = 80 * (1 - t) + 10;

@@ -669,15 +669,28 @@ void addUiSprites(std::vector<PictureDef>& out) {
 
 void addTutorialSprites(std::vector<PictureDef>& out) {
   using namespace assets::frame;
+  // Dark, because its caption is drawn in the usual cream.
   out.push_back({kTutorialBubble, 480, 250, [](cairo_t* cr) {
-                   roundRect(cr, 6, 6, 468, 200, 36);
-                   cairo_move_to(cr, 220, 200);
-                   cairo_line_to(cr, 240, 244);
-                   cairo_line_to(cr, 270, 200);
-                   setColour(cr, rgb(255, 252, 240));
-                   fillStroke(cr, palette::kGoldDark, 4);
-                   roundRect(cr, 8, 8, 464, 196, 34);
-                   setColour(cr, rgb(255, 252, 240));
+                   auto shape = [&] {
+                     cairo_new_path(cr);
+                     roundRect(cr, 6, 6, 468, 200, 36);
+                     cairo_new_sub_path(cr);
+                     // Same turning direction as the box, so the overlap stays filled.
+                     cairo_move_to(cr, 275, 196);
+                     cairo_line_to(cr, 240, 244);
+                     cairo_line_to(cr, 215, 196);
+                     cairo_close_path(cr);
+                   };
+                   shape();
+                   setColour(cr, palette::kGold);
+                   cairo_set_line_width(cr, 8);
+                   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+                   cairo_stroke(cr);
+                   shape();
+                   setVGradient(cr, 6, 244, palette::kBlue, palette::kDeep);
+                   cairo_fill(cr);
+                   roundRect(cr, 18, 14, 444, 60, 26);
+                   setColour(cr, {1, 1, 1}, 0.08);
                    cairo_fill(cr);
                  }});
   out.push_back({kTutorialHand, 100, 116, [](cairo_t* cr) {
