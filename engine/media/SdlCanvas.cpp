@@ -84,6 +84,16 @@ void SdlCanvas::endFrame() {
 void SdlCanvas::drawTriangles(const Texture* texture, const Vertex* vertices, int count, const int* indices,
                               int indexCount, BlendMode blend) {
   if (!vertices || count <= 0) return;
+  if (indices && indexCount > 0) {
+    // A bad index would shift every later triangle of the batch: drop the whole call.
+    for (int i = 0; i < indexCount; ++i)
+      if (indices[i] < 0 || indices[i] >= count) {
+        static bool reported = false;
+        if (!reported) logLine("draw call with an index outside its %d vertices dropped", count);
+        reported = true;
+        return;
+      }
+  }
   Batch& b = *batch_;
   if (!b.vertices.empty() && (b.texture != texture || b.blend != blend || b.mask != 0)) flush();
   b.texture = texture;
@@ -102,10 +112,8 @@ void SdlCanvas::drawTriangles(const Texture* texture, const Vertex* vertices, in
     b.vertices.push_back(s);
   }
   if (indices && indexCount > 0) {
-    for (int i = 0; i < indexCount; ++i) {
-      if (indices[i] < 0 || indices[i] >= count) continue;
-      b.indices.push_back(base + indices[i]);
-    }
+    const int whole = indexCount - indexCount % 3;  // a partial triangle would misalign the batch
+    for (int i = 0; i < whole; ++i) b.indices.push_back(base + indices[i]);
   } else {
     for (int i = 0; i + 2 < count; i += 3)
       for (int k = 0; k < 3; ++k) b.indices.push_back(base + i + k);

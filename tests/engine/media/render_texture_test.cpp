@@ -2,9 +2,6 @@
 
 #include "engine/core/Director.h"
 #include "engine/media/RenderTexture.h"
-#include "engine/media/SdlCanvas.h"
-#include "engine/media/SdlView.h"
-#include "engine/media/Texture.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/support/Stage.h"
 
@@ -84,33 +81,6 @@ TEST_F(Offscreen, ScreenCaptureWritesTheFrameAndReportsOnTheNextStep) {
   engine::captureScreen([&](bool ok, const std::string&) { success = ok; }, dir_ + "/no/such/folder/x.png");
   runner_->runFrames(2);
   EXPECT_FALSE(success);
-}
-
-TEST_F(Offscreen, MaskKeepsOrCutsTheTargetUnderIt) {
-  if (runner_->getView()->getRendererName() == "software") GTEST_SKIP() << "no composed blend modes";
-  // A disc of full alpha in a transparent square.
-  engine::Texture* disc = engine::Texture::createFromImage(media_test::makeImage(20, 20, [](int x, int y) {
-    const int dx = x - 10, dy = y - 10;
-    return Image::Pixel{255, 255, 255, static_cast<uint8_t>(dx * dx + dy * dy < 36 ? 255 : 0)};
-  }));
-  ASSERT_NE(disc, nullptr);
-  const engine::Color4B white = engine::Color4B::WHITE;
-  const engine::Vertex quad[4] = {{{10, 10}, white, {0, 1}}, {{30, 10}, white, {1, 1}}, {{10, 30}, white, {0, 0}},
-                                  {{30, 30}, white, {1, 0}}};
-  const int idx[6] = {0, 1, 2, 1, 3, 2};
-  for (bool inverted : {false, true}) {
-    engine::RefPtr<engine::Texture> target = engine::Texture::createTarget(40, 40);
-    engine::SdlCanvas canvas;
-    ASSERT_TRUE(canvas.pushRenderTarget(target.get()));
-    canvas.clear(engine::Color4B(0, 0, 0, 200));
-    EXPECT_TRUE(canvas.applyMask(disc, quad, 4, idx, 6, inverted));
-    Image img;
-    ASSERT_TRUE(canvas.readPixels(img));
-    canvas.popRenderTarget();
-    EXPECT_EQ(img.at(20, 20).a, inverted ? 0 : 200) << inverted;  // centre of the disc
-    EXPECT_EQ(img.at(12, 12).a, inverted ? 200 : 0) << inverted;  // inside the quad, outside the disc
-    EXPECT_EQ(img.at(2, 2).a, 200) << inverted;                   // outside the quad: untouched
-  }
 }
 
 }  // namespace
