@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Scene.h"
@@ -118,6 +119,30 @@ TEST_F(Letterbox, MinimiseAndRestoreReachTheBackgroundHandlerOnce) {
   runner_->pushWindowRestored();
   runner_->runFrames(1);
   EXPECT_EQ(calls, (std::vector<bool>{true, false}));
+}
+
+class CountingApp : public engine::Application {
+ public:
+  bool applicationDidFinishLaunching() override {
+    ++launched;
+    return true;
+  }
+  void applicationDidEnterBackground() override { ++background; }
+  void applicationWillEnterForeground() override { ++foreground; }
+  int launched = 0, background = 0, foreground = 0;
+};
+
+TEST_F(Letterbox, RunLaunchesTheApplicationAndForwardsWindowChanges) {
+  CountingApp app;
+  const auto before = Director::getInstance()->getTotalFrames();
+  runner_->pushWindowMinimised();
+  EXPECT_EQ(runner_->run(&app, 4), 0);
+  EXPECT_EQ(app.launched, 1);
+  EXPECT_EQ(Director::getInstance()->getTotalFrames() - before, 4u);
+  EXPECT_EQ(app.background, 1);
+  runner_->pushWindowRestored();
+  runner_->runFrames(1);
+  EXPECT_EQ(app.foreground, 1);
 }
 
 }  // namespace
