@@ -624,12 +624,13 @@ void addUiSprites(std::vector<PictureDef>& out) {
     setColour(cr, kInk);
     cairo_fill(cr);
   });
+  // The price is written at (140, 98) from the bottom left: on the dark pill.
   add(kGachaBg, 280, 140, [](cairo_t* cr) {
-    plate(cr, 4, 30, 272, 106, 22, 0.9);
-    roundRect(cr, 90, 90, 110, 36, 18);
+    plate(cr, 4, 8, 272, 128, 22, 0.9);
+    roundRect(cr, 78, 24, 124, 36, 18);
     setColour(cr, palette::kNight);
     fillStroke(cr, palette::kGold, 2);
-    drawDiamond(cr, 100, 107, 26);
+    drawDiamond(cr, 98, 42, 26);
   });
   add(kGachaBoxButton, 170, 150, [](cairo_t* cr) {
     chest(cr, 85, 144, 150, rgb(170, 90, 50), palette::kGold);
@@ -712,12 +713,21 @@ void addTutorialSprites(std::vector<PictureDef>& out) {
                    setColour(cr, palette::kSky);
                    fillStroke(cr, kInk, 2.5);
                  }});
-  out.push_back({kTutorialTap, 160, 72, [](cairo_t* cr) {
-                   star(cr, 80, 36, 78, 50, 14, 0);
+  // The scene writes "TAP!!" on it, 70 above its bottom edge.
+  out.push_back({kTutorialTap, 170, 110, [](cairo_t* cr) {
+                   cairo_move_to(cr, 62, 62);
+                   cairo_line_to(cr, 85, 104);
+                   cairo_line_to(cr, 108, 62);
+                   cairo_close_path(cr);
+                   setColour(cr, palette::kGold);
+                   fillStroke(cr, kInk, 3);
+                   cairo_save(cr);
+                   cairo_translate(cr, 85, 40);
+                   cairo_scale(cr, 1.0, 0.5);
+                   star(cr, 0, 0, 82, 64, 16, 0);
+                   cairo_restore(cr);
                    setColour(cr, palette::kRose);
                    fillStroke(cr, kInk, 3);
-                   setFace(cr, Face::Black, 32);
-                   outlinedText(cr, "TAP!!", 80, 36, palette::kCream, kInk, 2.5);
                  }});
   out.push_back({kHeroesGetBg, 500, 500, [](cairo_t* cr) {
                    rays(cr, 250, 250, 248, 16, 0.85);
