@@ -1,0 +1,116 @@
+#include "app/AppDelegate.h"
+
+#include "app/AudioManager.h"
+#include "app/Splash.h"
+#include "engine/core/Director.h"
+#include "engine/core/View.h"
+#include "engine/io/JniHelper.h"
+#include "engine/media/SdlView.h"
+#include "platform/Nuvmanager.h"
+#include "state/DataManager.h"
+
+#ifdef __ANDROID__
+#include <android/log.h>
+#endif
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr float kFrameInterval = 1.0f / 30.0f;
+
+// The default frame when the platform has not made a view before the launch.
+constexpr float kDefaultFrameWidth = 600.0f;
+constexpr float kDefaultFrameHeight = 1024.0f;
+
+std::unique_ptr<AppDelegate>& delegateOwner() {
+    static auto* owner = new std::unique_ptr<AppDelegate>;
+    return *owner;
+}
+
+void logMain(const char* line) {
+#ifdef __ANDROID__
+    __android_log_print(ANDROID_LOG_DEBUG, "main", "%s", line);
+#else
+    std::fprintf(stderr, "D/main: %s\n", line);
+#endif
+}
+
+engine::View* makeView() {
+    if (engine::SdlView* view =
+            engine::SdlView::create("Velquor", kDefaultFrameWidth, kDefaultFrameHeight, false)) {
+        return view;
+    }
+    // No display and no offscreen driver: the game still runs, unseen.
+    return engine::HeadlessView::create("Velquor", kDefaultFrameWidth, kDefaultFrameHeight);
+}
+
+} // namespace
+
+void AppDelegate::initGLContextAttrs() {
+    engine::GLContextAttrs attrs;
+    attrs.redBits = 8;
+    attrs.greenBits = 8;
+    attrs.blueBits = 8;
+    attrs.alphaBits = 8;
+    attrs.depthBits = 24;
+    attrs.stencilBits = 8;
+    setGLContextAttrs(attrs);
+}
+
+float AppDelegate::getDesignHeight(float frameWidth, float frameHeight) {
+    const float fill = DESIGN_WIDTH / (frameWidth / frameHeight);
+    const float x = fill - DESIGN_HEIGHT_MIN;
+    if (x >= DESIGN_HEIGHT_MAX - DESIGN_HEIGHT_MIN) {
+        return DESIGN_HEIGHT_MIN;
+    }
+    if (x >= 0.0f) {
+        return (DESIGN_HEIGHT_MAX - DESIGN_HEIGHT_MIN - x) + DESIGN_HEIGHT_MIN;
+    }
+    return DESIGN_HEIGHT_MAX;
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    auto* director = engine::Director::getInstance();
+    if (director->getView() == nullptr) {
+        director->setView(makeView());
+    }
+    director->setAnimationInterval(kFrameInterval);
+
+    const engine::Size frame = director->getView()->getFrameSize();
+    const float designHeight = getDesignHeight(frame.width, frame.height);
+
+    auto* bridge = Nuvmanager::getInstance();
+    bridge->bottomMargin = (designHeight - DESIGN_HEIGHT_MIN) * 0.5f;
+    float width = DESIGN_WIDTH;
+    float height = DESIGN_HEIGHT_MIN;
+    Nuvmanager::SHOW_ALL(DESIGN_WIDTH, DESIGN_WIDTH, designHeight, designHeight, frame.width / frame.height, width,
+                         height);
+    bridge->designWidth = width;
+    director->setDesignResolutionSize(width, height);
+
+    bridge->initJni();
+    director->runWithScene(Splash::scene());
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    engine::Director::getInstance()->stopAnimation();
+    DataManager::getInstance()->save();
+    DataManager::getInstance()->setNotification();
+    AudioManager::getInstance()->pause(false);
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    engine::Director::getInstance()->startAnimation();
+    AudioManager::getInstance()->resume();
+    DataManager::getInstance()->resetNotification();
+}
+
+extern "C" void velquor_native_entry(JNIEnv*) {
+    logMain("velquor_native_entry: creating the application delegate");
+    // One application at a time: the old delegate goes before the new one exists.
+    delegateOwner().reset();
+    delegateOwner() = std::make_unique<AppDelegate>();
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/core/Application.h"
+
+// The game's application: launch, background and foreground.
+class AppDelegate : public engine::Application {
+public:
+    static constexpr float DESIGN_WIDTH = 600.0f;
+    static constexpr float DESIGN_HEIGHT_MIN = 1024.0f;
+    static constexpr float DESIGN_HEIGHT_MAX = 1224.0f;
+
+    AppDelegate() = default;
+    ~AppDelegate() override = default;
+
+    // Red, green, blue and alpha 8 bits, depth 24, stencil 8.
+    void initGLContextAttrs() override;
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+
+    // The design height for a frame of w x h pixels: 1024 for screens at least as tall
+    // as 600 x 1224, 1224 for screens no taller than 600 x 1024, falling between.
+    static float getDesignHeight(float frameWidth, float frameHeight);
+};

@@ -1,0 +1,109 @@
+#include "app/Loading.h"
+
+#include "app/AudioManager.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/media/SpriteFrameCache.h"
+#include "engine/media/TextureCache.h"
+#include "puzzle/Game.h"
+#include "state/DataManager.h"
+#include "text/TranslateManager.h"
+
+#include <cstdio>
+
+namespace {
+
+const char* const kLanguageAtlasPrefix = "images/image_";
+
+std::string plistOf(const std::string& base) { return base + ".plist"; }
+std::string pngOf(const std::string& base) { return base + ".png"; }
+
+} // namespace
+
+const std::vector<std::string> Loading::LOAD_SE = {
+    "voice/0.mp3",          "voice/1.mp3",          "voice/2.mp3",           "voice/3.mp3",
+    "voice/4.mp3",          "voice/5.mp3",          "voice/6.mp3",           "se/camera.mp3",
+    "se/click.mp3",         "se/data_up.mp3",       "se/diamond.mp3",        "se/error.mp3",
+    "se/exp_get.mp3",       "se/gacha.mp3",         "se/highscore.mp3",      "se/mission_conp.mp3",
+    "se/panel_dmg.mp3",     "se/panel_no.mp3",      "se/panel_skill.mp3",    "se/panel_up.mp3",
+    "se/result.mp3",        "se/skill_go.mp3",      "se/unit_cutin.mp3",     "se/unit_evolv.mp3",
+    "se/unit_lvup.mp3",     "se/panel_skill_max.mp3",
+};
+
+const std::vector<std::string> Loading::LOAD_IMAGE = {"images/main0", "images/main1", kLanguageAtlasPrefix};
+
+const std::vector<std::string> Loading::LANGUAGE_IMAGES = {"images/image_zh-tw", "images/image_ko",
+                                                           "images/image_ja", "images/image_en"};
+
+const std::vector<std::string> Loading::LANGUAGE_HELP_IMAGES = {"help/help_unit_4_zh-tw", "help/help_unit_4_ko",
+                                                                "help/help_unit_4_ja", "help/help_unit_4_en"};
+
+engine::Scene* Loading::scene() {
+    auto* scene = engine::Scene::create();
+    if (auto* layer = Loading::create()) {
+        scene->addChild(layer);
+    }
+    return scene;
+}
+
+Loading* Loading::create() {
+    auto* layer = new Loading();
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool Loading::init() {
+    if (!engine::LayerColor::initWithColor(engine::Color4B(100, 100, 100, 200))) {
+        return false;
+    }
+    loadEffects();
+    loadImages();
+    return true;
+}
+
+void Loading::loadEffects() {
+    auto* audio = AudioManager::getInstance();
+    for (const std::string& file : LOAD_SE) {
+        audio->preloadEffect(file.c_str());
+    }
+}
+
+void Loading::loadImages() {
+    auto* frames = engine::SpriteFrameCache::getInstance();
+    auto* textures = engine::TextureCache::getInstance();
+    for (const std::string& base : LOAD_IMAGE) {
+        if (base != kLanguageAtlasPrefix) {
+            (void)frames->addSpriteFramesWithFile(plistOf(base), pngOf(base));
+            continue;
+        }
+        // Only one language's atlas stays in memory.
+        for (const std::string& language : LANGUAGE_IMAGES) {
+            frames->removeSpriteFramesFromFile(plistOf(language));
+            textures->removeTextureForKey(pngOf(language));
+        }
+        const std::string current = base + TranslateManager::getInstance()->getLocale();
+        (void)frames->addSpriteFramesWithFile(plistOf(current), pngOf(current));
+    }
+    for (const std::string& help : LANGUAGE_HELP_IMAGES) {
+        textures->removeTextureForKey(pngOf(help));
+    }
+}
+
+void Loading::onEnter() {
+    engine::LayerColor::onEnter();
+    auto* state = DataManager::getInstance();
+    if (!state->getTutorialEndFlg()) {
+        // Until the tutorial scene exists a first start goes straight to the board.
+        std::fprintf(stderr, "Loading: no tutorial yet; marking it finished so the board can be played\n");
+        state->setTutorialState(DataManager::TUTORIAL_LAST_STATE + 1);
+    }
+    if (Game* game = Game::scene()) {
+        engine::Director::getInstance()->replaceScene(game);
+    } else {
+        std::fprintf(stderr, "Loading: the puzzle scene could not be set up\n");
+    }
+}
