@@ -299,7 +299,8 @@ std::vector<keyValue> DataManager::getSaveData() {
 }
 
 void DataManager::save() {
-    if (!getTutorialEndFlg()) {
+    // A state made without a store (tests, simulators) must never write the player's file.
+    if (!withStore_ || !getTutorialEndFlg()) {
         return;
     }
     if (save_state::writesBlocked) {

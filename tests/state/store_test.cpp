@@ -179,6 +179,14 @@ TEST_F(StoreTest, SaveDuringTheTutorialLeavesTheFileUntouched) {
     EXPECT_EQ(files(), std::vector<std::string>{"data.sqlite"});
 }
 
+TEST_F(StoreTest, StateWithoutAStoreNeverWritesTheSaveFile) {
+    std::unique_ptr<DataManager> dm = DataManager::createWithoutStore();
+    dm->setTutorialState(23);
+    dm->setDiamond(50);
+    dm->save();
+    EXPECT_TRUE(files().empty());
+}
+
 TEST_F(StoreTest, DeletedKeyComesBackWithTheCurrentValue) {
     DataManager& dm = finishedTutorial();
     ASSERT_TRUE(raw::exec(dbPath(), "DELETE FROM params WHERE key='_diamond'"));
