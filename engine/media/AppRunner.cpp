@@ -20,7 +20,7 @@ AppRunner::AppRunner(const Options& options) {
   if (!view_) return;
   view_->retain();
   Director* d = Director::getInstance();
-  const Size design = d->getView() ? d->getView()->getDesignResolutionSize() : Size(600, 1024);
+  const Size design = d->getWinSize();  // a design resolution set before the window carries over
   view_->setDesignResolutionSize(design.width, design.height, ResolutionPolicy::ShowAll);
   d->setView(view_);
 }
