@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -113,6 +114,14 @@ Atlas loadAtlas(const std::string& base) {
         << atlas.texture.h << " texture";
     atlas.frames[name] = r;
   }
+  // Overlapping frames would show pieces of their neighbours.
+  for (auto a = atlas.frames.begin(); a != atlas.frames.end(); ++a)
+    for (auto b = std::next(a); b != atlas.frames.end(); ++b) {
+      const Rect& p = a->second;
+      const Rect& q = b->second;
+      EXPECT_FALSE(p.x < q.x + q.w && q.x < p.x + p.w && p.y < q.y + q.h && q.y < p.y + p.h)
+          << base << ": " << a->first << " overlaps " << b->first;
+    }
   return atlas;
 }
 

@@ -1,6 +1,8 @@
 #include "Pack.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <numeric>
@@ -37,29 +39,59 @@ struct Placement {
 
 constexpr int kPad = 2;  // transparent gutter so linear filtering never bleeds between frames
 
-// Shelf packing, tallest first, into a fixed width; returns the used height.
+// Skyline packing, tallest first, into a fixed width; returns the used height.
 int pack(const std::vector<RenderedPicture>& pics, int width, std::vector<Placement>& out) {
   std::vector<size_t> order(pics.size());
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    if (pics[a].image.height() != pics[b].image.height())
-      return pics[a].image.height() > pics[b].image.height();
+    const auto& A = pics[a].image;
+    const auto& B = pics[b].image;
+    if (A.height() != B.height()) return A.height() > B.height();
+    if (A.width() != B.width()) return A.width() > B.width();
     return pics[a].name < pics[b].name;
   });
+  struct Segment { int x, y, w; };
+  std::vector<Segment> sky{{0, 0, width}};
   out.assign(pics.size(), {0, 0});
-  int x = kPad, y = kPad, shelf = 0;
+  int used = 0;
   for (size_t i : order) {
-    const int w = pics[i].image.width(), h = pics[i].image.height();
-    if (x + w + kPad > width) {
-      x = kPad;
-      y += shelf + kPad;
-      shelf = 0;
+    const int w = pics[i].image.width() + kPad, h = pics[i].image.height() + kPad;
+    int bestY = INT32_MAX, bestX = 0;
+    size_t bestSeg = 0;
+    for (size_t s = 0; s < sky.size(); ++s) {
+      if (sky[s].x + w > width) break;
+      // The rectangle rests on the highest segment it spans.
+      int y = 0, span = 0;
+      for (size_t t = s; t < sky.size() && span < w; ++t) {
+        y = std::max(y, sky[t].y);
+        span += sky[t].w;
+      }
+      if (y < bestY) {
+        bestY = y;
+        bestX = sky[s].x;
+        bestSeg = s;
+      }
     }
-    out[i] = {x, y};
-    x += w + kPad;
-    shelf = std::max(shelf, h);
+    out[i] = {bestX + kPad, bestY + kPad};
+    used = std::max(used, bestY + h);
+    // Replace the covered part of the skyline by the new top.
+    std::vector<Segment> next(sky.begin(), sky.begin() + bestSeg);
+    next.push_back({bestX, bestY + h, w});
+    const int end = bestX + w;
+    for (size_t t = bestSeg; t < sky.size(); ++t) {
+      const int sEnd = sky[t].x + sky[t].w;
+      if (sEnd <= end) continue;
+      const int x0 = std::max(sky[t].x, end);
+      next.push_back({x0, sky[t].y, sEnd - x0});
+    }
+    // Merge neighbours at the same height.
+    sky.clear();
+    for (const Segment& g : next) {
+      if (!sky.empty() && sky.back().y == g.y) sky.back().w += g.w;
+      else sky.push_back(g);
+    }
   }
-  return y + shelf + kPad;
+  return used + kPad;
 }
 
 }  // namespace

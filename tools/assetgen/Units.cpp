@@ -322,9 +322,9 @@ void addUnitSprites(std::vector<PictureDef>& out) {
     for (int v = 0; v < kUnitImageTypes; ++v) {
       out.push_back({frame::mainChara(u, v), 180, 180,
                      [u, v](cairo_t* cr) { portrait(cr, u, v, 180, false); }});
-      out.push_back({frame::skillCutChara(u, v), 320, 320, [u, v](cairo_t* cr) {
-                       glow(cr, 160, 170, 150, lighter(kLooks[u].accent, 0.2), 0.6);
-                       drawUnit(cr, u, v, 160, 170, 300, false);
+      out.push_back({frame::skillCutChara(u, v), 300, 300, [u, v](cairo_t* cr) {
+                       glow(cr, 150, 160, 140, lighter(kLooks[u].accent, 0.2), 0.6);
+                       drawUnit(cr, u, v, 150, 160, 282, false);
                      }});
     }
     out.push_back({frame::mainCharaSilhouette(u), 180, 180,

@@ -60,8 +60,10 @@ void checkCoverage(const std::string& what, const std::vector<std::string>& list
     if (!want.count(n)) fail(what + ": not in the name list: " + n);
 }
 
+// Units and the unit scene in main1, the board and the windows in main0, so
+// both textures stay within 2048 × 2048.
 bool inMain1(const std::string& name) {
-  for (const char* p : {"main_chara_", "skill_cut_chara_", "gacha_chara_"})
+  for (const char* p : {"main_chara_", "skill_cut_chara_", "gacha_", "customize_"})
     if (name.rfind(p, 0) == 0) return true;
   return false;
 }
