@@ -454,6 +454,17 @@ void renderSong(Track& t, const Song& s) {
   }
 }
 
+// Ping-pong echo taps read around the loop, so the seam hears the same echo.
+void echo(Track& t, double seconds, double gain) {
+  const long n = long(t.l.size()), d = long(seconds * kRate);
+  const std::vector<float> l = t.l, r = t.r;
+  for (long i = 0; i < n; ++i) {
+    const long j = ((i - d) % n + n) % n;
+    t.l[i] += float(gain * r[j]);
+    t.r[i] += float(gain * l[j]);
+  }
+}
+
 std::vector<Song> songs() {
   using namespace assets::music;
   return {
@@ -492,6 +503,9 @@ std::vector<SoundJob> soundJobs() {
     jobs.push_back({s.name, [s](const std::string& out, const std::string& tmp) {
                       Track t(s.bars * 4 * 60.0 / s.bpm, true, true);
                       renderSong(t, s);
+                      const double beat = 60.0 / s.bpm;
+                      echo(t, beat * 0.75, 0.22);
+                      echo(t, beat * 1.5, 0.1);
                       return finish(t, s.name, out, tmp, 0.7);
                     }});
   }
