@@ -8,6 +8,7 @@
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -287,6 +288,24 @@ TEST_F(AudioTest, MusicLoopsDecodeAndJoinWithoutAGap) {
     for (int ch = 0; ch < 2; ++ch)
       EXPECT_LE(std::abs(s[ch] - s[s.size() - 2 + ch]), body) << name << " clicks at the loop point";
   }
+}
+
+TEST_F(PackTest, GeneratorIsDeterministic) {
+  // A second run must give the same bytes, whatever the threads did.
+  const fs::path tool = fs::path(build_config::kBinaryDir) / "tools/assetgen/velquor-assetgen";
+  if (!fs::exists(tool)) GTEST_SKIP() << "no generator at " << tool;
+  const fs::path again = fs::temp_directory_path() / ("velquor-pack-" + std::to_string(getpid()));
+  const std::string cmd = "'" + tool.string() + "' '" + again.string() + "' > /dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  size_t files = 0;
+  for (const auto& e : fs::recursive_directory_iterator(again)) {
+    if (!e.is_regular_file()) continue;
+    ++files;
+    const fs::path rel = fs::relative(e.path(), again);
+    EXPECT_TRUE(slurp(e.path()) == slurp(packDir() / rel)) << rel << " differs between runs";
+  }
+  EXPECT_GT(files, 0u);
+  fs::remove_all(again);
 }
 
 TEST_F(PackTest, WholePackFitsTheDownloadBudget) {
