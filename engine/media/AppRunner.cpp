@@ -57,7 +57,8 @@ int AppRunner::run(Application* app, unsigned long long maxFrames) {
     // A long stall (a breakpoint, a dragged window) must not fast-forward the game.
     const float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.25f);
     last = now;
-    frame(n == 0 ? interval : dt);
+    // Headless runs do not wait: every frame is one interval of game time.
+    frame(n == 0 || view_->isHeadless() ? interval : dt);
     if (!view_->isHeadless()) {
       const auto next = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(interval));
       std::this_thread::sleep_until(next);

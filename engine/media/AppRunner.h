@@ -32,6 +32,8 @@ class AppRunner {
 
   // Launches the application (when given) and runs frames at the director's
   // interval until the view closes or the director ends; 0 frames = no limit.
+  // A window is paced by the clock; headless frames run back to back, each
+  // advancing the game by one interval.
   // Returns the exit code: 1 when launching failed or no view exists.
   int run(Application* app = nullptr, unsigned long long maxFrames = 0);
   // Steps n frames with the director's interval as dt, without waiting.

@@ -135,10 +135,13 @@ class CountingApp : public engine::Application {
 TEST_F(Letterbox, RunLaunchesTheApplicationAndForwardsWindowChanges) {
   CountingApp app;
   const auto before = Director::getInstance()->getTotalFrames();
+  const double timeBefore = Director::getInstance()->getTotalTime();
   runner_->pushWindowMinimised();
   EXPECT_EQ(runner_->run(&app, 4), 0);
   EXPECT_EQ(app.launched, 1);
   EXPECT_EQ(Director::getInstance()->getTotalFrames() - before, 4u);
+  // Headless frames do not wait for the clock but still advance the game by one interval each.
+  EXPECT_NEAR(Director::getInstance()->getTotalTime() - timeBefore, 4.0 / 30.0, 1e-4);
   EXPECT_EQ(app.background, 1);
   runner_->pushWindowRestored();
   runner_->runFrames(1);
