@@ -4,6 +4,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "engine/media/detail/MediaLog.h"
 
@@ -27,11 +28,13 @@ bool initVideo() {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     // Without a display SDL usually falls back by itself; make sure of it.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    const std::string first = SDL_GetError();
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       logLine("video: cannot start SDL (%s)", SDL_GetError());
       return false;
     }
+    logLine("video: %s; drawing offscreen", first.c_str());
   }
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
   if (TTF_Init() != 0) logLine("video: cannot start SDL_ttf (%s)", TTF_GetError());

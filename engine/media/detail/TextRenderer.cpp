@@ -39,7 +39,11 @@ TTF_Font* openFont(const std::string& path, int px) {
   static auto& cache = *new std::map<std::pair<std::string, int>, TTF_Font*>();
   const auto key = std::make_pair(path, px);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
-  if (!TTF_WasInit() && !initVideo()) return nullptr;
+  // Layout needs only SDL_ttf, so sizes stay right even where no video starts.
+  if (!TTF_WasInit()) {
+    if (!initVideo()) logLine("text: laying out without video");
+    if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
+  }
   TTF_Font* f = TTF_OpenFont(path.c_str(), px);
   if (!f && reported().insert(path).second) logLine("cannot open font '%s' (%s)", path.c_str(), TTF_GetError());
   cache[key] = f;
