@@ -72,6 +72,9 @@ void pageFrame(cairo_t* cr, int w) {
 
 void helpPuzzle(cairo_t* cr, int page, int w) {
   pageFrame(cr, w);
+  cairo_save(cr);
+  roundRect(cr, 12, 8, w - 24, 258, 22);
+  cairo_clip(cr);
   const double cy = 137, s = 0.8;
   switch (page) {
     case 0:
@@ -107,7 +110,7 @@ void helpPuzzle(cairo_t* cr, int page, int w) {
       roundRect(cr, 64, 204, (w - 128) * 0.45, 28, 14);
       setColour(cr, palette::kMint);
       cairo_fill(cr);
-      drawUnit(cr, 1, 0, w / 2.0, 100, 170, false);
+      drawUnit(cr, 1, 0, w / 2.0, 116, 150, false);
       break;
     }
     case 7:
@@ -132,10 +135,14 @@ void helpPuzzle(cairo_t* cr, int page, int w) {
       drawUnit(cr, 3, 1, 420, cy + 10, 200, false);
       break;
   }
+  cairo_restore(cr);
 }
 
 void helpUnit(cairo_t* cr, int page, int w, const std::string& locale) {
   pageFrame(cr, w);
+  cairo_save(cr);
+  roundRect(cr, 12, 8, w - 24, 258, 22);
+  cairo_clip(cr);
   const double cy = 140;
   switch (page) {
     case 0:
@@ -174,6 +181,7 @@ void helpUnit(cairo_t* cr, int page, int w, const std::string& locale) {
       break;
     }
   }
+  cairo_restore(cr);
 }
 
 }  // namespace
