@@ -3,6 +3,7 @@
 #include "app/AssetNames.h"
 #include "app/AudioManager.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/io/FileUtils.h"
 #include "engine/media/AppRunner.h"
 #include "engine/media/SpriteFrameCache.h"
@@ -117,6 +118,20 @@ void BM_PuzzleSceneSlideChain(benchmark::State& state) {
     }
 }
 
+// The fixed cost of a frame here (clear, present, read of the GL pipeline), for comparison.
+void BM_EmptySceneFrame(benchmark::State& state) {
+    if (!runner().isOpen()) {
+        state.SkipWithError("no headless view");
+        return;
+    }
+    engine::Director::getInstance()->replaceScene(engine::Scene::create());
+    runner().runFrames(2);
+    for (auto _ : state) {
+        runner().runFrames(1);
+    }
+}
+
+BENCHMARK(BM_EmptySceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PuzzleSceneAtRest)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PuzzleSceneSlideChain)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
