@@ -94,13 +94,13 @@ const std::vector<std::string>& mainFrames() {
     std::vector<std::string> v{
         kHexagon, kPanelShadow, kPanelShadow1, kWeaponAtk, kSkillSp, kEnemyHp,
         kTapEffect, kSkillBar0, kSkillBar1, kSkillBar2, kSkillBarEf, kSkillBarIcon,
-        kCharaSkill, kMissionBg, kMissionBar, kEffectSparkle, kMissionOpenIcon,
+        kMissionBg, kMissionBar, kEffectSparkle, kMissionOpenIcon,
         kWindowWaku, kWindowX, kWindowButton, kWindowButtonL, kWindowButtonL2,
         kWindowButtonCheck, kWindowButtonM, kWindowButtonM2, kWindowButtonS,
         kWindowDiamond, kWindowAdVideo, kWindowAdVideoS, kWindowItem, kWindowTxtBg,
-        kWindowPresentDaily, kWindowPresentFree, kLoading, kHeaderBg, kIconNew,
+        kWindowPresentDaily, kWindowPresentFree, kLoading, kHeaderBg,
         kHeaderOther, kHeaderClose, kHeaderDiamond, kNumberBgExp, kNumberBgDiamond,
-        kSettingOff, kArrow, kCustomizeHeader, kCharaNo, kCharaNew, kCharaStatus,
+        kSettingOff, kArrow, kCustomizeHeader, kCharaNo, kCharaStatus,
         kSelect0, kSelect1, kSelectMinus, kChange, kGachaBg, kGachaBoxButton, kAdBg,
         kAdBox, kGachaBox, kGachaDiamond, kGachaComplete};
     for (int i = 0; i < kWeaponPictures; ++i) v.push_back(panelWeapon(i));
@@ -140,8 +140,9 @@ const std::vector<std::string>& tutorialFrames() {
 
 const std::vector<std::string>& localisedFrames() {
   using namespace frame;
-  static const std::vector<std::string> list{kHighscoreStamp, kMissionTxt, kSkillCutTxt,
-                                             kSnsTitle,       kHelpTab0,   kHelpTab1};
+  static const std::vector<std::string> list{kHighscoreStamp, kMissionTxt, kSkillCutTxt, kSnsTitle,
+                                             kHelpTab0,       kHelpTab1,   kCharaSkill,  kIconNew,
+                                             kCharaNew};
   return list;
 }
 

@@ -373,12 +373,6 @@ void addUiSprites(std::vector<PictureDef>& out) {
     roundIcon(cr, 36, 36, 30, palette::kDeep);
     drawGem(cr, 5, 36, 36, 62);
   });
-  // Low, so it hides as little of the portrait's level as it can.
-  add(kCharaSkill, 132, 36, [](cairo_t* cr) {
-    button(cr, 2, 2, 128, 32, 14, rgb(255, 230, 120), rgb(240, 140, 40), rgb(90, 40, 10));
-    setFace(cr, Face::Black, 19);
-    outlinedText(cr, "SKILL", 66, 17, palette::kCream, rgb(120, 50, 10), 2.5);
-  });
   add(kMissionBg, 440, 64, [](cairo_t* cr) {
     plate(cr, 2, 2, 436, 60, 18);
     roundRect(cr, 111, 20, 244, 24, 12);
@@ -484,13 +478,6 @@ void addUiSprites(std::vector<PictureDef>& out) {
     cairo_set_line_width(cr, 4);
     cairo_stroke(cr);
   });
-  add(kIconNew, 56, 30, [](cairo_t* cr) {
-    roundRect(cr, 2, 2, 52, 26, 12);
-    setColour(cr, palette::kRose);
-    fillStroke(cr, kInk, 2);
-    setFace(cr, Face::Black, 17);
-    outlinedText(cr, "NEW", 28, 15, palette::kCream, kInk, 1.5);
-  });
   add(kHeaderOther, 64, 64, [](cairo_t* cr) {
     roundIcon(cr, 32, 32, 26, palette::kSky);
     for (int i = 0; i < 3; ++i) {
@@ -577,13 +564,6 @@ void addUiSprites(std::vector<PictureDef>& out) {
     cairo_set_line_width(cr, 8);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_stroke(cr);
-  });
-  add(kCharaNew, 84, 40, [](cairo_t* cr) {
-    star(cr, 42, 20, 40, 26, 10, 0);
-    setColour(cr, palette::kRose);
-    fillStroke(cr, kInk, 2);
-    setFace(cr, Face::Black, 17);
-    outlinedText(cr, "NEW!", 42, 20, palette::kCream, kInk, 1.5);
   });
   add(kCharaStatus, 180, 170, [](cairo_t* cr) {
     roundRect(cr, 4, 4, 172, 162, 16);
@@ -784,6 +764,8 @@ void addTutorialSprites(std::vector<PictureDef>& out) {
 namespace {
 
 struct LocalText {
+  const char* skillButton;
+  const char* badgeNew;
   const char* highscore;
   const char* mission;
   const char* skill;
@@ -794,10 +776,10 @@ struct LocalText {
 
 const std::map<std::string, LocalText>& localTexts() {
   static const std::map<std::string, LocalText> texts{
-      {"en", {"HIGH SCORE", "MISSION", "SKILL!", "My Velquor record", "Puzzle", "Units"}},
-      {"ja", {"ハイスコア", "ミッション", "スキル発動！", "ヴェルクォールの記録", "パズル", "ユニット"}},
-      {"ko", {"최고 점수", "미션", "스킬 발동!", "벨쿼르 기록", "퍼즐", "유닛"}},
-      {"zh-tw", {"最高分", "任務", "技能發動！", "Velquor 紀錄", "拼圖", "角色"}},
+      {"en", {"SKILL", "NEW", "HIGH SCORE", "MISSION", "SKILL!", "My Velquor record", "Puzzle", "Units"}},
+      {"ja", {"スキル", "NEW", "ハイスコア", "ミッション", "スキル発動！", "ヴェルクォールの記録", "パズル", "ユニット"}},
+      {"ko", {"스킬", "신규", "최고 점수", "미션", "스킬 발동!", "벨쿼르 기록", "퍼즐", "유닛"}},
+      {"zh-tw", {"技能", "新", "最高分", "任務", "技能發動！", "Velquor 紀錄", "拼圖", "角色"}},
   };
   return texts;
 }
@@ -860,6 +842,27 @@ void addLocalisedSprites(std::vector<PictureDef>& out, const std::string& locale
                    outlinedText(cr, "VELQUOR", 260, 40, palette::kGold, kInk, 3);
                    fitFont(cr, face, 24, t.snsTitle, 440);
                    outlinedText(cr, t.snsTitle, 260, 82, palette::kCream, kInk, 2);
+                 }});
+  // Low, so it hides as little of the portrait's level as it can.
+  out.push_back({kCharaSkill, 132, 36, [t, face](cairo_t* cr) {
+                   button(cr, 2, 2, 128, 32, 14, rgb(255, 230, 120), rgb(240, 140, 40), rgb(90, 40, 10));
+                   fitFont(cr, face, 19, t.skillButton, 104);
+                   outlinedText(cr, t.skillButton, 66, 17, palette::kCream, rgb(120, 50, 10), 2.5);
+                 }});
+  out.push_back({kIconNew, 56, 30, [t, face](cairo_t* cr) {
+                   roundRect(cr, 2, 2, 52, 26, 12);
+                   setColour(cr, palette::kRose);
+                   fillStroke(cr, kInk, 2);
+                   fitFont(cr, face, 17, t.badgeNew, 44);
+                   outlinedText(cr, t.badgeNew, 28, 15, palette::kCream, kInk, 1.5);
+                 }});
+  out.push_back({kCharaNew, 84, 40, [t, face](cairo_t* cr) {
+                   star(cr, 42, 20, 40, 26, 10, 0);
+                   setColour(cr, palette::kRose);
+                   fillStroke(cr, kInk, 2);
+                   const std::string text = std::string(t.badgeNew) + "!";
+                   fitFont(cr, face, 17, text, 56);
+                   outlinedText(cr, text, 42, 20, palette::kCream, kInk, 1.5);
                  }});
   out.push_back({kHelpTab0, 540, 76, [locale](cairo_t* cr) { tabs(cr, locale, 0); }});
   out.push_back({kHelpTab1, 540, 76, [locale](cairo_t* cr) { tabs(cr, locale, 1); }});
