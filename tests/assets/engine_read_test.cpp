@@ -16,53 +16,56 @@ namespace {
 
 // The pack as the game reads it: through the engine's search path and caches.
 class EngineReadTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    const char* env = std::getenv("VELQUOR_TEST_ASSETS");
-    const std::string pack = env ? env : std::string(build_config::kBinaryDir) + "/assets";
-    engine::FileUtils::getInstance().addSearchPath(pack);
-  }
-  void SetUp() override { engine::Director::resetInstance(); }
-  void TearDown() override {
-    engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
-    engine::Director::resetInstance();
-  }
+protected:
+    static void SetUpTestSuite() {
+        const char* env = std::getenv("VELQUOR_TEST_ASSETS");
+        const std::string pack = env ? env : std::string(build_config::kBinaryDir) + "/assets";
+        engine::FileUtils::getInstance().addSearchPath(pack);
+    }
+    void SetUp() override { engine::Director::resetInstance(); }
+    void TearDown() override {
+        engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
+        engine::Director::resetInstance();
+    }
 
-  static void expectFrames(const std::string& base, const std::vector<std::string>& names) {
-    auto* cache = engine::SpriteFrameCache::getInstance();
-    ASSERT_TRUE(cache->addSpriteFramesWithFile(assets::atlas::plist(base))) << base;
-    for (const auto& n : names) EXPECT_TRUE(cache->hasSpriteFrame(n)) << base << ": " << n;
-  }
+    static void expectFrames(const std::string& base, const std::vector<std::string>& names) {
+        auto* cache = engine::SpriteFrameCache::getInstance();
+        ASSERT_TRUE(cache->addSpriteFramesWithFile(assets::atlas::plist(base))) << base;
+        for (const auto& n : names)
+            EXPECT_TRUE(cache->hasSpriteFrame(n)) << base << ": " << n;
+    }
 };
 
 TEST_F(EngineReadTest, EveryAtlasLoadsWithItsFrames) {
-  auto* cache = engine::SpriteFrameCache::getInstance();
-  ASSERT_TRUE(cache->addSpriteFramesWithFile(assets::atlas::plist(assets::atlas::kMain0)));
-  ASSERT_TRUE(cache->addSpriteFramesWithFile(assets::atlas::plist(assets::atlas::kMain1)));
-  for (const auto& n : assets::mainFrames()) EXPECT_TRUE(cache->hasSpriteFrame(n)) << n;
-  expectFrames(assets::atlas::kTutorial, assets::tutorialFrames());
-  // The loading scene swaps the language atlas; each must stand on its own.
-  for (const auto& locale : assets::locales()) {
-    const std::string base = assets::atlas::localised(locale);
-    expectFrames(base, assets::localisedFrames());
-    cache->removeSpriteFramesFromFile(assets::atlas::plist(base));
-    for (const auto& n : assets::localisedFrames()) EXPECT_FALSE(cache->hasSpriteFrame(n)) << n;
-  }
+    auto* cache = engine::SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache->addSpriteFramesWithFile(assets::atlas::plist(assets::atlas::kMain0)));
+    ASSERT_TRUE(cache->addSpriteFramesWithFile(assets::atlas::plist(assets::atlas::kMain1)));
+    for (const auto& n : assets::mainFrames())
+        EXPECT_TRUE(cache->hasSpriteFrame(n)) << n;
+    expectFrames(assets::atlas::kTutorial, assets::tutorialFrames());
+    // The loading scene swaps the language atlas; each must stand on its own.
+    for (const auto& locale : assets::locales()) {
+        const std::string base = assets::atlas::localised(locale);
+        expectFrames(base, assets::localisedFrames());
+        cache->removeSpriteFramesFromFile(assets::atlas::plist(base));
+        for (const auto& n : assets::localisedFrames())
+            EXPECT_FALSE(cache->hasSpriteFrame(n)) << n;
+    }
 }
 
 TEST_F(EngineReadTest, BitmapFontLabelsShowNumbersAndSuffixes) {
-  for (const auto& fnt : assets::fontFiles()) {
-    engine::Label* label = engine::Label::create();
-    ASSERT_NE(label, nullptr);
-    label->retain();
-    EXPECT_TRUE(label->setBMFontFilePath(fnt)) << fnt;
-    label->setString("0");
-    const float one = label->getContentSize().width;
-    label->setString("1,234.5K+6%/7:8x");
-    EXPECT_GT(one, 0.0f) << fnt;
-    EXPECT_GT(label->getContentSize().width, one * 8) << fnt;
-    label->release();
-  }
+    for (const auto& fnt : assets::fontFiles()) {
+        engine::Label* label = engine::Label::create();
+        ASSERT_NE(label, nullptr);
+        label->retain();
+        EXPECT_TRUE(label->setBMFontFilePath(fnt)) << fnt;
+        label->setString("0");
+        const float one = label->getContentSize().width;
+        label->setString("1,234.5K+6%/7:8x");
+        EXPECT_GT(one, 0.0f) << fnt;
+        EXPECT_GT(label->getContentSize().width, one * 8) << fnt;
+        label->release();
+    }
 }
 
-}  // namespace
+} // namespace

@@ -8,9 +8,9 @@
 
 // One picture of the pack: a sprite frame or a loose file, drawn at w × h.
 struct PictureDef {
-  std::string name;
-  int w = 0, h = 0;
-  std::function<void(cairo_t*)> draw;
+    std::string name;
+    int w = 0, h = 0;
+    std::function<void(cairo_t*)> draw;
 };
 
 // Panel tints of the board, used by the colour-vision check as well.
@@ -30,7 +30,7 @@ inline const paint::Rgb kCream = paint::rgb(255, 251, 205);
 inline const paint::Rgb kInk = paint::rgb(16, 18, 34);
 inline const paint::Rgb kRose = paint::rgb(236, 90, 120);
 inline const paint::Rgb kMint = paint::rgb(90, 210, 170);
-}  // namespace palette
+} // namespace palette
 
 // Reusable subjects, drawn centred at (cx, cy) in a box of `size` (the panel
 // pictures use 120); the help and tutorial pictures compose them.
@@ -38,8 +38,7 @@ void drawWeapon(cairo_t* cr, int level, double cx, double cy, double size);
 void drawGem(cairo_t* cr, int level, double cx, double cy, double size);
 void drawEnemy(cairo_t* cr, int level, double cx, double cy, double size);
 void drawPanel(cairo_t* cr, int type, int level, double cx, double cy, double scale);
-void drawUnit(cairo_t* cr, int unit, int variant, double cx, double cy, double size,
-              bool silhouette);
+void drawUnit(cairo_t* cr, int unit, int variant, double cx, double cy, double size, bool silhouette);
 void drawDiamond(cairo_t* cr, double cx, double cy, double size);
 void drawArrow(cairo_t* cr, double x0, double y0, double x1, double y1, paint::Rgb c);
 

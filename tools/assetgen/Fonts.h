@@ -3,11 +3,11 @@
 #include <string>
 
 struct FontSpec {
-  std::string name;     // path without extension, e.g. "fonts/corporate-logo3"
-  double size;          // pixel size of the face
-  double outline;       // dark rim width
-  double round;         // width of the rounding stroke
-  double tracking;      // extra advance per glyph
+    std::string name; // path without extension, e.g. "fonts/corporate-logo3"
+    double size;      // pixel size of the face
+    double outline;   // dark rim width
+    double round;     // width of the rounding stroke
+    double tracking;  // extra advance per glyph
 };
 
 // Panel numbers: compact and heavy. Unit levels: larger, shown at scale 0.6.

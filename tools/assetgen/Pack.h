@@ -6,8 +6,8 @@
 #include <vector>
 
 struct RenderedPicture {
-  std::string name;
-  paint::Image image;
+    std::string name;
+    paint::Image image;
 };
 
 // Draws one picture into a fresh transparent image.

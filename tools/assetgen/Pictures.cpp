@@ -1,5 +1,5 @@
-#include "app/AssetNames.h"
 #include "Art.h"
+#include "app/AssetNames.h"
 
 #include <cmath>
 #include <cstdint>
@@ -13,341 +13,355 @@ const Rgb kInk = palette::kInk;
 
 // A small deterministic generator for scattered stars.
 struct Lcg {
-  uint32_t s;
-  double next() {
-    s = s * 1664525u + 1013904223u;
-    return (s >> 8) / double(1u << 24);
-  }
+    uint32_t s;
+    double next() {
+        s = s * 1664525u + 1013904223u;
+        return (s >> 8) / double(1u << 24);
+    }
 };
 
 void night(cairo_t* cr, int w, int h, Rgb top, Rgb bottom, uint32_t seed, int stars) {
-  setVGradient(cr, 0, h, top, bottom);
-  cairo_paint(cr);
-  // Faint honeycomb across the whole picture.
-  const double hw = 72, hh = hw * 2 / std::sqrt(3.0);
-  for (int row = -1; row * hh * 0.75 < h + hh; ++row) {
-    for (int col = -1; col * hw < w + hw; ++col) {
-      hexagon(cr, col * hw + ((row & 1) ? hw / 2 : 0), row * hh * 0.75, hw - 6, hh - 7);
+    setVGradient(cr, 0, h, top, bottom);
+    cairo_paint(cr);
+    // Faint honeycomb across the whole picture.
+    const double hw = 72, hh = hw * 2 / std::sqrt(3.0);
+    for (int row = -1; row * hh * 0.75 < h + hh; ++row) {
+        for (int col = -1; col * hw < w + hw; ++col) {
+            hexagon(cr, col * hw + ((row & 1) ? hw / 2 : 0), row * hh * 0.75, hw - 6, hh - 7);
+        }
     }
-  }
-  setColour(cr, {1, 1, 1}, 0.035);
-  cairo_set_line_width(cr, 2);
-  cairo_stroke(cr);
-  Lcg rng{seed};
-  for (int i = 0; i < stars; ++i) {
-    const double x = rng.next() * w, y = rng.next() * h * 0.7, r = 0.6 + rng.next() * 1.8;
-    cairo_arc(cr, x, y, r, 0, 2 * M_PI);
-    setColour(cr, palette::kCream, 0.3 + 0.5 * rng.next());
-    cairo_fill(cr);
-  }
-  glow(cr, w * 0.8, h * 0.12, w * 0.35, palette::kSky, 0.18);
-  glow(cr, w * 0.15, h * 0.85, w * 0.5, rgb(120, 80, 200), 0.15);
+    setColour(cr, {1, 1, 1}, 0.035);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    Lcg rng{seed};
+    for (int i = 0; i < stars; ++i) {
+        const double x = rng.next() * w, y = rng.next() * h * 0.7, r = 0.6 + rng.next() * 1.8;
+        cairo_arc(cr, x, y, r, 0, 2 * M_PI);
+        setColour(cr, palette::kCream, 0.3 + 0.5 * rng.next());
+        cairo_fill(cr);
+    }
+    glow(cr, w * 0.8, h * 0.12, w * 0.35, palette::kSky, 0.18);
+    glow(cr, w * 0.15, h * 0.85, w * 0.5, rgb(120, 80, 200), 0.15);
 }
 
 void hills(cairo_t* cr, int w, int h) {
-  for (int layer = 0; layer < 2; ++layer) {
-    const double base = h * (0.86 + layer * 0.06);
-    cairo_move_to(cr, 0, h);
-    cairo_line_to(cr, 0, base);
-    for (int i = 0; i <= 6; ++i) {
-      const double x = w * i / 6.0;
-      cairo_curve_to(cr, x - w / 12.0, base - 40 + layer * 10, x - w / 24.0, base - 50, x,
-                     base - (i % 2 ? 30 : 10));
+    for (int layer = 0; layer < 2; ++layer) {
+        const double base = h * (0.86 + layer * 0.06);
+        cairo_move_to(cr, 0, h);
+        cairo_line_to(cr, 0, base);
+        for (int i = 0; i <= 6; ++i) {
+            const double x = w * i / 6.0;
+            cairo_curve_to(cr, x - w / 12.0, base - 40 + layer * 10, x - w / 24.0, base - 50, x,
+                           base - (i % 2 ? 30 : 10));
+        }
+        cairo_line_to(cr, w, h);
+        cairo_close_path(cr);
+        setColour(cr, layer ? rgb(10, 16, 36) : rgb(20, 30, 64), 0.95);
+        cairo_fill(cr);
     }
-    cairo_line_to(cr, w, h);
-    cairo_close_path(cr);
-    setColour(cr, layer ? rgb(10, 16, 36) : rgb(20, 30, 64), 0.95);
-    cairo_fill(cr);
-  }
 }
 
 void pageFrame(cairo_t* cr, int w) {
-  roundRect(cr, 10, 6, w - 20, 262, 24);
-  setVGradient(cr, 6, 268, palette::kDeep, palette::kNight, 0.95);
-  cairo_fill_preserve(cr);
-  setColour(cr, palette::kGold);
-  cairo_set_line_width(cr, 4);
-  cairo_stroke(cr);
-}
-
-void helpPuzzle(cairo_t* cr, int page, int w) {
-  pageFrame(cr, w);
-  cairo_save(cr);
-  roundRect(cr, 12, 8, w - 24, 258, 22);
-  cairo_clip(cr);
-  const double cy = 137, s = 0.8;
-  switch (page) {
-    case 0:
-      for (int c = 0; c < 3; ++c)
-        for (int r = 0; r < 2; ++r)
-          drawPanel(cr, (c + r) % 3, c, w / 2.0 - 120 + c * 120, 80 + r * 110 + (c & 1) * 20, 0.6);
-      break;
-    case 1:
-      drawPanel(cr, 0, 2, 110, cy, s); drawPanel(cr, 0, 2, 260, cy, s);
-      drawArrow(cr, 320, cy, 380, cy, palette::kCream); drawPanel(cr, 0, 3, 450, cy, s); break;
-    case 2:
-      drawPanel(cr, 0, 5, 140, cy, s); drawArrow(cr, 210, cy, 330, cy, palette::kCream);
-      drawPanel(cr, 2, 3, 410, cy, s);
-      star(cr, 410, cy, 60, 20, 8, 0);
-      setColour(cr, {1, 1, 1}, 0.6);
-      cairo_fill(cr);
-      break;
-    case 3:
-      drawPanel(cr, 0, 1, 140, cy, s); drawArrow(cr, 210, cy, 330, cy, palette::kCream);
-      drawPanel(cr, 1, 2, 410, cy, s); break;
-    case 4:
-      drawPanel(cr, 1, 1, 110, cy, s); drawPanel(cr, 1, 1, 260, cy, s);
-      drawArrow(cr, 320, cy, 380, cy, palette::kCream); drawPanel(cr, 1, 2, 450, cy, s); break;
-    case 5:
-      for (int i = 0; i < 3; ++i) drawPanel(cr, i == 2 ? 2 : 0, i, 140 + i * 140, cy + 10, 0.7);
-      drawArrow(cr, 330, 40, 230, 40, palette::kMint);
-      drawArrow(cr, 470, 40, 370, 40, palette::kMint);
-      break;
-    case 6: {
-      roundRect(cr, 60, 200, w - 120, 36, 18);
-      setColour(cr, kInk);
-      cairo_fill(cr);
-      roundRect(cr, 64, 204, (w - 128) * 0.45, 28, 14);
-      setColour(cr, palette::kMint);
-      cairo_fill(cr);
-      drawUnit(cr, 1, 0, w / 2.0, 116, 150, false);
-      break;
-    }
-    case 7:
-      roundRect(cr, 70, 100, w - 140, 70, 20);
-      setColour(cr, palette::kBlue);
-      fillStroke(cr, palette::kGold, 4);
-      drawEnemy(cr, 0, 120, 135, 60);
-      roundRect(cr, 170, 124, (w - 280) * 0.6, 22, 11);
-      setColour(cr, palette::kMint);
-      cairo_fill(cr);
-      drawDiamond(cr, w - 110, 135, 50);
-      break;
-    case 8:
-      for (int i = 0; i < 3; ++i) drawPanel(cr, 2, 20 + i, 140 + i * 140, cy, 0.7);
-      drawDiamond(cr, w / 2.0, 60, 60);
-      break;
-    default:
-      star(cr, 160, cy, 70, 30, 5, -M_PI / 2);
-      setColour(cr, palette::kGold);
-      fillStroke(cr, kInk, 4);
-      drawArrow(cr, 250, cy, 330, cy, palette::kCream);
-      drawUnit(cr, 3, 1, 420, cy + 10, 200, false);
-      break;
-  }
-  cairo_restore(cr);
-}
-
-void helpUnit(cairo_t* cr, int page, int w, const std::string& locale) {
-  pageFrame(cr, w);
-  cairo_save(cr);
-  roundRect(cr, 12, 8, w - 24, 258, 22);
-  cairo_clip(cr);
-  const double cy = 140;
-  switch (page) {
-    case 0:
-      for (int u = 0; u < 4; ++u) drawUnit(cr, u, 0, 100 + u * 120, cy, 150, false);
-      break;
-    case 1:
-      drawUnit(cr, 4, 0, 170, cy, 200, false);
-      drawArrow(cr, 290, cy + 40, 290, cy - 60, palette::kMint);
-      drawUnit(cr, 4, 2, 410, cy, 200, false);
-      break;
-    case 2:
-      for (int i = 0; i < 3; ++i) {
-        roundRect(cr, 70 + i * 150, 60, 120, 150, 16);
-        setColour(cr, palette::kBlue);
-        fillStroke(cr, palette::kGold, 3);
-        drawUnit(cr, i + 4, 1, 130 + i * 150, 150, 130, false);
-      }
-      break;
-    case 3: {
-      static const Rgb wood = rgb(170, 90, 50);
-      (void)wood;
-      glow(cr, w / 2.0, cy, 120, palette::kGold, 0.5);
-      drawDiamond(cr, 130, cy, 80);
-      drawArrow(cr, 190, cy, 260, cy, palette::kCream);
-      drawUnit(cr, 5, 0, 400, cy, 220, false);
-      break;
-    }
-    default: {
-      static const std::map<std::string, const char*> caption{
-          {"en", "Skill: 200 SP"}, {"ja", "スキル：200 SP"}, {"ko", "스킬: 200 SP"},
-          {"zh-tw", "技能：200 SP"}};
-      drawUnit(cr, 6, 1, 150, cy + 10, 200, false);
-      fitFont(cr, faceFor(locale), 40, caption.at(locale), 280);
-      outlinedText(cr, caption.at(locale), 390, 100, palette::kCream, kInk, 3);
-      drawGem(cr, 5, 390, 190, 80);
-      break;
-    }
-  }
-  cairo_restore(cr);
-}
-
-}  // namespace
-
-void addPictureFiles(std::vector<PictureDef>& out) {
-  using namespace assets;
-  using namespace assets::file;
-  auto add = [&](std::string name, int w, int h, std::function<void(cairo_t*)> f) {
-    out.push_back({std::move(name), w, h, std::move(f)});
-  };
-  add(kPortrait, 640, 1280, [](cairo_t* cr) {
-    night(cr, 640, 1280, palette::kDeep, palette::kNight, 7, 140);
-    hills(cr, 640, 1280);
-    glow(cr, 320, 560, 260, palette::kSky, 0.35);
-    drawPanel(cr, 0, 12, 200, 560, 1.0);
-    drawPanel(cr, 1, 5, 320, 520, 1.1);
-    drawPanel(cr, 2, 27, 440, 560, 1.0);
-    setFace(cr, Face::Black, 96);
-    outlinedText(cr, "VELQUOR", 320, 360, palette::kGold, kInk, 6);
-  });
-  add(kMainBg, 640, 1280, [](cairo_t* cr) {
-    night(cr, 640, 1280, rgb(30, 52, 104), palette::kNight, 11, 90);
-    hills(cr, 640, 1280);
-  });
-  add(kCustomizeBg, 640, 1280, [](cairo_t* cr) {
-    night(cr, 640, 1280, rgb(44, 40, 100), rgb(12, 16, 40), 23, 90);
-    glow(cr, 320, 640, 300, rgb(200, 160, 255), 0.15);
-  });
-  add(kWindowBg2, 128, 128, [](cairo_t* cr) {
-    // Tiles seamlessly: every motif wraps at the edges.
-    setColour(cr, rgb(22, 32, 66));
-    cairo_paint(cr);
-    for (int dx = -1; dx <= 1; ++dx)
-      for (int dy = -1; dy <= 1; ++dy) {
-        const double ox = dx * 128, oy = dy * 128;
-        polygon(cr, ox + 32, oy + 32, 20, 4, 0);
-        polygon(cr, ox + 96, oy + 96, 20, 4, 0);
-      }
-    setColour(cr, rgb(34, 48, 92));
-    cairo_fill(cr);
-    for (int dx = -1; dx <= 1; ++dx)
-      for (int dy = -1; dy <= 1; ++dy) {
-        cairo_arc(cr, dx * 128 + 96, dy * 128 + 32, 3, 0, 2 * M_PI);
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, dx * 128 + 32, dy * 128 + 96, 3, 0, 2 * M_PI);
-      }
-    setColour(cr, rgb(70, 90, 150));
-    cairo_fill(cr);
-  });
-  add(kHeaderIcon, 50, 50, [](cairo_t* cr) {
-    cairo_arc(cr, 25, 25, 22, 0, 2 * M_PI);
-    setVGradient(cr, 3, 47, rgb(255, 200, 110), rgb(226, 110, 40));
-    fillStroke(cr, kInk, 2.5);
-    cairo_move_to(cr, 19, 14);
-    cairo_line_to(cr, 36, 25);
-    cairo_line_to(cr, 19, 36);
-    cairo_close_path(cr);
-    setColour(cr, palette::kCream);
-    fillStroke(cr, kInk, 2);
-  });
-  add(kWindowBg, 400, 220, [](cairo_t* cr) {
-    roundRect(cr, 4, 4, 392, 212, 26);
-    setVGradient(cr, 4, 216, palette::kBlue, palette::kNight, 0.95);
+    roundRect(cr, 10, 6, w - 20, 262, 24);
+    setVGradient(cr, 6, 268, palette::kDeep, palette::kNight, 0.95);
     cairo_fill_preserve(cr);
     setColour(cr, palette::kGold);
     cairo_set_line_width(cr, 4);
     cairo_stroke(cr);
-  });
-  add(kPoint1, 44, 44, [](cairo_t* cr) { sparkle(cr, 22, 22, 20, palette::kGold, 1); });
-  add(kPoint2, 36, 36, [](cairo_t* cr) { sparkle(cr, 18, 18, 16, palette::kSky, 1); });
-  add(kSpTitle, 420, 120, [](cairo_t* cr) {
-    roundRect(cr, 4, 10, 412, 100, 30);
-    setVGradient(cr, 10, 110, rgb(120, 70, 190), rgb(50, 30, 100), 0.95);
-    fillStroke(cr, palette::kGold, 4);
-    // The unit the videos unlock, still hidden.
+}
+
+void helpPuzzle(cairo_t* cr, int page, int w) {
+    pageFrame(cr, w);
     cairo_save(cr);
-    roundRect(cr, 4, 10, 412, 100, 30);
+    roundRect(cr, 12, 8, w - 24, 258, 22);
     cairo_clip(cr);
-    drawUnit(cr, 1, 0, 72, 78, 100, true);
-    cairo_restore(cr);
-    for (int i = 0; i < 5; ++i) {
-      const double x = 160 + i * 50;
-      roundRect(cr, x - 20, 40, 40, 30, 6);
-      setColour(cr, palette::kCream);
-      fillStroke(cr, kInk, 2);
-      cairo_move_to(cr, x - 6, 47);
-      cairo_line_to(cr, x + 9, 55);
-      cairo_line_to(cr, x - 6, 63);
-      cairo_close_path(cr);
-      setColour(cr, palette::kRose);
-      cairo_fill(cr);
-    }
-  });
-  add(kGaugeBg, 420, 44, [](cairo_t* cr) {
-    roundRect(cr, 2, 2, 416, 40, 20);
-    setColour(cr, palette::kNight, 0.9);
-    fillStroke(cr, palette::kGold, 3);
-  });
-  add(kGaugeBar, 400, 28, [](cairo_t* cr) {
-    roundRect(cr, 0, 0, 400, 28, 14);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 400, 0);
-    cairo_pattern_add_color_stop_rgb(p, 0, 0.9, 0.4, 0.6);
-    cairo_pattern_add_color_stop_rgb(p, 1, 1.0, 0.8, 0.35);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
-  });
-  add(kLock, 160, 160, [](cairo_t* cr) {
-    cairo_new_path(cr);
-    cairo_arc(cr, 80, 66, 34, M_PI, 2 * M_PI);
-    setColour(cr, kInk);
-    cairo_set_line_width(cr, 18);
-    cairo_stroke_preserve(cr);
-    setColour(cr, rgb(200, 206, 220));
-    cairo_set_line_width(cr, 11);
-    cairo_stroke(cr);
-    roundRect(cr, 30, 66, 100, 80, 16);
-    setVGradient(cr, 66, 146, lighter(palette::kGold, 0.3), palette::kGoldDark);
-    fillStroke(cr, kInk, 4);
-    cairo_arc(cr, 80, 98, 11, 0, 2 * M_PI);
-    cairo_move_to(cr, 74, 100);
-    cairo_line_to(cr, 86, 100);
-    cairo_line_to(cr, 90, 126);
-    cairo_line_to(cr, 70, 126);
-    cairo_close_path(cr);
-    setColour(cr, kInk);
-    cairo_fill(cr);
-  });
-  add(kWeixin, 240, 240, [](cairo_t* cr) {
-    button(cr, 10, 10, 220, 220, 50, rgb(140, 230, 130), rgb(40, 150, 70), rgb(10, 60, 20));
-    for (int i = 0; i < 2; ++i) {
-      const double x = 100 + i * 44, y = 110 + i * 26, r = 52 - i * 10;
-      cairo_save(cr);
-      cairo_translate(cr, x, y);
-      cairo_scale(cr, 1, 0.82);
-      cairo_arc(cr, 0, 0, r, 0, 2 * M_PI);
-      cairo_restore(cr);
-      setColour(cr, palette::kCream);
-      fillStroke(cr, kInk, 3);
-      for (int e = -1; e <= 1; e += 2) {
-        cairo_arc(cr, x + e * r * 0.35, y - r * 0.1, 5, 0, 2 * M_PI);
+    const double cy = 137, s = 0.8;
+    switch (page) {
+    case 0:
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 2; ++r)
+                drawPanel(cr, (c + r) % 3, c, w / 2.0 - 120 + c * 120, 80 + r * 110 + (c & 1) * 20, 0.6);
+        break;
+    case 1:
+        drawPanel(cr, 0, 2, 110, cy, s);
+        drawPanel(cr, 0, 2, 260, cy, s);
+        drawArrow(cr, 320, cy, 380, cy, palette::kCream);
+        drawPanel(cr, 0, 3, 450, cy, s);
+        break;
+    case 2:
+        drawPanel(cr, 0, 5, 140, cy, s);
+        drawArrow(cr, 210, cy, 330, cy, palette::kCream);
+        drawPanel(cr, 2, 3, 410, cy, s);
+        star(cr, 410, cy, 60, 20, 8, 0);
+        setColour(cr, {1, 1, 1}, 0.6);
+        cairo_fill(cr);
+        break;
+    case 3:
+        drawPanel(cr, 0, 1, 140, cy, s);
+        drawArrow(cr, 210, cy, 330, cy, palette::kCream);
+        drawPanel(cr, 1, 2, 410, cy, s);
+        break;
+    case 4:
+        drawPanel(cr, 1, 1, 110, cy, s);
+        drawPanel(cr, 1, 1, 260, cy, s);
+        drawArrow(cr, 320, cy, 380, cy, palette::kCream);
+        drawPanel(cr, 1, 2, 450, cy, s);
+        break;
+    case 5:
+        for (int i = 0; i < 3; ++i)
+            drawPanel(cr, i == 2 ? 2 : 0, i, 140 + i * 140, cy + 10, 0.7);
+        drawArrow(cr, 330, 40, 230, 40, palette::kMint);
+        drawArrow(cr, 470, 40, 370, 40, palette::kMint);
+        break;
+    case 6: {
+        roundRect(cr, 60, 200, w - 120, 36, 18);
         setColour(cr, kInk);
         cairo_fill(cr);
-      }
+        roundRect(cr, 64, 204, (w - 128) * 0.45, 28, 14);
+        setColour(cr, palette::kMint);
+        cairo_fill(cr);
+        drawUnit(cr, 1, 0, w / 2.0, 116, 150, false);
+        break;
     }
-  });
-  add(kWeixinTuijian, 768, 850, [](cairo_t* cr) {
-    night(cr, 768, 850, palette::kBlue, palette::kNight, 31, 80);
-    setFace(cr, Face::Black, 80);
-    outlinedText(cr, "VELQUOR", 384, 120, palette::kGold, kInk, 5);
-    for (int u = 0; u < 7; ++u)
-      drawUnit(cr, u, 2, 90 + u * 98, 320 + (u % 2) * 40, 150, false);
-    // A share card with the three kinds of panel.
-    roundRect(cr, 134, 480, 500, 300, 30);
-    setVGradient(cr, 480, 780, rgb(255, 252, 240), rgb(236, 226, 200));
-    fillStroke(cr, palette::kGold, 6);
-    drawPanel(cr, 0, 12, 234, 610, 1.0);
-    drawPanel(cr, 1, 4, 384, 610, 1.0);
-    drawPanel(cr, 2, 26, 534, 610, 1.0);
-    for (int i = 0; i < 3; ++i) sparkle(cr, 190 + i * 190, 720, 12, palette::kGold, 1);
-  });
-  const int pw = 560, ph = 600;
-  for (int i = 0; i < kHelpPuzzlePages; ++i)
-    add(helpPuzzle(i), pw, ph, [i](cairo_t* cr) { ::helpPuzzle(cr, i, pw); });
-  for (int i = 0; i < kHelpUnitPages - 1; ++i)
-    add(helpUnit(i), pw, ph, [i](cairo_t* cr) { ::helpUnit(cr, i, pw, "en"); });
-  for (const auto& l : locales())
-    add(helpUnit4(l), pw, ph, [l](cairo_t* cr) { ::helpUnit(cr, 4, pw, l); });
+    case 7:
+        roundRect(cr, 70, 100, w - 140, 70, 20);
+        setColour(cr, palette::kBlue);
+        fillStroke(cr, palette::kGold, 4);
+        drawEnemy(cr, 0, 120, 135, 60);
+        roundRect(cr, 170, 124, (w - 280) * 0.6, 22, 11);
+        setColour(cr, palette::kMint);
+        cairo_fill(cr);
+        drawDiamond(cr, w - 110, 135, 50);
+        break;
+    case 8:
+        for (int i = 0; i < 3; ++i)
+            drawPanel(cr, 2, 20 + i, 140 + i * 140, cy, 0.7);
+        drawDiamond(cr, w / 2.0, 60, 60);
+        break;
+    default:
+        star(cr, 160, cy, 70, 30, 5, -M_PI / 2);
+        setColour(cr, palette::kGold);
+        fillStroke(cr, kInk, 4);
+        drawArrow(cr, 250, cy, 330, cy, palette::kCream);
+        drawUnit(cr, 3, 1, 420, cy + 10, 200, false);
+        break;
+    }
+    cairo_restore(cr);
+}
+
+void helpUnit(cairo_t* cr, int page, int w, const std::string& locale) {
+    pageFrame(cr, w);
+    cairo_save(cr);
+    roundRect(cr, 12, 8, w - 24, 258, 22);
+    cairo_clip(cr);
+    const double cy = 140;
+    switch (page) {
+    case 0:
+        for (int u = 0; u < 4; ++u)
+            drawUnit(cr, u, 0, 100 + u * 120, cy, 150, false);
+        break;
+    case 1:
+        drawUnit(cr, 4, 0, 170, cy, 200, false);
+        drawArrow(cr, 290, cy + 40, 290, cy - 60, palette::kMint);
+        drawUnit(cr, 4, 2, 410, cy, 200, false);
+        break;
+    case 2:
+        for (int i = 0; i < 3; ++i) {
+            roundRect(cr, 70 + i * 150, 60, 120, 150, 16);
+            setColour(cr, palette::kBlue);
+            fillStroke(cr, palette::kGold, 3);
+            drawUnit(cr, i + 4, 1, 130 + i * 150, 150, 130, false);
+        }
+        break;
+    case 3: {
+        static const Rgb wood = rgb(170, 90, 50);
+        (void)wood;
+        glow(cr, w / 2.0, cy, 120, palette::kGold, 0.5);
+        drawDiamond(cr, 130, cy, 80);
+        drawArrow(cr, 190, cy, 260, cy, palette::kCream);
+        drawUnit(cr, 5, 0, 400, cy, 220, false);
+        break;
+    }
+    default: {
+        static const std::map<std::string, const char*> caption{{"en", "Skill: 200 SP"},
+                                                                {"ja", "スキル：200 SP"},
+                                                                {"ko", "스킬: 200 SP"},
+                                                                {"zh-tw", "技能：200 SP"}};
+        drawUnit(cr, 6, 1, 150, cy + 10, 200, false);
+        fitFont(cr, faceFor(locale), 40, caption.at(locale), 280);
+        outlinedText(cr, caption.at(locale), 390, 100, palette::kCream, kInk, 3);
+        drawGem(cr, 5, 390, 190, 80);
+        break;
+    }
+    }
+    cairo_restore(cr);
+}
+
+} // namespace
+
+void addPictureFiles(std::vector<PictureDef>& out) {
+    using namespace assets;
+    using namespace assets::file;
+    auto add = [&](std::string name, int w, int h, std::function<void(cairo_t*)> f) {
+        out.push_back({std::move(name), w, h, std::move(f)});
+    };
+    add(kPortrait, 640, 1280, [](cairo_t* cr) {
+        night(cr, 640, 1280, palette::kDeep, palette::kNight, 7, 140);
+        hills(cr, 640, 1280);
+        glow(cr, 320, 560, 260, palette::kSky, 0.35);
+        drawPanel(cr, 0, 12, 200, 560, 1.0);
+        drawPanel(cr, 1, 5, 320, 520, 1.1);
+        drawPanel(cr, 2, 27, 440, 560, 1.0);
+        setFace(cr, Face::Black, 96);
+        outlinedText(cr, "VELQUOR", 320, 360, palette::kGold, kInk, 6);
+    });
+    add(kMainBg, 640, 1280, [](cairo_t* cr) {
+        night(cr, 640, 1280, rgb(30, 52, 104), palette::kNight, 11, 90);
+        hills(cr, 640, 1280);
+    });
+    add(kCustomizeBg, 640, 1280, [](cairo_t* cr) {
+        night(cr, 640, 1280, rgb(44, 40, 100), rgb(12, 16, 40), 23, 90);
+        glow(cr, 320, 640, 300, rgb(200, 160, 255), 0.15);
+    });
+    add(kWindowBg2, 128, 128, [](cairo_t* cr) {
+        // Tiles seamlessly: every motif wraps at the edges.
+        setColour(cr, rgb(22, 32, 66));
+        cairo_paint(cr);
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy) {
+                const double ox = dx * 128, oy = dy * 128;
+                polygon(cr, ox + 32, oy + 32, 20, 4, 0);
+                polygon(cr, ox + 96, oy + 96, 20, 4, 0);
+            }
+        setColour(cr, rgb(34, 48, 92));
+        cairo_fill(cr);
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy) {
+                cairo_arc(cr, dx * 128 + 96, dy * 128 + 32, 3, 0, 2 * M_PI);
+                cairo_new_sub_path(cr);
+                cairo_arc(cr, dx * 128 + 32, dy * 128 + 96, 3, 0, 2 * M_PI);
+            }
+        setColour(cr, rgb(70, 90, 150));
+        cairo_fill(cr);
+    });
+    add(kHeaderIcon, 50, 50, [](cairo_t* cr) {
+        cairo_arc(cr, 25, 25, 22, 0, 2 * M_PI);
+        setVGradient(cr, 3, 47, rgb(255, 200, 110), rgb(226, 110, 40));
+        fillStroke(cr, kInk, 2.5);
+        cairo_move_to(cr, 19, 14);
+        cairo_line_to(cr, 36, 25);
+        cairo_line_to(cr, 19, 36);
+        cairo_close_path(cr);
+        setColour(cr, palette::kCream);
+        fillStroke(cr, kInk, 2);
+    });
+    add(kWindowBg, 400, 220, [](cairo_t* cr) {
+        roundRect(cr, 4, 4, 392, 212, 26);
+        setVGradient(cr, 4, 216, palette::kBlue, palette::kNight, 0.95);
+        cairo_fill_preserve(cr);
+        setColour(cr, palette::kGold);
+        cairo_set_line_width(cr, 4);
+        cairo_stroke(cr);
+    });
+    add(kPoint1, 44, 44, [](cairo_t* cr) { sparkle(cr, 22, 22, 20, palette::kGold, 1); });
+    add(kPoint2, 36, 36, [](cairo_t* cr) { sparkle(cr, 18, 18, 16, palette::kSky, 1); });
+    add(kSpTitle, 420, 120, [](cairo_t* cr) {
+        roundRect(cr, 4, 10, 412, 100, 30);
+        setVGradient(cr, 10, 110, rgb(120, 70, 190), rgb(50, 30, 100), 0.95);
+        fillStroke(cr, palette::kGold, 4);
+        // The unit the videos unlock, still hidden.
+        cairo_save(cr);
+        roundRect(cr, 4, 10, 412, 100, 30);
+        cairo_clip(cr);
+        drawUnit(cr, 1, 0, 72, 78, 100, true);
+        cairo_restore(cr);
+        for (int i = 0; i < 5; ++i) {
+            const double x = 160 + i * 50;
+            roundRect(cr, x - 20, 40, 40, 30, 6);
+            setColour(cr, palette::kCream);
+            fillStroke(cr, kInk, 2);
+            cairo_move_to(cr, x - 6, 47);
+            cairo_line_to(cr, x + 9, 55);
+            cairo_line_to(cr, x - 6, 63);
+            cairo_close_path(cr);
+            setColour(cr, palette::kRose);
+            cairo_fill(cr);
+        }
+    });
+    add(kGaugeBg, 420, 44, [](cairo_t* cr) {
+        roundRect(cr, 2, 2, 416, 40, 20);
+        setColour(cr, palette::kNight, 0.9);
+        fillStroke(cr, palette::kGold, 3);
+    });
+    add(kGaugeBar, 400, 28, [](cairo_t* cr) {
+        roundRect(cr, 0, 0, 400, 28, 14);
+        cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 400, 0);
+        cairo_pattern_add_color_stop_rgb(p, 0, 0.9, 0.4, 0.6);
+        cairo_pattern_add_color_stop_rgb(p, 1, 1.0, 0.8, 0.35);
+        cairo_set_source(cr, p);
+        cairo_fill(cr);
+        cairo_pattern_destroy(p);
+    });
+    add(kLock, 160, 160, [](cairo_t* cr) {
+        cairo_new_path(cr);
+        cairo_arc(cr, 80, 66, 34, M_PI, 2 * M_PI);
+        setColour(cr, kInk);
+        cairo_set_line_width(cr, 18);
+        cairo_stroke_preserve(cr);
+        setColour(cr, rgb(200, 206, 220));
+        cairo_set_line_width(cr, 11);
+        cairo_stroke(cr);
+        roundRect(cr, 30, 66, 100, 80, 16);
+        setVGradient(cr, 66, 146, lighter(palette::kGold, 0.3), palette::kGoldDark);
+        fillStroke(cr, kInk, 4);
+        cairo_arc(cr, 80, 98, 11, 0, 2 * M_PI);
+        cairo_move_to(cr, 74, 100);
+        cairo_line_to(cr, 86, 100);
+        cairo_line_to(cr, 90, 126);
+        cairo_line_to(cr, 70, 126);
+        cairo_close_path(cr);
+        setColour(cr, kInk);
+        cairo_fill(cr);
+    });
+    add(kWeixin, 240, 240, [](cairo_t* cr) {
+        button(cr, 10, 10, 220, 220, 50, rgb(140, 230, 130), rgb(40, 150, 70), rgb(10, 60, 20));
+        for (int i = 0; i < 2; ++i) {
+            const double x = 100 + i * 44, y = 110 + i * 26, r = 52 - i * 10;
+            cairo_save(cr);
+            cairo_translate(cr, x, y);
+            cairo_scale(cr, 1, 0.82);
+            cairo_arc(cr, 0, 0, r, 0, 2 * M_PI);
+            cairo_restore(cr);
+            setColour(cr, palette::kCream);
+            fillStroke(cr, kInk, 3);
+            for (int e = -1; e <= 1; e += 2) {
+                cairo_arc(cr, x + e * r * 0.35, y - r * 0.1, 5, 0, 2 * M_PI);
+                setColour(cr, kInk);
+                cairo_fill(cr);
+            }
+        }
+    });
+    add(kWeixinTuijian, 768, 850, [](cairo_t* cr) {
+        night(cr, 768, 850, palette::kBlue, palette::kNight, 31, 80);
+        setFace(cr, Face::Black, 80);
+        outlinedText(cr, "VELQUOR", 384, 120, palette::kGold, kInk, 5);
+        for (int u = 0; u < 7; ++u)
+            drawUnit(cr, u, 2, 90 + u * 98, 320 + (u % 2) * 40, 150, false);
+        // A share card with the three kinds of panel.
+        roundRect(cr, 134, 480, 500, 300, 30);
+        setVGradient(cr, 480, 780, rgb(255, 252, 240), rgb(236, 226, 200));
+        fillStroke(cr, palette::kGold, 6);
+        drawPanel(cr, 0, 12, 234, 610, 1.0);
+        drawPanel(cr, 1, 4, 384, 610, 1.0);
+        drawPanel(cr, 2, 26, 534, 610, 1.0);
+        for (int i = 0; i < 3; ++i)
+            sparkle(cr, 190 + i * 190, 720, 12, palette::kGold, 1);
+    });
+    const int pw = 560, ph = 600;
+    for (int i = 0; i < kHelpPuzzlePages; ++i)
+        add(helpPuzzle(i), pw, ph, [i](cairo_t* cr) { ::helpPuzzle(cr, i, pw); });
+    for (int i = 0; i < kHelpUnitPages - 1; ++i)
+        add(helpUnit(i), pw, ph, [i](cairo_t* cr) { ::helpUnit(cr, i, pw, "en"); });
+    for (const auto& l : locales())
+        add(helpUnit4(l), pw, ph, [l](cairo_t* cr) { ::helpUnit(cr, 4, pw, l); });
 }

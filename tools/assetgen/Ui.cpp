@@ -1,5 +1,5 @@
-#include "app/AssetNames.h"
 #include "Art.h"
+#include "app/AssetNames.h"
 
 #include <cmath>
 #include <map>
@@ -13,857 +13,879 @@ const Rgb kBtnTop = rgb(112, 200, 240);
 const Rgb kBtnBottom = rgb(38, 112, 196);
 
 void blueButton(cairo_t* cr, int w, int h) {
-  button(cr, 2, 2, w - 4, h - 4, h * 0.32, kBtnTop, kBtnBottom, rgb(14, 36, 80));
+    button(cr, 2, 2, w - 4, h - 4, h * 0.32, kBtnTop, kBtnBottom, rgb(14, 36, 80));
 }
 
 void goldFrame(cairo_t* cr, double x, double y, double w, double h, double r) {
-  roundRect(cr, x, y, w, h, r);
-  setColour(cr, palette::kGold);
-  cairo_set_line_width(cr, 4);
-  cairo_stroke_preserve(cr);
-  setColour(cr, kInk, 0.8);
-  cairo_set_line_width(cr, 1.5);
-  cairo_stroke(cr);
+    roundRect(cr, x, y, w, h, r);
+    setColour(cr, palette::kGold);
+    cairo_set_line_width(cr, 4);
+    cairo_stroke_preserve(cr);
+    setColour(cr, kInk, 0.8);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
 }
 
 void plate(cairo_t* cr, double x, double y, double w, double h, double r, double alpha = 0.92) {
-  roundRect(cr, x, y, w, h, r);
-  setVGradient(cr, y, y + h, palette::kBlue, palette::kDeep, alpha);
-  cairo_fill(cr);
-  goldFrame(cr, x, y, w, h, r);
+    roundRect(cr, x, y, w, h, r);
+    setVGradient(cr, y, y + h, palette::kBlue, palette::kDeep, alpha);
+    cairo_fill(cr);
+    goldFrame(cr, x, y, w, h, r);
 }
 
 void videoIcon(cairo_t* cr, double cx, double cy, double s) {
-  roundRect(cr, cx - s * 0.5, cy - s * 0.34, s * 0.7, s * 0.68, s * 0.12);
-  setColour(cr, rgb(250, 250, 255));
-  fillStroke(cr, kInk, s * 0.06);
-  cairo_move_to(cr, cx + s * 0.22, cy);
-  cairo_line_to(cr, cx + s * 0.52, cy - s * 0.26);
-  cairo_line_to(cr, cx + s * 0.52, cy + s * 0.26);
-  cairo_close_path(cr);
-  setColour(cr, rgb(250, 250, 255));
-  fillStroke(cr, kInk, s * 0.06);
-  cairo_move_to(cr, cx - s * 0.28, cy - s * 0.17);
-  cairo_line_to(cr, cx - s * 0.28, cy + s * 0.17);
-  cairo_line_to(cr, cx + s * 0.02, cy);
-  cairo_close_path(cr);
-  setColour(cr, palette::kRose);
-  cairo_fill(cr);
+    roundRect(cr, cx - s * 0.5, cy - s * 0.34, s * 0.7, s * 0.68, s * 0.12);
+    setColour(cr, rgb(250, 250, 255));
+    fillStroke(cr, kInk, s * 0.06);
+    cairo_move_to(cr, cx + s * 0.22, cy);
+    cairo_line_to(cr, cx + s * 0.52, cy - s * 0.26);
+    cairo_line_to(cr, cx + s * 0.52, cy + s * 0.26);
+    cairo_close_path(cr);
+    setColour(cr, rgb(250, 250, 255));
+    fillStroke(cr, kInk, s * 0.06);
+    cairo_move_to(cr, cx - s * 0.28, cy - s * 0.17);
+    cairo_line_to(cr, cx - s * 0.28, cy + s * 0.17);
+    cairo_line_to(cr, cx + s * 0.02, cy);
+    cairo_close_path(cr);
+    setColour(cr, palette::kRose);
+    cairo_fill(cr);
 }
 
 void giftBox(cairo_t* cr, double cx, double cy, double s, Rgb box) {
-  roundRect(cr, cx - s * 0.4, cy - s * 0.1, s * 0.8, s * 0.5, s * 0.05);
-  setVGradient(cr, cy - s * 0.1, cy + s * 0.4, lighter(box, 0.2), darker(box, 0.2));
-  fillStroke(cr, kInk, s * 0.04);
-  roundRect(cr, cx - s * 0.46, cy - s * 0.26, s * 0.92, s * 0.18, s * 0.04);
-  setColour(cr, lighter(box, 0.25));
-  fillStroke(cr, kInk, s * 0.04);
-  cairo_rectangle(cr, cx - s * 0.07, cy - s * 0.26, s * 0.14, s * 0.66);
-  setColour(cr, palette::kGold);
-  fillStroke(cr, kInk, s * 0.03);
-  for (int side : {-1, 1}) {
-    cairo_save(cr);
-    cairo_translate(cr, cx + side * s * 0.14, cy - s * 0.34);
-    cairo_rotate(cr, side * 0.5);
-    cairo_scale(cr, 1.0, 0.55);
-    cairo_arc(cr, 0, 0, s * 0.14, 0, 2 * M_PI);
-    cairo_restore(cr);
+    roundRect(cr, cx - s * 0.4, cy - s * 0.1, s * 0.8, s * 0.5, s * 0.05);
+    setVGradient(cr, cy - s * 0.1, cy + s * 0.4, lighter(box, 0.2), darker(box, 0.2));
+    fillStroke(cr, kInk, s * 0.04);
+    roundRect(cr, cx - s * 0.46, cy - s * 0.26, s * 0.92, s * 0.18, s * 0.04);
+    setColour(cr, lighter(box, 0.25));
+    fillStroke(cr, kInk, s * 0.04);
+    cairo_rectangle(cr, cx - s * 0.07, cy - s * 0.26, s * 0.14, s * 0.66);
     setColour(cr, palette::kGold);
     fillStroke(cr, kInk, s * 0.03);
-  }
+    for (int side : {-1, 1}) {
+        cairo_save(cr);
+        cairo_translate(cr, cx + side * s * 0.14, cy - s * 0.34);
+        cairo_rotate(cr, side * 0.5);
+        cairo_scale(cr, 1.0, 0.55);
+        cairo_arc(cr, 0, 0, s * 0.14, 0, 2 * M_PI);
+        cairo_restore(cr);
+        setColour(cr, palette::kGold);
+        fillStroke(cr, kInk, s * 0.03);
+    }
 }
 
 void chest(cairo_t* cr, double cx, double bottom, double w, Rgb wood, Rgb trim) {
-  const double h = w * 0.72;
-  const double top = bottom - h;
-  glow(cr, cx, top + h * 0.2, w * 0.7, lighter(trim, 0.3), 0.5);
-  roundRect(cr, cx - w / 2, top + h * 0.38, w, h * 0.62, w * 0.05);
-  setVGradient(cr, top + h * 0.38, bottom, lighter(wood, 0.1), darker(wood, 0.25));
-  fillStroke(cr, kInk, w * 0.025);
-  cairo_move_to(cr, cx - w / 2, top + h * 0.4);
-  cairo_curve_to(cr, cx - w / 2, top - h * 0.05, cx + w / 2, top - h * 0.05, cx + w / 2, top + h * 0.4);
-  cairo_close_path(cr);
-  setVGradient(cr, top, top + h * 0.4, lighter(wood, 0.25), wood);
-  fillStroke(cr, kInk, w * 0.025);
-  for (double x : {-0.32, 0.32}) {
-    cairo_rectangle(cr, cx + x * w - w * 0.05, top + h * 0.02, w * 0.1, h * 0.98);
+    const double h = w * 0.72;
+    const double top = bottom - h;
+    glow(cr, cx, top + h * 0.2, w * 0.7, lighter(trim, 0.3), 0.5);
+    roundRect(cr, cx - w / 2, top + h * 0.38, w, h * 0.62, w * 0.05);
+    setVGradient(cr, top + h * 0.38, bottom, lighter(wood, 0.1), darker(wood, 0.25));
+    fillStroke(cr, kInk, w * 0.025);
+    cairo_move_to(cr, cx - w / 2, top + h * 0.4);
+    cairo_curve_to(cr, cx - w / 2, top - h * 0.05, cx + w / 2, top - h * 0.05, cx + w / 2, top + h * 0.4);
+    cairo_close_path(cr);
+    setVGradient(cr, top, top + h * 0.4, lighter(wood, 0.25), wood);
+    fillStroke(cr, kInk, w * 0.025);
+    for (double x : {-0.32, 0.32}) {
+        cairo_rectangle(cr, cx + x * w - w * 0.05, top + h * 0.02, w * 0.1, h * 0.98);
+        setColour(cr, trim);
+        fillStroke(cr, kInk, w * 0.015);
+    }
+    roundRect(cr, cx - w * 0.09, top + h * 0.3, w * 0.18, h * 0.24, w * 0.03);
     setColour(cr, trim);
-    fillStroke(cr, kInk, w * 0.015);
-  }
-  roundRect(cr, cx - w * 0.09, top + h * 0.3, w * 0.18, h * 0.24, w * 0.03);
-  setColour(cr, trim);
-  fillStroke(cr, kInk, w * 0.02);
-  cairo_arc(cr, cx, top + h * 0.42, w * 0.03, 0, 2 * M_PI);
-  setColour(cr, kInk);
-  cairo_fill(cr);
-  sparkle(cr, cx + w * 0.4, top + h * 0.05, w * 0.08, {1, 1, 1}, 0.9);
+    fillStroke(cr, kInk, w * 0.02);
+    cairo_arc(cr, cx, top + h * 0.42, w * 0.03, 0, 2 * M_PI);
+    setColour(cr, kInk);
+    cairo_fill(cr);
+    sparkle(cr, cx + w * 0.4, top + h * 0.05, w * 0.08, {1, 1, 1}, 0.9);
 }
 
 void cross(cairo_t* cr, double cx, double cy, double r, Rgb c, double width) {
-  for (int i = 0; i < 2; ++i) {
-    const double a = M_PI / 4 + i * M_PI / 2;
-    cairo_move_to(cr, cx - std::cos(a) * r, cy - std::sin(a) * r);
-    cairo_line_to(cr, cx + std::cos(a) * r, cy + std::sin(a) * r);
-  }
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  setColour(cr, kInk);
-  cairo_set_line_width(cr, width + 5);
-  cairo_stroke_preserve(cr);
-  setColour(cr, c);
-  cairo_set_line_width(cr, width);
-  cairo_stroke(cr);
+    for (int i = 0; i < 2; ++i) {
+        const double a = M_PI / 4 + i * M_PI / 2;
+        cairo_move_to(cr, cx - std::cos(a) * r, cy - std::sin(a) * r);
+        cairo_line_to(cr, cx + std::cos(a) * r, cy + std::sin(a) * r);
+    }
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    setColour(cr, kInk);
+    cairo_set_line_width(cr, width + 5);
+    cairo_stroke_preserve(cr);
+    setColour(cr, c);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
 }
 
 void checkMark(cairo_t* cr, double cx, double cy, double r, Rgb c) {
-  cairo_move_to(cr, cx - r, cy);
-  cairo_line_to(cr, cx - r * 0.3, cy + r * 0.7);
-  cairo_line_to(cr, cx + r, cy - r * 0.7);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  setColour(cr, kInk);
-  cairo_set_line_width(cr, r * 0.55);
-  cairo_stroke_preserve(cr);
-  setColour(cr, c);
-  cairo_set_line_width(cr, r * 0.32);
-  cairo_stroke(cr);
+    cairo_move_to(cr, cx - r, cy);
+    cairo_line_to(cr, cx - r * 0.3, cy + r * 0.7);
+    cairo_line_to(cr, cx + r, cy - r * 0.7);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    setColour(cr, kInk);
+    cairo_set_line_width(cr, r * 0.55);
+    cairo_stroke_preserve(cr);
+    setColour(cr, c);
+    cairo_set_line_width(cr, r * 0.32);
+    cairo_stroke(cr);
 }
 
 void roundIcon(cairo_t* cr, double cx, double cy, double r, Rgb c) {
-  cairo_arc(cr, cx, cy + 2, r, 0, 2 * M_PI);
-  setColour(cr, {0, 0, 0}, 0.35);
-  cairo_fill(cr);
-  cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-  setVGradient(cr, cy - r, cy + r, lighter(c, 0.35), darker(c, 0.2));
-  fillStroke(cr, kInk, 2.5);
+    cairo_arc(cr, cx, cy + 2, r, 0, 2 * M_PI);
+    setColour(cr, {0, 0, 0}, 0.35);
+    cairo_fill(cr);
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    setVGradient(cr, cy - r, cy + r, lighter(c, 0.35), darker(c, 0.2));
+    fillStroke(cr, kInk, 2.5);
 }
 
 // Mission type icons, one shape per suffix.
 void missionGlyph(cairo_t* cr, const std::string& suffix, double cx, double cy, double s) {
-  if (suffix == "w") drawWeapon(cr, 6, cx, cy, s * 1.3);
-  else if (suffix == "e") drawEnemy(cr, 0, cx, cy + s * 0.05, s * 1.1);
-  else if (suffix == "s") drawGem(cr, 3, cx, cy, s * 1.3);
-  else if (suffix == "m") {
-    for (int i = 0; i < 3; ++i) {
-      const double x = cx - s * 0.3 + i * s * 0.3;
-      cairo_move_to(cr, x - s * 0.12, cy - s * 0.25);
-      cairo_line_to(cr, x + s * 0.14, cy);
-      cairo_line_to(cr, x - s * 0.12, cy + s * 0.25);
-      setColour(cr, kInk);
-      cairo_set_line_width(cr, s * 0.16);
-      cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-      cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-      cairo_stroke_preserve(cr);
-      setColour(cr, palette::kMint);
-      cairo_set_line_width(cr, s * 0.08);
-      cairo_stroke(cr);
+    if (suffix == "w")
+        drawWeapon(cr, 6, cx, cy, s * 1.3);
+    else if (suffix == "e")
+        drawEnemy(cr, 0, cx, cy + s * 0.05, s * 1.1);
+    else if (suffix == "s")
+        drawGem(cr, 3, cx, cy, s * 1.3);
+    else if (suffix == "m") {
+        for (int i = 0; i < 3; ++i) {
+            const double x = cx - s * 0.3 + i * s * 0.3;
+            cairo_move_to(cr, x - s * 0.12, cy - s * 0.25);
+            cairo_line_to(cr, x + s * 0.14, cy);
+            cairo_line_to(cr, x - s * 0.12, cy + s * 0.25);
+            setColour(cr, kInk);
+            cairo_set_line_width(cr, s * 0.16);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+            cairo_stroke_preserve(cr);
+            setColour(cr, palette::kMint);
+            cairo_set_line_width(cr, s * 0.08);
+            cairo_stroke(cr);
+        }
+    } else { // high score: a trophy
+        cairo_move_to(cr, cx - s * 0.3, cy - s * 0.32);
+        cairo_line_to(cr, cx + s * 0.3, cy - s * 0.32);
+        cairo_curve_to(cr, cx + s * 0.3, cy + s * 0.05, cx + s * 0.1, cy + s * 0.12, cx, cy + s * 0.12);
+        cairo_curve_to(cr, cx - s * 0.1, cy + s * 0.12, cx - s * 0.3, cy + s * 0.05, cx - s * 0.3,
+                       cy - s * 0.32);
+        setVGradient(cr, cy - s * 0.3, cy + s * 0.1, lighter(palette::kGold, 0.4), palette::kGold);
+        fillStroke(cr, kInk, s * 0.05);
+        cairo_rectangle(cr, cx - s * 0.05, cy + s * 0.1, s * 0.1, s * 0.14);
+        roundRect(cr, cx - s * 0.2, cy + s * 0.22, s * 0.4, s * 0.1, s * 0.03);
+        setColour(cr, palette::kGold);
+        fillStroke(cr, kInk, s * 0.04);
     }
-  } else {  // high score: a trophy
-    cairo_move_to(cr, cx - s * 0.3, cy - s * 0.32);
-    cairo_line_to(cr, cx + s * 0.3, cy - s * 0.32);
-    cairo_curve_to(cr, cx + s * 0.3, cy + s * 0.05, cx + s * 0.1, cy + s * 0.12, cx, cy + s * 0.12);
-    cairo_curve_to(cr, cx - s * 0.1, cy + s * 0.12, cx - s * 0.3, cy + s * 0.05, cx - s * 0.3, cy - s * 0.32);
-    setVGradient(cr, cy - s * 0.3, cy + s * 0.1, lighter(palette::kGold, 0.4), palette::kGold);
-    fillStroke(cr, kInk, s * 0.05);
-    cairo_rectangle(cr, cx - s * 0.05, cy + s * 0.1, s * 0.1, s * 0.14);
-    roundRect(cr, cx - s * 0.2, cy + s * 0.22, s * 0.4, s * 0.1, s * 0.03);
-    setColour(cr, palette::kGold);
-    fillStroke(cr, kInk, s * 0.04);
-  }
 }
 
 // Setting buttons: one icon per index on a shared tile.
 void settingGlyph(cairo_t* cr, int index, double cx, double cy) {
-  switch (index) {
-    case 0: drawUnit(cr, 0, 1, cx, cy + 6, 84, false); break;
-    case 1: drawDiamond(cr, cx, cy, 64); break;
-    case 2:  // status: bars
-      for (int i = 0; i < 4; ++i) {
-        const double h = 16 + i * 10;
-        roundRect(cr, cx - 34 + i * 18, cy + 26 - h, 14, h, 3);
-        setColour(cr, i == 3 ? palette::kGold : palette::kMint);
-        fillStroke(cr, kInk, 2.5);
-      }
-      break;
-    case 3:  // music: a note
-      cairo_arc(cr, cx - 10, cy + 18, 11, 0, 2 * M_PI);
-      cairo_arc(cr, cx + 20, cy + 10, 11, 0, 2 * M_PI);
-      setColour(cr, palette::kCream);
-      fillStroke(cr, kInk, 3);
-      cairo_move_to(cr, cx - 1, cy + 18);
-      cairo_line_to(cr, cx - 1, cy - 26);
-      cairo_line_to(cr, cx + 29, cy - 34);
-      cairo_line_to(cr, cx + 29, cy + 10);
-      setColour(cr, kInk);
-      cairo_set_line_width(cr, 6);
-      cairo_stroke(cr);
-      break;
-    case 4:  // sound: a speaker with waves
-      cairo_move_to(cr, cx - 32, cy - 10);
-      cairo_line_to(cr, cx - 18, cy - 10);
-      cairo_line_to(cr, cx, cy - 26);
-      cairo_line_to(cr, cx, cy + 26);
-      cairo_line_to(cr, cx - 18, cy + 10);
-      cairo_line_to(cr, cx - 32, cy + 10);
-      cairo_close_path(cr);
-      setColour(cr, palette::kCream);
-      fillStroke(cr, kInk, 3);
-      for (int i = 1; i <= 2; ++i) {
-        cairo_new_path(cr);
-        cairo_arc(cr, cx + 2, cy, 12.0 * i, -0.9, 0.9);
+    switch (index) {
+    case 0:
+        drawUnit(cr, 0, 1, cx, cy + 6, 84, false);
+        break;
+    case 1:
+        drawDiamond(cr, cx, cy, 64);
+        break;
+    case 2: // status: bars
+        for (int i = 0; i < 4; ++i) {
+            const double h = 16 + i * 10;
+            roundRect(cr, cx - 34 + i * 18, cy + 26 - h, 14, h, 3);
+            setColour(cr, i == 3 ? palette::kGold : palette::kMint);
+            fillStroke(cr, kInk, 2.5);
+        }
+        break;
+    case 3: // music: a note
+        cairo_arc(cr, cx - 10, cy + 18, 11, 0, 2 * M_PI);
+        cairo_arc(cr, cx + 20, cy + 10, 11, 0, 2 * M_PI);
         setColour(cr, palette::kCream);
-        cairo_set_line_width(cr, 4);
+        fillStroke(cr, kInk, 3);
+        cairo_move_to(cr, cx - 1, cy + 18);
+        cairo_line_to(cr, cx - 1, cy - 26);
+        cairo_line_to(cr, cx + 29, cy - 34);
+        cairo_line_to(cr, cx + 29, cy + 10);
+        setColour(cr, kInk);
+        cairo_set_line_width(cr, 6);
         cairo_stroke(cr);
-      }
-      break;
-    case 6:  // language: a globe
-      cairo_arc(cr, cx, cy, 30, 0, 2 * M_PI);
-      setColour(cr, palette::kSky);
-      fillStroke(cr, kInk, 3);
-      cairo_save(cr);
-      cairo_translate(cr, cx, cy);
-      cairo_scale(cr, 0.45, 1);
-      cairo_arc(cr, 0, 0, 30, 0, 2 * M_PI);
-      cairo_restore(cr);
-      cairo_move_to(cr, cx - 30, cy);
-      cairo_line_to(cr, cx + 30, cy);
-      cairo_move_to(cr, cx - 26, cy - 14);
-      cairo_line_to(cr, cx + 26, cy - 14);
-      cairo_move_to(cr, cx - 26, cy + 14);
-      cairo_line_to(cr, cx + 26, cy + 14);
-      setColour(cr, kInk);
-      cairo_set_line_width(cr, 2.5);
-      cairo_stroke(cr);
-      break;
-    case 8:  // help: a question mark
-      roundIcon(cr, cx, cy, 30, palette::kMint);
-      setFace(cr, Face::Black, 44);
-      outlinedText(cr, "?", cx, cy, palette::kCream, kInk, 3);
-      break;
-    default:  // missions: a scroll
-      roundRect(cr, cx - 26, cy - 30, 52, 60, 6);
-      setColour(cr, rgb(250, 236, 200));
-      fillStroke(cr, kInk, 3);
-      for (int i = 0; i < 3; ++i) {
-        cairo_move_to(cr, cx - 16, cy - 14 + i * 14);
-        cairo_line_to(cr, cx + 16, cy - 14 + i * 14);
-      }
-      setColour(cr, darker(rgb(250, 236, 200), 0.5));
-      cairo_set_line_width(cr, 3);
-      cairo_stroke(cr);
-      checkMark(cr, cx + 20, cy + 22, 12, palette::kMint);
-      break;
-  }
+        break;
+    case 4: // sound: a speaker with waves
+        cairo_move_to(cr, cx - 32, cy - 10);
+        cairo_line_to(cr, cx - 18, cy - 10);
+        cairo_line_to(cr, cx, cy - 26);
+        cairo_line_to(cr, cx, cy + 26);
+        cairo_line_to(cr, cx - 18, cy + 10);
+        cairo_line_to(cr, cx - 32, cy + 10);
+        cairo_close_path(cr);
+        setColour(cr, palette::kCream);
+        fillStroke(cr, kInk, 3);
+        for (int i = 1; i <= 2; ++i) {
+            cairo_new_path(cr);
+            cairo_arc(cr, cx + 2, cy, 12.0 * i, -0.9, 0.9);
+            setColour(cr, palette::kCream);
+            cairo_set_line_width(cr, 4);
+            cairo_stroke(cr);
+        }
+        break;
+    case 6: // language: a globe
+        cairo_arc(cr, cx, cy, 30, 0, 2 * M_PI);
+        setColour(cr, palette::kSky);
+        fillStroke(cr, kInk, 3);
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_scale(cr, 0.45, 1);
+        cairo_arc(cr, 0, 0, 30, 0, 2 * M_PI);
+        cairo_restore(cr);
+        cairo_move_to(cr, cx - 30, cy);
+        cairo_line_to(cr, cx + 30, cy);
+        cairo_move_to(cr, cx - 26, cy - 14);
+        cairo_line_to(cr, cx + 26, cy - 14);
+        cairo_move_to(cr, cx - 26, cy + 14);
+        cairo_line_to(cr, cx + 26, cy + 14);
+        setColour(cr, kInk);
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+        break;
+    case 8: // help: a question mark
+        roundIcon(cr, cx, cy, 30, palette::kMint);
+        setFace(cr, Face::Black, 44);
+        outlinedText(cr, "?", cx, cy, palette::kCream, kInk, 3);
+        break;
+    default: // missions: a scroll
+        roundRect(cr, cx - 26, cy - 30, 52, 60, 6);
+        setColour(cr, rgb(250, 236, 200));
+        fillStroke(cr, kInk, 3);
+        for (int i = 0; i < 3; ++i) {
+            cairo_move_to(cr, cx - 16, cy - 14 + i * 14);
+            cairo_line_to(cr, cx + 16, cy - 14 + i * 14);
+        }
+        setColour(cr, darker(rgb(250, 236, 200), 0.5));
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        checkMark(cr, cx + 20, cy + 22, 12, palette::kMint);
+        break;
+    }
 }
 
 void rays(cairo_t* cr, double cx, double cy, double r, int n, double alpha) {
-  for (int i = 0; i < n; ++i) {
-    const double a = 2 * M_PI * i / n;
-    cairo_move_to(cr, cx, cy);
-    cairo_arc(cr, cx, cy, r, a - M_PI / n / 2, a + M_PI / n / 2);
-    cairo_close_path(cr);
-  }
-  setRadial(cr, cx, cy, r, {1, 1, 1}, {1, 1, 1}, alpha, 0.0);
-  cairo_fill(cr);
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * M_PI * i / n;
+        cairo_move_to(cr, cx, cy);
+        cairo_arc(cr, cx, cy, r, a - M_PI / n / 2, a + M_PI / n / 2);
+        cairo_close_path(cr);
+    }
+    setRadial(cr, cx, cy, r, {1, 1, 1}, {1, 1, 1}, alpha, 0.0);
+    cairo_fill(cr);
 }
 
-}  // namespace
+} // namespace
 
 void drawDiamond(cairo_t* cr, double cx, double cy, double size) {
-  const double s = size;
-  cairo_move_to(cr, cx - s * 0.45, cy - s * 0.12);
-  cairo_line_to(cr, cx - s * 0.25, cy - s * 0.36);
-  cairo_line_to(cr, cx + s * 0.25, cy - s * 0.36);
-  cairo_line_to(cr, cx + s * 0.45, cy - s * 0.12);
-  cairo_line_to(cr, cx, cy + s * 0.42);
-  cairo_close_path(cr);
-  setVGradient(cr, cy - s * 0.36, cy + s * 0.42, rgb(180, 250, 255), rgb(40, 160, 230));
-  fillStroke(cr, kInk, std::max(1.5, s * 0.05));
-  cairo_move_to(cr, cx - s * 0.45, cy - s * 0.12);
-  cairo_line_to(cr, cx + s * 0.45, cy - s * 0.12);
-  cairo_move_to(cr, cx - s * 0.12, cy - s * 0.36);
-  cairo_line_to(cr, cx - s * 0.2, cy - s * 0.12);
-  cairo_line_to(cr, cx, cy + s * 0.42);
-  cairo_line_to(cr, cx + s * 0.2, cy - s * 0.12);
-  cairo_line_to(cr, cx + s * 0.12, cy - s * 0.36);
-  setColour(cr, rgb(20, 90, 150), 0.8);
-  cairo_set_line_width(cr, std::max(1.0, s * 0.025));
-  cairo_stroke(cr);
-  sparkle(cr, cx - s * 0.2, cy - s * 0.22, s * 0.12, {1, 1, 1}, 0.95);
+    const double s = size;
+    cairo_move_to(cr, cx - s * 0.45, cy - s * 0.12);
+    cairo_line_to(cr, cx - s * 0.25, cy - s * 0.36);
+    cairo_line_to(cr, cx + s * 0.25, cy - s * 0.36);
+    cairo_line_to(cr, cx + s * 0.45, cy - s * 0.12);
+    cairo_line_to(cr, cx, cy + s * 0.42);
+    cairo_close_path(cr);
+    setVGradient(cr, cy - s * 0.36, cy + s * 0.42, rgb(180, 250, 255), rgb(40, 160, 230));
+    fillStroke(cr, kInk, std::max(1.5, s * 0.05));
+    cairo_move_to(cr, cx - s * 0.45, cy - s * 0.12);
+    cairo_line_to(cr, cx + s * 0.45, cy - s * 0.12);
+    cairo_move_to(cr, cx - s * 0.12, cy - s * 0.36);
+    cairo_line_to(cr, cx - s * 0.2, cy - s * 0.12);
+    cairo_line_to(cr, cx, cy + s * 0.42);
+    cairo_line_to(cr, cx + s * 0.2, cy - s * 0.12);
+    cairo_line_to(cr, cx + s * 0.12, cy - s * 0.36);
+    setColour(cr, rgb(20, 90, 150), 0.8);
+    cairo_set_line_width(cr, std::max(1.0, s * 0.025));
+    cairo_stroke(cr);
+    sparkle(cr, cx - s * 0.2, cy - s * 0.22, s * 0.12, {1, 1, 1}, 0.95);
 }
 
 void drawArrow(cairo_t* cr, double x0, double y0, double x1, double y1, Rgb c) {
-  const double a = std::atan2(y1 - y0, x1 - x0);
-  const double len = std::hypot(x1 - x0, y1 - y0);
-  cairo_save(cr);
-  cairo_translate(cr, x0, y0);
-  cairo_rotate(cr, a);
-  cairo_move_to(cr, 0, -6);
-  cairo_line_to(cr, len - 18, -6);
-  cairo_line_to(cr, len - 18, -15);
-  cairo_line_to(cr, len, 0);
-  cairo_line_to(cr, len - 18, 15);
-  cairo_line_to(cr, len - 18, 6);
-  cairo_line_to(cr, 0, 6);
-  cairo_close_path(cr);
-  setColour(cr, c);
-  fillStroke(cr, kInk, 3);
-  cairo_restore(cr);
+    const double a = std::atan2(y1 - y0, x1 - x0);
+    const double len = std::hypot(x1 - x0, y1 - y0);
+    cairo_save(cr);
+    cairo_translate(cr, x0, y0);
+    cairo_rotate(cr, a);
+    cairo_move_to(cr, 0, -6);
+    cairo_line_to(cr, len - 18, -6);
+    cairo_line_to(cr, len - 18, -15);
+    cairo_line_to(cr, len, 0);
+    cairo_line_to(cr, len - 18, 15);
+    cairo_line_to(cr, len - 18, 6);
+    cairo_line_to(cr, 0, 6);
+    cairo_close_path(cr);
+    setColour(cr, c);
+    fillStroke(cr, kInk, 3);
+    cairo_restore(cr);
 }
 
 void addUiSprites(std::vector<PictureDef>& out) {
-  using namespace assets;
-  using namespace assets::frame;
-  auto add = [&](std::string name, int w, int h, std::function<void(cairo_t*)> f) {
-    out.push_back({std::move(name), w, h, std::move(f)});
-  };
-  add(kTapEffect, 160, 160, [](cairo_t* cr) {
-    glow(cr, 80, 80, 70, palette::kSky, 0.5);
-    cairo_arc(cr, 80, 80, 56, 0, 2 * M_PI);
-    setColour(cr, {1, 1, 1}, 0.9);
-    cairo_set_line_width(cr, 8);
-    cairo_stroke(cr);
-    for (int i = 0; i < 8; ++i) {
-      const double a = i * M_PI / 4;
-      cairo_move_to(cr, 80 + std::cos(a) * 64, 80 + std::sin(a) * 64);
-      cairo_line_to(cr, 80 + std::cos(a) * 76, 80 + std::sin(a) * 76);
-    }
-    cairo_set_line_width(cr, 5);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_stroke(cr);
-  });
-  add(kSkillBar0, 560, 44, [](cairo_t* cr) {
-    roundRect(cr, 2, 2, 556, 40, 20);
-    setVGradient(cr, 0, 44, rgb(8, 12, 30), rgb(30, 40, 70), 0.9);
-    cairo_fill(cr);
-  });
-  add(kSkillBar1, 544, 30, [](cairo_t* cr) {
-    roundRect(cr, 0, 0, 544, 30, 15);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 544, 0);
-    cairo_pattern_add_color_stop_rgb(p, 0, 0.3, 0.85, 0.85);
-    cairo_pattern_add_color_stop_rgb(p, 0.6, 0.45, 0.7, 1.0);
-    cairo_pattern_add_color_stop_rgb(p, 1, 1.0, 0.82, 0.35);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
-    roundRect(cr, 6, 3, 532, 10, 5);
-    setColour(cr, {1, 1, 1}, 0.35);
-    cairo_fill(cr);
-  });
-  add(kSkillBar2, 560, 44, [](cairo_t* cr) {
-    roundRect(cr, 2, 2, 556, 40, 20);
-    setColour(cr, palette::kGold);
-    cairo_set_line_width(cr, 4);
-    cairo_stroke_preserve(cr);
-    setColour(cr, kInk);
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke(cr);
-    for (int i = 1; i < 5; ++i) {  // one notch per 200 points
-      cairo_move_to(cr, 8 + 544 * i / 5.0, 8);
-      cairo_line_to(cr, 8 + 544 * i / 5.0, 36);
-    }
-    setColour(cr, {1, 1, 1}, 0.5);
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
-  });
-  add(kSkillBarEf, 120, 120, [](cairo_t* cr) {
-    glow(cr, 60, 60, 58, rgb(200, 255, 250), 0.9);
-    sparkle(cr, 60, 60, 54, {1, 1, 1}, 1);
-  });
-  add(kSkillBarIcon, 72, 72, [](cairo_t* cr) {
-    roundIcon(cr, 36, 36, 30, palette::kDeep);
-    drawGem(cr, 5, 36, 36, 62);
-  });
-  add(kMissionBg, 440, 64, [](cairo_t* cr) {
-    plate(cr, 2, 2, 436, 60, 18);
-    roundRect(cr, 111, 20, 244, 24, 12);
-    setColour(cr, {0, 0, 0}, 0.55);
-    cairo_fill(cr);
-    cairo_arc(cr, 36, 32, 25, 0, 2 * M_PI);
-    setColour(cr, palette::kNight);
-    fillStroke(cr, palette::kGold, 3);
-  });
-  add(kMissionBar, 240, 20, [](cairo_t* cr) {
-    roundRect(cr, 0, 0, 240, 20, 10);
-    setVGradient(cr, 0, 20, {1, 1, 1}, rgb(200, 200, 200));
-    cairo_fill(cr);
-  });
-  add(kEffectSparkle, 64, 64, [](cairo_t* cr) { sparkle(cr, 32, 32, 30, palette::kGold, 1); });
-  for (const auto& s : missionIconSuffixes()) {
-    add(missionIcon(s), 440, 64, [s](cairo_t* cr) { missionGlyph(cr, s, 36, 32, 40); });
-    add(missionDoneIcon(s), 72, 72, [s](cairo_t* cr) {
-      roundIcon(cr, 36, 36, 32, palette::kBlue);
-      missionGlyph(cr, s, 36, 36, 44);
-      checkMark(cr, 54, 54, 10, palette::kMint);
+    using namespace assets;
+    using namespace assets::frame;
+    auto add = [&](std::string name, int w, int h, std::function<void(cairo_t*)> f) {
+        out.push_back({std::move(name), w, h, std::move(f)});
+    };
+    add(kTapEffect, 160, 160, [](cairo_t* cr) {
+        glow(cr, 80, 80, 70, palette::kSky, 0.5);
+        cairo_arc(cr, 80, 80, 56, 0, 2 * M_PI);
+        setColour(cr, {1, 1, 1}, 0.9);
+        cairo_set_line_width(cr, 8);
+        cairo_stroke(cr);
+        for (int i = 0; i < 8; ++i) {
+            const double a = i * M_PI / 4;
+            cairo_move_to(cr, 80 + std::cos(a) * 64, 80 + std::sin(a) * 64);
+            cairo_line_to(cr, 80 + std::cos(a) * 76, 80 + std::sin(a) * 76);
+        }
+        cairo_set_line_width(cr, 5);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
     });
-  }
-  add(kMissionOpenIcon, 72, 72, [](cairo_t* cr) {
-    roundIcon(cr, 36, 36, 32, rgb(70, 74, 96));
-    setFace(cr, Face::Black, 40);
-    outlinedText(cr, "?", 36, 36, rgb(170, 176, 200), kInk, 2.5);
-  });
-  add(kWindowWaku, 620, 28, [](cairo_t* cr) {
-    roundRect(cr, 4, 8, 612, 12, 6);
-    setVGradient(cr, 8, 20, lighter(palette::kGold, 0.4), palette::kGoldDark);
-    fillStroke(cr, kInk, 2);
-    polygon(cr, 310, 14, 13, 4, 0);
-    setColour(cr, palette::kRose);
-    fillStroke(cr, kInk, 2);
-    for (int side : {-1, 1}) {
-      polygon(cr, 310 + side * 290, 14, 9, 4, 0);
-      setColour(cr, palette::kSky);
-      fillStroke(cr, kInk, 2);
+    add(kSkillBar0, 560, 44, [](cairo_t* cr) {
+        roundRect(cr, 2, 2, 556, 40, 20);
+        setVGradient(cr, 0, 44, rgb(8, 12, 30), rgb(30, 40, 70), 0.9);
+        cairo_fill(cr);
+    });
+    add(kSkillBar1, 544, 30, [](cairo_t* cr) {
+        roundRect(cr, 0, 0, 544, 30, 15);
+        cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 544, 0);
+        cairo_pattern_add_color_stop_rgb(p, 0, 0.3, 0.85, 0.85);
+        cairo_pattern_add_color_stop_rgb(p, 0.6, 0.45, 0.7, 1.0);
+        cairo_pattern_add_color_stop_rgb(p, 1, 1.0, 0.82, 0.35);
+        cairo_set_source(cr, p);
+        cairo_fill(cr);
+        cairo_pattern_destroy(p);
+        roundRect(cr, 6, 3, 532, 10, 5);
+        setColour(cr, {1, 1, 1}, 0.35);
+        cairo_fill(cr);
+    });
+    add(kSkillBar2, 560, 44, [](cairo_t* cr) {
+        roundRect(cr, 2, 2, 556, 40, 20);
+        setColour(cr, palette::kGold);
+        cairo_set_line_width(cr, 4);
+        cairo_stroke_preserve(cr);
+        setColour(cr, kInk);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+        for (int i = 1; i < 5; ++i) { // one notch per 200 points
+            cairo_move_to(cr, 8 + 544 * i / 5.0, 8);
+            cairo_line_to(cr, 8 + 544 * i / 5.0, 36);
+        }
+        setColour(cr, {1, 1, 1}, 0.5);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+    });
+    add(kSkillBarEf, 120, 120, [](cairo_t* cr) {
+        glow(cr, 60, 60, 58, rgb(200, 255, 250), 0.9);
+        sparkle(cr, 60, 60, 54, {1, 1, 1}, 1);
+    });
+    add(kSkillBarIcon, 72, 72, [](cairo_t* cr) {
+        roundIcon(cr, 36, 36, 30, palette::kDeep);
+        drawGem(cr, 5, 36, 36, 62);
+    });
+    add(kMissionBg, 440, 64, [](cairo_t* cr) {
+        plate(cr, 2, 2, 436, 60, 18);
+        roundRect(cr, 111, 20, 244, 24, 12);
+        setColour(cr, {0, 0, 0}, 0.55);
+        cairo_fill(cr);
+        cairo_arc(cr, 36, 32, 25, 0, 2 * M_PI);
+        setColour(cr, palette::kNight);
+        fillStroke(cr, palette::kGold, 3);
+    });
+    add(kMissionBar, 240, 20, [](cairo_t* cr) {
+        roundRect(cr, 0, 0, 240, 20, 10);
+        setVGradient(cr, 0, 20, {1, 1, 1}, rgb(200, 200, 200));
+        cairo_fill(cr);
+    });
+    add(kEffectSparkle, 64, 64, [](cairo_t* cr) { sparkle(cr, 32, 32, 30, palette::kGold, 1); });
+    for (const auto& s : missionIconSuffixes()) {
+        add(missionIcon(s), 440, 64, [s](cairo_t* cr) { missionGlyph(cr, s, 36, 32, 40); });
+        add(missionDoneIcon(s), 72, 72, [s](cairo_t* cr) {
+            roundIcon(cr, 36, 36, 32, palette::kBlue);
+            missionGlyph(cr, s, 36, 36, 44);
+            checkMark(cr, 54, 54, 10, palette::kMint);
+        });
     }
-  });
-  add(kWindowX, 72, 72, [](cairo_t* cr) {
-    roundIcon(cr, 36, 36, 30, palette::kRose);
-    cross(cr, 36, 36, 13, palette::kCream, 6);
-  });
-  add(kWindowButton, 220, 84, [](cairo_t* cr) { blueButton(cr, 220, 84); });
-  add(kWindowButtonL, 420, 90, [](cairo_t* cr) { blueButton(cr, 420, 90); });
-  add(kWindowButtonCheck, 420, 90, [](cairo_t* cr) {
-    button(cr, 2, 2, 416, 86, 28, rgb(150, 236, 190), rgb(40, 150, 110), rgb(10, 60, 40));
-  });
-  add(kWindowButtonL2, 420, 90, [](cairo_t* cr) {
-    roundRect(cr, 4, 4, 412, 80, 26);
-    setColour(cr, palette::kGold);
-    cairo_set_line_width(cr, 5);
-    cairo_stroke(cr);
-    checkMark(cr, 380, 44, 14, palette::kCream);
-  });
-  add(kWindowButtonM, 170, 110, [](cairo_t* cr) {
-    button(cr, 2, 2, 166, 106, 24, rgb(200, 206, 220), rgb(120, 126, 150), kInk);
-  });
-  add(kWindowButtonM2, 170, 110, [](cairo_t* cr) {
-    button(cr, 2, 2, 166, 106, 24, rgb(255, 200, 110), rgb(226, 110, 40), rgb(80, 30, 10));
-  });
-  add(kWindowButtonS, 260, 110, [](cairo_t* cr) {
-    button(cr, 2, 2, 256, 106, 30, rgb(255, 210, 120), rgb(236, 120, 60), rgb(80, 30, 10));
-  });
-  add(kWindowDiamond, 56, 56, [](cairo_t* cr) { drawDiamond(cr, 28, 30, 50); });
-  add(kWindowAdVideo, 64, 48, [](cairo_t* cr) { videoIcon(cr, 30, 24, 54); });
-  add(kWindowAdVideoS, 48, 36, [](cairo_t* cr) { videoIcon(cr, 22, 18, 40); });
-  add(kWindowItem, 300, 120, [](cairo_t* cr) {
-    plate(cr, 4, 4, 292, 112, 20, 0.8);
-    glow(cr, 60, 60, 50, palette::kGold, 0.5);
-    drawWeapon(cr, 9, 60, 60, 80);
-  });
-  add(kWindowTxtBg, 540, 60, [](cairo_t* cr) {
-    roundRect(cr, 2, 2, 536, 56, 28);
-    setColour(cr, palette::kNight, 0.85);
-    cairo_fill_preserve(cr);
-    setColour(cr, palette::kSky, 0.8);
-    cairo_set_line_width(cr, 2.5);
-    cairo_stroke(cr);
-  });
-  add(kWindowPresentDaily, 96, 96, [](cairo_t* cr) { giftBox(cr, 48, 52, 88, palette::kRose); });
-  add(kWindowPresentFree, 96, 96, [](cairo_t* cr) { giftBox(cr, 48, 52, 88, palette::kSky); });
-  add(kLoading, 96, 96, [](cairo_t* cr) {
-    for (int i = 0; i < 10; ++i) {
-      const double a = i * 2 * M_PI / 10;
-      cairo_arc(cr, 48 + std::cos(a) * 34, 48 + std::sin(a) * 34, 4 + i * 0.7, 0, 2 * M_PI);
-      setColour(cr, palette::kCream, 0.25 + i * 0.075);
-      cairo_fill(cr);
-    }
-  });
-  add(kHeaderBg, 320, 100, [](cairo_t* cr) {
-    cairo_move_to(cr, 0, 0);
-    cairo_line_to(cr, 320, 0);
-    cairo_line_to(cr, 320, 96);
-    cairo_line_to(cr, 40, 96);
-    cairo_curve_to(cr, 14, 96, 6, 80, 4, 60);
-    cairo_close_path(cr);
-    setVGradient(cr, 0, 96, palette::kBlue, palette::kDeep, 0.95);
-    cairo_fill_preserve(cr);
-    setColour(cr, palette::kGold);
-    cairo_set_line_width(cr, 4);
-    cairo_stroke(cr);
-  });
-  add(kHeaderOther, 64, 64, [](cairo_t* cr) {
-    roundIcon(cr, 32, 32, 26, palette::kSky);
-    for (int i = 0; i < 3; ++i) {
-      roundRect(cr, 18, 21 + i * 9, 28, 5, 2.5);
-      setColour(cr, palette::kCream);
-      fillStroke(cr, kInk, 1.5);
-    }
-  });
-  add(kHeaderClose, 64, 64, [](cairo_t* cr) {
-    roundIcon(cr, 32, 32, 26, palette::kRose);
-    cross(cr, 32, 32, 11, palette::kCream, 5);
-  });
-  add(kHeaderDiamond, 50, 50, [](cairo_t* cr) {
-    drawDiamond(cr, 23, 25, 42);
-    cairo_arc(cr, 40, 38, 9, 0, 2 * M_PI);
-    setColour(cr, palette::kMint);
-    fillStroke(cr, kInk, 2);
-    cairo_move_to(cr, 35, 38);
-    cairo_line_to(cr, 45, 38);
-    cairo_move_to(cr, 40, 33);
-    cairo_line_to(cr, 40, 43);
-    setColour(cr, {1, 1, 1});
-    cairo_set_line_width(cr, 2.5);
-    cairo_stroke(cr);
-  });
-  auto counter = [&](const char* name, bool diamond) {
-    add(name, 230, 46, [diamond](cairo_t* cr) {
-      roundRect(cr, 2, 3, 226, 40, 20);
-      setColour(cr, palette::kNight, 0.85);
-      cairo_fill_preserve(cr);
-      setColour(cr, palette::kGold);
-      cairo_set_line_width(cr, 3);
-      cairo_stroke(cr);
-      if (diamond) drawDiamond(cr, 24, 24, 34);
-      else {
-        star(cr, 24, 23, 16, 7, 5, -M_PI / 2);
+    add(kMissionOpenIcon, 72, 72, [](cairo_t* cr) {
+        roundIcon(cr, 36, 36, 32, rgb(70, 74, 96));
+        setFace(cr, Face::Black, 40);
+        outlinedText(cr, "?", 36, 36, rgb(170, 176, 200), kInk, 2.5);
+    });
+    add(kWindowWaku, 620, 28, [](cairo_t* cr) {
+        roundRect(cr, 4, 8, 612, 12, 6);
+        setVGradient(cr, 8, 20, lighter(palette::kGold, 0.4), palette::kGoldDark);
+        fillStroke(cr, kInk, 2);
+        polygon(cr, 310, 14, 13, 4, 0);
+        setColour(cr, palette::kRose);
+        fillStroke(cr, kInk, 2);
+        for (int side : {-1, 1}) {
+            polygon(cr, 310 + side * 290, 14, 9, 4, 0);
+            setColour(cr, palette::kSky);
+            fillStroke(cr, kInk, 2);
+        }
+    });
+    add(kWindowX, 72, 72, [](cairo_t* cr) {
+        roundIcon(cr, 36, 36, 30, palette::kRose);
+        cross(cr, 36, 36, 13, palette::kCream, 6);
+    });
+    add(kWindowButton, 220, 84, [](cairo_t* cr) { blueButton(cr, 220, 84); });
+    add(kWindowButtonL, 420, 90, [](cairo_t* cr) { blueButton(cr, 420, 90); });
+    add(kWindowButtonCheck, 420, 90, [](cairo_t* cr) {
+        button(cr, 2, 2, 416, 86, 28, rgb(150, 236, 190), rgb(40, 150, 110), rgb(10, 60, 40));
+    });
+    add(kWindowButtonL2, 420, 90, [](cairo_t* cr) {
+        roundRect(cr, 4, 4, 412, 80, 26);
+        setColour(cr, palette::kGold);
+        cairo_set_line_width(cr, 5);
+        cairo_stroke(cr);
+        checkMark(cr, 380, 44, 14, palette::kCream);
+    });
+    add(kWindowButtonM, 170, 110,
+        [](cairo_t* cr) { button(cr, 2, 2, 166, 106, 24, rgb(200, 206, 220), rgb(120, 126, 150), kInk); });
+    add(kWindowButtonM2, 170, 110, [](cairo_t* cr) {
+        button(cr, 2, 2, 166, 106, 24, rgb(255, 200, 110), rgb(226, 110, 40), rgb(80, 30, 10));
+    });
+    add(kWindowButtonS, 260, 110, [](cairo_t* cr) {
+        button(cr, 2, 2, 256, 106, 30, rgb(255, 210, 120), rgb(236, 120, 60), rgb(80, 30, 10));
+    });
+    add(kWindowDiamond, 56, 56, [](cairo_t* cr) { drawDiamond(cr, 28, 30, 50); });
+    add(kWindowAdVideo, 64, 48, [](cairo_t* cr) { videoIcon(cr, 30, 24, 54); });
+    add(kWindowAdVideoS, 48, 36, [](cairo_t* cr) { videoIcon(cr, 22, 18, 40); });
+    add(kWindowItem, 300, 120, [](cairo_t* cr) {
+        plate(cr, 4, 4, 292, 112, 20, 0.8);
+        glow(cr, 60, 60, 50, palette::kGold, 0.5);
+        drawWeapon(cr, 9, 60, 60, 80);
+    });
+    add(kWindowTxtBg, 540, 60, [](cairo_t* cr) {
+        roundRect(cr, 2, 2, 536, 56, 28);
+        setColour(cr, palette::kNight, 0.85);
+        cairo_fill_preserve(cr);
+        setColour(cr, palette::kSky, 0.8);
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+    });
+    add(kWindowPresentDaily, 96, 96, [](cairo_t* cr) { giftBox(cr, 48, 52, 88, palette::kRose); });
+    add(kWindowPresentFree, 96, 96, [](cairo_t* cr) { giftBox(cr, 48, 52, 88, palette::kSky); });
+    add(kLoading, 96, 96, [](cairo_t* cr) {
+        for (int i = 0; i < 10; ++i) {
+            const double a = i * 2 * M_PI / 10;
+            cairo_arc(cr, 48 + std::cos(a) * 34, 48 + std::sin(a) * 34, 4 + i * 0.7, 0, 2 * M_PI);
+            setColour(cr, palette::kCream, 0.25 + i * 0.075);
+            cairo_fill(cr);
+        }
+    });
+    add(kHeaderBg, 320, 100, [](cairo_t* cr) {
+        cairo_move_to(cr, 0, 0);
+        cairo_line_to(cr, 320, 0);
+        cairo_line_to(cr, 320, 96);
+        cairo_line_to(cr, 40, 96);
+        cairo_curve_to(cr, 14, 96, 6, 80, 4, 60);
+        cairo_close_path(cr);
+        setVGradient(cr, 0, 96, palette::kBlue, palette::kDeep, 0.95);
+        cairo_fill_preserve(cr);
+        setColour(cr, palette::kGold);
+        cairo_set_line_width(cr, 4);
+        cairo_stroke(cr);
+    });
+    add(kHeaderOther, 64, 64, [](cairo_t* cr) {
+        roundIcon(cr, 32, 32, 26, palette::kSky);
+        for (int i = 0; i < 3; ++i) {
+            roundRect(cr, 18, 21 + i * 9, 28, 5, 2.5);
+            setColour(cr, palette::kCream);
+            fillStroke(cr, kInk, 1.5);
+        }
+    });
+    add(kHeaderClose, 64, 64, [](cairo_t* cr) {
+        roundIcon(cr, 32, 32, 26, palette::kRose);
+        cross(cr, 32, 32, 11, palette::kCream, 5);
+    });
+    add(kHeaderDiamond, 50, 50, [](cairo_t* cr) {
+        drawDiamond(cr, 23, 25, 42);
+        cairo_arc(cr, 40, 38, 9, 0, 2 * M_PI);
         setColour(cr, palette::kMint);
         fillStroke(cr, kInk, 2);
-      }
+        cairo_move_to(cr, 35, 38);
+        cairo_line_to(cr, 45, 38);
+        cairo_move_to(cr, 40, 33);
+        cairo_line_to(cr, 40, 43);
+        setColour(cr, {1, 1, 1});
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
     });
-  };
-  counter(kNumberBgExp, false);
-  counter(kNumberBgDiamond, true);
-  for (int i : settingIndices()) {
-    add(setting(i), 150, 130, [i](cairo_t* cr) {
-      button(cr, 4, 4, 142, 122, 24, rgb(70, 110, 190), rgb(26, 48, 110), palette::kGold);
-      settingGlyph(cr, i, 75, 58);
-    });
-  }
-  add(kSettingOff, 150, 130, [](cairo_t* cr) { cross(cr, 75, 62, 34, palette::kRose, 9); });
-  add(kArrow, 52, 84, [](cairo_t* cr) {
-    cairo_move_to(cr, 8, 6);
-    cairo_line_to(cr, 46, 42);
-    cairo_line_to(cr, 8, 78);
-    cairo_close_path(cr);
-    setVGradient(cr, 6, 78, lighter(palette::kGold, 0.4), palette::kGoldDark);
-    fillStroke(cr, kInk, 3);
-  });
-  add(kCustomizeHeader, 600, 56, [](cairo_t* cr) {
-    cairo_move_to(cr, 0, 4);
-    cairo_line_to(cr, 560, 4);
-    cairo_line_to(cr, 596, 28);
-    cairo_line_to(cr, 560, 52);
-    cairo_line_to(cr, 0, 52);
-    cairo_close_path(cr);
-    setVGradient(cr, 4, 52, {1, 1, 1}, rgb(200, 200, 210));
-    fillStroke(cr, rgb(90, 90, 100), 2);
-  });
-  add(kCharaNo, 180, 180, [](cairo_t* cr) {
-    roundRect(cr, 6, 6, 168, 168, 22);
-    setColour(cr, palette::kNight, 0.8);
-    cairo_fill_preserve(cr);
-    const double dash[] = {10, 7};
-    cairo_set_dash(cr, dash, 2, 0);
-    setColour(cr, palette::kSky, 0.8);
-    cairo_set_line_width(cr, 4);
-    cairo_stroke(cr);
-    cairo_set_dash(cr, nullptr, 0, 0);
-    cairo_move_to(cr, 90, 62);
-    cairo_line_to(cr, 90, 118);
-    cairo_move_to(cr, 62, 90);
-    cairo_line_to(cr, 118, 90);
-    setColour(cr, palette::kSky, 0.8);
-    cairo_set_line_width(cr, 8);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_stroke(cr);
-  });
-  add(kCharaStatus, 180, 170, [](cairo_t* cr) {
-    roundRect(cr, 4, 4, 172, 162, 16);
-    setVGradient(cr, 4, 166, rgb(255, 250, 232), rgb(236, 222, 190));
-    fillStroke(cr, palette::kGoldDark, 3);
-  });
-  add(kSelect0, 120, 50, [](cairo_t* cr) {
-    button(cr, 2, 2, 116, 46, 18, rgb(150, 236, 190), rgb(40, 150, 110), rgb(10, 60, 40));
-    setFace(cr, Face::Black, 32);
-    outlinedText(cr, "+", 60, 23, palette::kCream, kInk, 2.5);
-  });
-  add(kSelect1, 120, 50, [](cairo_t* cr) {
-    roundRect(cr, 4, 4, 112, 42, 18);
-    setColour(cr, palette::kNight, 0.8);
-    fillStroke(cr, palette::kMint, 3);
-    checkMark(cr, 60, 25, 12, palette::kMint);
-  });
-  add(kSelectMinus, 52, 52, [](cairo_t* cr) {
-    roundIcon(cr, 26, 26, 20, palette::kRose);
-    cairo_move_to(cr, 16, 26);
-    cairo_line_to(cr, 36, 26);
-    setColour(cr, palette::kCream);
-    cairo_set_line_width(cr, 6);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_stroke(cr);
-  });
-  add(kChange, 60, 60, [](cairo_t* cr) {
-    roundIcon(cr, 30, 30, 24, palette::kGold);
-    for (int side : {-1, 1}) {
-      cairo_new_path(cr);
-      cairo_arc(cr, 30, 30, 13, side > 0 ? -2.6 : 0.5, side > 0 ? -0.3 : 2.8);
-      setColour(cr, kInk);
-      cairo_set_line_width(cr, 4);
-      cairo_stroke(cr);
+    auto counter = [&](const char* name, bool diamond) {
+        add(name, 230, 46, [diamond](cairo_t* cr) {
+            roundRect(cr, 2, 3, 226, 40, 20);
+            setColour(cr, palette::kNight, 0.85);
+            cairo_fill_preserve(cr);
+            setColour(cr, palette::kGold);
+            cairo_set_line_width(cr, 3);
+            cairo_stroke(cr);
+            if (diamond)
+                drawDiamond(cr, 24, 24, 34);
+            else {
+                star(cr, 24, 23, 16, 7, 5, -M_PI / 2);
+                setColour(cr, palette::kMint);
+                fillStroke(cr, kInk, 2);
+            }
+        });
+    };
+    counter(kNumberBgExp, false);
+    counter(kNumberBgDiamond, true);
+    for (int i : settingIndices()) {
+        add(setting(i), 150, 130, [i](cairo_t* cr) {
+            button(cr, 4, 4, 142, 122, 24, rgb(70, 110, 190), rgb(26, 48, 110), palette::kGold);
+            settingGlyph(cr, i, 75, 58);
+        });
     }
-    polygon(cr, 42, 22, 6, 3, 1.4);
-    polygon(cr, 18, 38, 6, 3, 4.5);
-    setColour(cr, kInk);
-    cairo_fill(cr);
-  });
-  // The price is written at (140, 98) from the bottom left: on the dark pill.
-  add(kGachaBg, 280, 140, [](cairo_t* cr) {
-    plate(cr, 4, 8, 272, 128, 22, 0.9);
-    roundRect(cr, 78, 24, 124, 36, 18);
-    setColour(cr, palette::kNight);
-    fillStroke(cr, palette::kGold, 2);
-    drawDiamond(cr, 98, 42, 26);
-  });
-  add(kGachaBoxButton, 170, 150, [](cairo_t* cr) {
-    chest(cr, 85, 144, 150, rgb(170, 90, 50), palette::kGold);
-  });
-  add(kAdBg, 240, 90, [](cairo_t* cr) {
-    cairo_move_to(cr, 0, 6);
-    cairo_line_to(cr, 200, 6);
-    cairo_curve_to(cr, 236, 6, 236, 84, 200, 84);
-    cairo_line_to(cr, 0, 84);
-    cairo_close_path(cr);
-    setVGradient(cr, 6, 84, rgb(255, 200, 110), rgb(226, 110, 40));
-    fillStroke(cr, rgb(80, 30, 10), 3);
-    videoIcon(cr, 60, 45, 60);
-    star(cr, 160, 45, 26, 11, 5, -M_PI / 2);
-    setColour(cr, palette::kMint);
-    fillStroke(cr, kInk, 2.5);
-  });
-  add(kAdBox, 170, 150, [](cairo_t* cr) {
-    chest(cr, 85, 144, 150, rgb(60, 110, 190), palette::kMint);
-  });
-  add(kGachaBox, 230, 200, [](cairo_t* cr) {
-    chest(cr, 115, 194, 210, rgb(170, 90, 50), palette::kGold);
-  });
-  add(kGachaDiamond, 170, 52, [](cairo_t* cr) {
-    roundRect(cr, 2, 2, 166, 48, 24);
-    setColour(cr, palette::kNight, 0.9);
-    fillStroke(cr, palette::kGold, 3);
-    drawDiamond(cr, 30, 26, 36);
-  });
-  add(kGachaComplete, 380, 64, [](cairo_t* cr) {
-    roundRect(cr, 2, 2, 376, 60, 20);
-    setVGradient(cr, 2, 62, rgb(255, 250, 232), rgb(236, 222, 190));
-    fillStroke(cr, palette::kGoldDark, 3);
-    checkMark(cr, 30, 32, 12, palette::kMint);
-  });
+    add(kSettingOff, 150, 130, [](cairo_t* cr) { cross(cr, 75, 62, 34, palette::kRose, 9); });
+    add(kArrow, 52, 84, [](cairo_t* cr) {
+        cairo_move_to(cr, 8, 6);
+        cairo_line_to(cr, 46, 42);
+        cairo_line_to(cr, 8, 78);
+        cairo_close_path(cr);
+        setVGradient(cr, 6, 78, lighter(palette::kGold, 0.4), palette::kGoldDark);
+        fillStroke(cr, kInk, 3);
+    });
+    add(kCustomizeHeader, 600, 56, [](cairo_t* cr) {
+        cairo_move_to(cr, 0, 4);
+        cairo_line_to(cr, 560, 4);
+        cairo_line_to(cr, 596, 28);
+        cairo_line_to(cr, 560, 52);
+        cairo_line_to(cr, 0, 52);
+        cairo_close_path(cr);
+        setVGradient(cr, 4, 52, {1, 1, 1}, rgb(200, 200, 210));
+        fillStroke(cr, rgb(90, 90, 100), 2);
+    });
+    add(kCharaNo, 180, 180, [](cairo_t* cr) {
+        roundRect(cr, 6, 6, 168, 168, 22);
+        setColour(cr, palette::kNight, 0.8);
+        cairo_fill_preserve(cr);
+        const double dash[] = {10, 7};
+        cairo_set_dash(cr, dash, 2, 0);
+        setColour(cr, palette::kSky, 0.8);
+        cairo_set_line_width(cr, 4);
+        cairo_stroke(cr);
+        cairo_set_dash(cr, nullptr, 0, 0);
+        cairo_move_to(cr, 90, 62);
+        cairo_line_to(cr, 90, 118);
+        cairo_move_to(cr, 62, 90);
+        cairo_line_to(cr, 118, 90);
+        setColour(cr, palette::kSky, 0.8);
+        cairo_set_line_width(cr, 8);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+    });
+    add(kCharaStatus, 180, 170, [](cairo_t* cr) {
+        roundRect(cr, 4, 4, 172, 162, 16);
+        setVGradient(cr, 4, 166, rgb(255, 250, 232), rgb(236, 222, 190));
+        fillStroke(cr, palette::kGoldDark, 3);
+    });
+    add(kSelect0, 120, 50, [](cairo_t* cr) {
+        button(cr, 2, 2, 116, 46, 18, rgb(150, 236, 190), rgb(40, 150, 110), rgb(10, 60, 40));
+        setFace(cr, Face::Black, 32);
+        outlinedText(cr, "+", 60, 23, palette::kCream, kInk, 2.5);
+    });
+    add(kSelect1, 120, 50, [](cairo_t* cr) {
+        roundRect(cr, 4, 4, 112, 42, 18);
+        setColour(cr, palette::kNight, 0.8);
+        fillStroke(cr, palette::kMint, 3);
+        checkMark(cr, 60, 25, 12, palette::kMint);
+    });
+    add(kSelectMinus, 52, 52, [](cairo_t* cr) {
+        roundIcon(cr, 26, 26, 20, palette::kRose);
+        cairo_move_to(cr, 16, 26);
+        cairo_line_to(cr, 36, 26);
+        setColour(cr, palette::kCream);
+        cairo_set_line_width(cr, 6);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+    });
+    add(kChange, 60, 60, [](cairo_t* cr) {
+        roundIcon(cr, 30, 30, 24, palette::kGold);
+        for (int side : {-1, 1}) {
+            cairo_new_path(cr);
+            cairo_arc(cr, 30, 30, 13, side > 0 ? -2.6 : 0.5, side > 0 ? -0.3 : 2.8);
+            setColour(cr, kInk);
+            cairo_set_line_width(cr, 4);
+            cairo_stroke(cr);
+        }
+        polygon(cr, 42, 22, 6, 3, 1.4);
+        polygon(cr, 18, 38, 6, 3, 4.5);
+        setColour(cr, kInk);
+        cairo_fill(cr);
+    });
+    // The price is written at (140, 98) from the bottom left: on the dark pill.
+    add(kGachaBg, 280, 140, [](cairo_t* cr) {
+        plate(cr, 4, 8, 272, 128, 22, 0.9);
+        roundRect(cr, 78, 24, 124, 36, 18);
+        setColour(cr, palette::kNight);
+        fillStroke(cr, palette::kGold, 2);
+        drawDiamond(cr, 98, 42, 26);
+    });
+    add(kGachaBoxButton, 170, 150,
+        [](cairo_t* cr) { chest(cr, 85, 144, 150, rgb(170, 90, 50), palette::kGold); });
+    add(kAdBg, 240, 90, [](cairo_t* cr) {
+        cairo_move_to(cr, 0, 6);
+        cairo_line_to(cr, 200, 6);
+        cairo_curve_to(cr, 236, 6, 236, 84, 200, 84);
+        cairo_line_to(cr, 0, 84);
+        cairo_close_path(cr);
+        setVGradient(cr, 6, 84, rgb(255, 200, 110), rgb(226, 110, 40));
+        fillStroke(cr, rgb(80, 30, 10), 3);
+        videoIcon(cr, 60, 45, 60);
+        star(cr, 160, 45, 26, 11, 5, -M_PI / 2);
+        setColour(cr, palette::kMint);
+        fillStroke(cr, kInk, 2.5);
+    });
+    add(kAdBox, 170, 150, [](cairo_t* cr) { chest(cr, 85, 144, 150, rgb(60, 110, 190), palette::kMint); });
+    add(kGachaBox, 230, 200, [](cairo_t* cr) { chest(cr, 115, 194, 210, rgb(170, 90, 50), palette::kGold); });
+    add(kGachaDiamond, 170, 52, [](cairo_t* cr) {
+        roundRect(cr, 2, 2, 166, 48, 24);
+        setColour(cr, palette::kNight, 0.9);
+        fillStroke(cr, palette::kGold, 3);
+        drawDiamond(cr, 30, 26, 36);
+    });
+    add(kGachaComplete, 380, 64, [](cairo_t* cr) {
+        roundRect(cr, 2, 2, 376, 60, 20);
+        setVGradient(cr, 2, 62, rgb(255, 250, 232), rgb(236, 222, 190));
+        fillStroke(cr, palette::kGoldDark, 3);
+        checkMark(cr, 30, 32, 12, palette::kMint);
+    });
 }
 
 void addTutorialSprites(std::vector<PictureDef>& out) {
-  using namespace assets::frame;
-  // Dark, because its caption is drawn in the usual cream.
-  out.push_back({kTutorialBubble, 480, 250, [](cairo_t* cr) {
-                   auto shape = [&] {
-                     cairo_new_path(cr);
-                     roundRect(cr, 6, 6, 468, 200, 36);
-                     cairo_new_sub_path(cr);
-                     // Same turning direction as the box, so the overlap stays filled.
-                     cairo_move_to(cr, 275, 196);
-                     cairo_line_to(cr, 240, 244);
-                     cairo_line_to(cr, 215, 196);
-                     cairo_close_path(cr);
-                   };
-                   shape();
-                   setColour(cr, palette::kGold);
-                   cairo_set_line_width(cr, 8);
-                   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-                   cairo_stroke(cr);
-                   shape();
-                   setVGradient(cr, 6, 244, palette::kBlue, palette::kDeep);
-                   cairo_fill(cr);
-                   roundRect(cr, 18, 14, 444, 60, 26);
-                   setColour(cr, {1, 1, 1}, 0.08);
-                   cairo_fill(cr);
-                 }});
-  out.push_back({kTutorialHand, 100, 116, [](cairo_t* cr) {
-                   // Pointing finger with its tip at the top left.
-                   roundRect(cr, 14, 4, 22, 62, 11);
-                   setColour(cr, rgb(255, 232, 210));
-                   fillStroke(cr, kInk, 3);
-                   roundRect(cr, 14, 44, 70, 62, 22);
-                   setColour(cr, rgb(255, 232, 210));
-                   fillStroke(cr, kInk, 3);
-                   for (int i = 0; i < 3; ++i) {
-                     cairo_move_to(cr, 40 + i * 14, 50);
-                     cairo_line_to(cr, 40 + i * 14, 66);
-                   }
-                   setColour(cr, kInk, 0.6);
-                   cairo_set_line_width(cr, 2);
-                   cairo_stroke(cr);
-                   roundRect(cr, 22, 96, 54, 16, 4);
-                   setColour(cr, palette::kSky);
-                   fillStroke(cr, kInk, 2.5);
-                 }});
-  // The scene writes "TAP!!" on it, 70 above its bottom edge.
-  out.push_back({kTutorialTap, 170, 110, [](cairo_t* cr) {
-                   cairo_move_to(cr, 62, 62);
-                   cairo_line_to(cr, 85, 104);
-                   cairo_line_to(cr, 108, 62);
-                   cairo_close_path(cr);
-                   setColour(cr, palette::kGold);
-                   fillStroke(cr, kInk, 3);
-                   cairo_save(cr);
-                   cairo_translate(cr, 85, 40);
-                   cairo_scale(cr, 1.0, 0.5);
-                   star(cr, 0, 0, 82, 64, 16, 0);
-                   cairo_restore(cr);
-                   setColour(cr, palette::kRose);
-                   fillStroke(cr, kInk, 3);
-                 }});
-  out.push_back({kHeroesGetBg, 500, 500, [](cairo_t* cr) {
-                   rays(cr, 250, 250, 248, 16, 0.85);
-                   glow(cr, 250, 250, 150, {1, 1, 1}, 0.7);
-                 }});
-  out.push_back({kSpotlight, 300, 300, [](cairo_t* cr) {
-                   cairo_arc(cr, 150, 150, 148, 0, 2 * M_PI);
-                   setColour(cr, {1, 1, 1});
-                   cairo_fill(cr);
-                 }});
-  // One little scene per tutorial window, composed from the panels.
-  for (int i = 0; i < assets::kTutorialHelpPictures; ++i) {
-    out.push_back({tutorialHelp(i), 320, 200, [i](cairo_t* cr) {
-                     roundRect(cr, 4, 4, 312, 192, 18);
-                     setVGradient(cr, 4, 196, palette::kDeep, palette::kNight);
-                     fillStroke(cr, palette::kGold, 3);
-                     const double s = 0.62;
-                     switch (i) {
-                       case 0: drawPanel(cr, 0, 0, 90, 100, s); drawPanel(cr, 1, 0, 160, 100, s);
-                               drawPanel(cr, 2, 0, 230, 100, s); break;
-                       case 1: case 6:
-                         drawPanel(cr, 0, 0, 80, 100, s); drawPanel(cr, 2, 0, 240, 100, s);
-                         drawArrow(cr, 120, 100, 200, 100, palette::kCream); break;
-                       case 2: case 7:
-                         drawPanel(cr, 0, 0, 70, 100, s); drawPanel(cr, 0, 0, 160, 100, s);
-                         drawArrow(cr, 195, 100, 225, 100, palette::kCream);
-                         drawPanel(cr, 0, 1, 265, 100, s); break;
-                       case 3: case 8:
-                         drawPanel(cr, 0, 1, 80, 100, s); drawPanel(cr, 1, 0, 240, 100, s);
-                         drawArrow(cr, 120, 100, 200, 100, palette::kCream); break;
-                       case 4:
-                         drawPanel(cr, 1, 0, 70, 100, s); drawPanel(cr, 1, 0, 160, 100, s);
-                         drawArrow(cr, 195, 100, 225, 100, palette::kCream);
-                         drawPanel(cr, 1, 1, 265, 100, s); break;
-                       case 5: case 9: {
-                         roundRect(cr, 30, 84, 260, 32, 16);
-                         setColour(cr, kInk);
-                         cairo_fill(cr);
-                         roundRect(cr, 34, 88, 252 * (i == 5 ? 0.6 : 1.0), 24, 12);
-                         setColour(cr, palette::kMint);
-                         cairo_fill(cr);
-                         drawGem(cr, 5, 60, 60, 50);
-                         break;
-                       }
-                       default:
-                         drawUnit(cr, 0, 0, 110, 110, 150, false);
-                         chest(cr, 230, 170, 110, rgb(170, 90, 50), palette::kGold);
-                         break;
-                     }
+    using namespace assets::frame;
+    // Dark, because its caption is drawn in the usual cream.
+    out.push_back({kTutorialBubble, 480, 250, [](cairo_t* cr) {
+                       auto shape = [&] {
+                           cairo_new_path(cr);
+                           roundRect(cr, 6, 6, 468, 200, 36);
+                           cairo_new_sub_path(cr);
+                           // Same turning direction as the box, so the overlap stays filled.
+                           cairo_move_to(cr, 275, 196);
+                           cairo_line_to(cr, 240, 244);
+                           cairo_line_to(cr, 215, 196);
+                           cairo_close_path(cr);
+                       };
+                       shape();
+                       setColour(cr, palette::kGold);
+                       cairo_set_line_width(cr, 8);
+                       cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+                       cairo_stroke(cr);
+                       shape();
+                       setVGradient(cr, 6, 244, palette::kBlue, palette::kDeep);
+                       cairo_fill(cr);
+                       roundRect(cr, 18, 14, 444, 60, 26);
+                       setColour(cr, {1, 1, 1}, 0.08);
+                       cairo_fill(cr);
                    }});
-  }
+    out.push_back({kTutorialHand, 100, 116, [](cairo_t* cr) {
+                       // Pointing finger with its tip at the top left.
+                       roundRect(cr, 14, 4, 22, 62, 11);
+                       setColour(cr, rgb(255, 232, 210));
+                       fillStroke(cr, kInk, 3);
+                       roundRect(cr, 14, 44, 70, 62, 22);
+                       setColour(cr, rgb(255, 232, 210));
+                       fillStroke(cr, kInk, 3);
+                       for (int i = 0; i < 3; ++i) {
+                           cairo_move_to(cr, 40 + i * 14, 50);
+                           cairo_line_to(cr, 40 + i * 14, 66);
+                       }
+                       setColour(cr, kInk, 0.6);
+                       cairo_set_line_width(cr, 2);
+                       cairo_stroke(cr);
+                       roundRect(cr, 22, 96, 54, 16, 4);
+                       setColour(cr, palette::kSky);
+                       fillStroke(cr, kInk, 2.5);
+                   }});
+    // The scene writes "TAP!!" on it, 70 above its bottom edge.
+    out.push_back({kTutorialTap, 170, 110, [](cairo_t* cr) {
+                       cairo_move_to(cr, 62, 62);
+                       cairo_line_to(cr, 85, 104);
+                       cairo_line_to(cr, 108, 62);
+                       cairo_close_path(cr);
+                       setColour(cr, palette::kGold);
+                       fillStroke(cr, kInk, 3);
+                       cairo_save(cr);
+                       cairo_translate(cr, 85, 40);
+                       cairo_scale(cr, 1.0, 0.5);
+                       star(cr, 0, 0, 82, 64, 16, 0);
+                       cairo_restore(cr);
+                       setColour(cr, palette::kRose);
+                       fillStroke(cr, kInk, 3);
+                   }});
+    out.push_back({kHeroesGetBg, 500, 500, [](cairo_t* cr) {
+                       rays(cr, 250, 250, 248, 16, 0.85);
+                       glow(cr, 250, 250, 150, {1, 1, 1}, 0.7);
+                   }});
+    out.push_back({kSpotlight, 300, 300, [](cairo_t* cr) {
+                       cairo_arc(cr, 150, 150, 148, 0, 2 * M_PI);
+                       setColour(cr, {1, 1, 1});
+                       cairo_fill(cr);
+                   }});
+    // One little scene per tutorial window, composed from the panels.
+    for (int i = 0; i < assets::kTutorialHelpPictures; ++i) {
+        out.push_back({tutorialHelp(i), 320, 200, [i](cairo_t* cr) {
+                           roundRect(cr, 4, 4, 312, 192, 18);
+                           setVGradient(cr, 4, 196, palette::kDeep, palette::kNight);
+                           fillStroke(cr, palette::kGold, 3);
+                           const double s = 0.62;
+                           switch (i) {
+                           case 0:
+                               drawPanel(cr, 0, 0, 90, 100, s);
+                               drawPanel(cr, 1, 0, 160, 100, s);
+                               drawPanel(cr, 2, 0, 230, 100, s);
+                               break;
+                           case 1:
+                           case 6:
+                               drawPanel(cr, 0, 0, 80, 100, s);
+                               drawPanel(cr, 2, 0, 240, 100, s);
+                               drawArrow(cr, 120, 100, 200, 100, palette::kCream);
+                               break;
+                           case 2:
+                           case 7:
+                               drawPanel(cr, 0, 0, 70, 100, s);
+                               drawPanel(cr, 0, 0, 160, 100, s);
+                               drawArrow(cr, 195, 100, 225, 100, palette::kCream);
+                               drawPanel(cr, 0, 1, 265, 100, s);
+                               break;
+                           case 3:
+                           case 8:
+                               drawPanel(cr, 0, 1, 80, 100, s);
+                               drawPanel(cr, 1, 0, 240, 100, s);
+                               drawArrow(cr, 120, 100, 200, 100, palette::kCream);
+                               break;
+                           case 4:
+                               drawPanel(cr, 1, 0, 70, 100, s);
+                               drawPanel(cr, 1, 0, 160, 100, s);
+                               drawArrow(cr, 195, 100, 225, 100, palette::kCream);
+                               drawPanel(cr, 1, 1, 265, 100, s);
+                               break;
+                           case 5:
+                           case 9: {
+                               roundRect(cr, 30, 84, 260, 32, 16);
+                               setColour(cr, kInk);
+                               cairo_fill(cr);
+                               roundRect(cr, 34, 88, 252 * (i == 5 ? 0.6 : 1.0), 24, 12);
+                               setColour(cr, palette::kMint);
+                               cairo_fill(cr);
+                               drawGem(cr, 5, 60, 60, 50);
+                               break;
+                           }
+                           default:
+                               drawUnit(cr, 0, 0, 110, 110, 150, false);
+                               chest(cr, 230, 170, 110, rgb(170, 90, 50), palette::kGold);
+                               break;
+                           }
+                       }});
+    }
 }
 
 namespace {
 
 struct LocalText {
-  const char* skillButton;
-  const char* badgeNew;
-  const char* highscore;
-  const char* mission;
-  const char* skill;
-  const char* snsTitle;
-  const char* tabPuzzle;
-  const char* tabUnit;
+    const char* skillButton;
+    const char* badgeNew;
+    const char* highscore;
+    const char* mission;
+    const char* skill;
+    const char* snsTitle;
+    const char* tabPuzzle;
+    const char* tabUnit;
 };
 
 const std::map<std::string, LocalText>& localTexts() {
-  static const std::map<std::string, LocalText> texts{
-      {"en", {"SKILL", "NEW", "HIGH SCORE", "MISSION", "SKILL!", "My Velquor record", "Puzzle", "Units"}},
-      {"ja", {"スキル", "NEW", "ハイスコア", "ミッション", "スキル発動！", "ヴェルクォールの記録", "パズル", "ユニット"}},
-      {"ko", {"스킬", "신규", "최고 점수", "미션", "스킬 발동!", "벨쿼르 기록", "퍼즐", "유닛"}},
-      {"zh-tw", {"技能", "新", "最高分", "任務", "技能發動！", "Velquor 紀錄", "拼圖", "角色"}},
-  };
-  return texts;
+    static const std::map<std::string, LocalText> texts{
+        {"en", {"SKILL", "NEW", "HIGH SCORE", "MISSION", "SKILL!", "My Velquor record", "Puzzle", "Units"}},
+        {"ja",
+         {"スキル", "NEW", "ハイスコア", "ミッション", "スキル発動！", "ヴェルクォールの記録", "パズル",
+          "ユニット"}},
+        {"ko", {"스킬", "신규", "최고 점수", "미션", "스킬 발동!", "벨쿼르 기록", "퍼즐", "유닛"}},
+        {"zh-tw", {"技能", "新", "最高分", "任務", "技能發動！", "Velquor 紀錄", "拼圖", "角色"}},
+    };
+    return texts;
 }
 
 void tabs(cairo_t* cr, const std::string& locale, int active) {
-  const LocalText& t = localTexts().at(locale);
-  const char* labels[2] = {t.tabPuzzle, t.tabUnit};
-  for (int i = 0; i < 2; ++i) {
-    const double x = 6 + i * 270;
-    if (i == active) button(cr, x, 4, 258, 68, 22, rgb(255, 226, 130), rgb(236, 150, 50), rgb(80, 40, 10));
-    else button(cr, x, 10, 258, 60, 22, rgb(80, 100, 150), rgb(36, 50, 96), kInk);
-    fitFont(cr, faceFor(locale), 32, labels[i], 220);
-    outlinedText(cr, labels[i], x + 129, i == active ? 37 : 40,
-                 i == active ? palette::kCream : rgb(190, 200, 230), kInk, 3);
-  }
+    const LocalText& t = localTexts().at(locale);
+    const char* labels[2] = {t.tabPuzzle, t.tabUnit};
+    for (int i = 0; i < 2; ++i) {
+        const double x = 6 + i * 270;
+        if (i == active)
+            button(cr, x, 4, 258, 68, 22, rgb(255, 226, 130), rgb(236, 150, 50), rgb(80, 40, 10));
+        else
+            button(cr, x, 10, 258, 60, 22, rgb(80, 100, 150), rgb(36, 50, 96), kInk);
+        fitFont(cr, faceFor(locale), 32, labels[i], 220);
+        outlinedText(cr, labels[i], x + 129, i == active ? 37 : 40,
+                     i == active ? palette::kCream : rgb(190, 200, 230), kInk, 3);
+    }
 }
 
-}  // namespace
+} // namespace
 
 void addLocalisedSprites(std::vector<PictureDef>& out, const std::string& locale) {
-  using namespace assets::frame;
-  const LocalText& t = localTexts().at(locale);
-  const Face face = faceFor(locale);
-  out.push_back({kHighscoreStamp, 260, 150, [t, face](cairo_t* cr) {
-                   star(cr, 130, 75, 72, 60, 24, 0);
-                   setColour(cr, palette::kRose);
-                   fillStroke(cr, kInk, 3);
-                   cairo_arc(cr, 130, 75, 52, 0, 2 * M_PI);
-                   setColour(cr, palette::kCream);
-                   cairo_set_line_width(cr, 3);
-                   cairo_stroke(cr);
-                   cairo_save(cr);
-                   cairo_translate(cr, 130, 75);
-                   cairo_rotate(cr, -0.18);
-                   roundRect(cr, -126, -24, 252, 48, 10);
-                   setVGradient(cr, -24, 24, lighter(palette::kGold, 0.3), palette::kGoldDark);
-                   fillStroke(cr, kInk, 3);
-                   fitFont(cr, face, 34, t.highscore, 226);
-                   outlinedText(cr, t.highscore, 0, 0, palette::kCream, kInk, 3);
-                   cairo_restore(cr);
-                 }});
-  out.push_back({kMissionTxt, 440, 64, [t, face](cairo_t* cr) {
-                   fitFont(cr, face, 16, t.mission, 76);
-                   outlinedText(cr, t.mission, 396, 32, palette::kGold, kInk, 2);
-                 }});
-  out.push_back({kSkillCutTxt, 420, 120, [t, face](cairo_t* cr) {
-                   cairo_move_to(cr, 20, 20);
-                   cairo_line_to(cr, 416, 10);
-                   cairo_line_to(cr, 400, 110);
-                   cairo_line_to(cr, 4, 104);
-                   cairo_close_path(cr);
-                   setVGradient(cr, 10, 110, palette::kRose, darker(palette::kRose, 0.4), 0.95);
-                   fillStroke(cr, kInk, 4);
-                   fitFont(cr, face, 64, t.skill, 360);
-                   outlinedText(cr, t.skill, 210, 60, palette::kCream, kInk, 4);
-                 }});
-  out.push_back({kSnsTitle, 520, 110, [t, face](cairo_t* cr) {
-                   plate(cr, 4, 4, 512, 102, 24);
-                   setFace(cr, Face::Black, 44);
-                   outlinedText(cr, "VELQUOR", 260, 40, palette::kGold, kInk, 3);
-                   fitFont(cr, face, 24, t.snsTitle, 440);
-                   outlinedText(cr, t.snsTitle, 260, 82, palette::kCream, kInk, 2);
-                 }});
-  // Low, so it hides as little of the portrait's level as it can.
-  out.push_back({kCharaSkill, 132, 36, [t, face](cairo_t* cr) {
-                   button(cr, 2, 2, 128, 32, 14, rgb(255, 230, 120), rgb(240, 140, 40), rgb(90, 40, 10));
-                   fitFont(cr, face, 19, t.skillButton, 104);
-                   outlinedText(cr, t.skillButton, 66, 17, palette::kCream, rgb(120, 50, 10), 2.5);
-                 }});
-  out.push_back({kIconNew, 56, 30, [t, face](cairo_t* cr) {
-                   roundRect(cr, 2, 2, 52, 26, 12);
-                   setColour(cr, palette::kRose);
-                   fillStroke(cr, kInk, 2);
-                   fitFont(cr, face, 17, t.badgeNew, 44);
-                   outlinedText(cr, t.badgeNew, 28, 15, palette::kCream, kInk, 1.5);
-                 }});
-  out.push_back({kCharaNew, 84, 40, [t, face](cairo_t* cr) {
-                   star(cr, 42, 20, 40, 26, 10, 0);
-                   setColour(cr, palette::kRose);
-                   fillStroke(cr, kInk, 2);
-                   const std::string text = std::string(t.badgeNew) + "!";
-                   fitFont(cr, face, 17, text, 56);
-                   outlinedText(cr, text, 42, 20, palette::kCream, kInk, 1.5);
-                 }});
-  out.push_back({kHelpTab0, 540, 76, [locale](cairo_t* cr) { tabs(cr, locale, 0); }});
-  out.push_back({kHelpTab1, 540, 76, [locale](cairo_t* cr) { tabs(cr, locale, 1); }});
+    using namespace assets::frame;
+    const LocalText& t = localTexts().at(locale);
+    const Face face = faceFor(locale);
+    out.push_back({kHighscoreStamp, 260, 150, [t, face](cairo_t* cr) {
+                       star(cr, 130, 75, 72, 60, 24, 0);
+                       setColour(cr, palette::kRose);
+                       fillStroke(cr, kInk, 3);
+                       cairo_arc(cr, 130, 75, 52, 0, 2 * M_PI);
+                       setColour(cr, palette::kCream);
+                       cairo_set_line_width(cr, 3);
+                       cairo_stroke(cr);
+                       cairo_save(cr);
+                       cairo_translate(cr, 130, 75);
+                       cairo_rotate(cr, -0.18);
+                       roundRect(cr, -126, -24, 252, 48, 10);
+                       setVGradient(cr, -24, 24, lighter(palette::kGold, 0.3), palette::kGoldDark);
+                       fillStroke(cr, kInk, 3);
+                       fitFont(cr, face, 34, t.highscore, 226);
+                       outlinedText(cr, t.highscore, 0, 0, palette::kCream, kInk, 3);
+                       cairo_restore(cr);
+                   }});
+    out.push_back({kMissionTxt, 440, 64, [t, face](cairo_t* cr) {
+                       fitFont(cr, face, 16, t.mission, 76);
+                       outlinedText(cr, t.mission, 396, 32, palette::kGold, kInk, 2);
+                   }});
+    out.push_back({kSkillCutTxt, 420, 120, [t, face](cairo_t* cr) {
+                       cairo_move_to(cr, 20, 20);
+                       cairo_line_to(cr, 416, 10);
+                       cairo_line_to(cr, 400, 110);
+                       cairo_line_to(cr, 4, 104);
+                       cairo_close_path(cr);
+                       setVGradient(cr, 10, 110, palette::kRose, darker(palette::kRose, 0.4), 0.95);
+                       fillStroke(cr, kInk, 4);
+                       fitFont(cr, face, 64, t.skill, 360);
+                       outlinedText(cr, t.skill, 210, 60, palette::kCream, kInk, 4);
+                   }});
+    out.push_back({kSnsTitle, 520, 110, [t, face](cairo_t* cr) {
+                       plate(cr, 4, 4, 512, 102, 24);
+                       setFace(cr, Face::Black, 44);
+                       outlinedText(cr, "VELQUOR", 260, 40, palette::kGold, kInk, 3);
+                       fitFont(cr, face, 24, t.snsTitle, 440);
+                       outlinedText(cr, t.snsTitle, 260, 82, palette::kCream, kInk, 2);
+                   }});
+    // Low, so it hides as little of the portrait's level as it can.
+    out.push_back({kCharaSkill, 132, 36, [t, face](cairo_t* cr) {
+                       button(cr, 2, 2, 128, 32, 14, rgb(255, 230, 120), rgb(240, 140, 40), rgb(90, 40, 10));
+                       fitFont(cr, face, 19, t.skillButton, 104);
+                       outlinedText(cr, t.skillButton, 66, 17, palette::kCream, rgb(120, 50, 10), 2.5);
+                   }});
+    out.push_back({kIconNew, 56, 30, [t, face](cairo_t* cr) {
+                       roundRect(cr, 2, 2, 52, 26, 12);
+                       setColour(cr, palette::kRose);
+                       fillStroke(cr, kInk, 2);
+                       fitFont(cr, face, 17, t.badgeNew, 44);
+                       outlinedText(cr, t.badgeNew, 28, 15, palette::kCream, kInk, 1.5);
+                   }});
+    out.push_back({kCharaNew, 84, 40, [t, face](cairo_t* cr) {
+                       star(cr, 42, 20, 40, 26, 10, 0);
+                       setColour(cr, palette::kRose);
+                       fillStroke(cr, kInk, 2);
+                       const std::string text = std::string(t.badgeNew) + "!";
+                       fitFont(cr, face, 17, text, 56);
+                       outlinedText(cr, text, 42, 20, palette::kCream, kInk, 1.5);
+                   }});
+    out.push_back({kHelpTab0, 540, 76, [locale](cairo_t* cr) { tabs(cr, locale, 0); }});
+    out.push_back({kHelpTab1, 540, 76, [locale](cairo_t* cr) { tabs(cr, locale, 1); }});
 }
