@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -43,12 +44,25 @@ private:
 
 // One private writable folder per test process: ctest runs them side by side.
 inline void usePrivateDataDir() {
-    static const std::string dir = [] {
-        char pattern[] = "/tmp/velquor-scene-test-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        return std::string(made != nullptr ? made : "/tmp");
-    }();
-    engine::FileUtils::getInstance().setWritablePath(dir);
+    struct TempDir {
+        std::string path;
+        TempDir() {
+            char pattern[] = "/tmp/velquor-scene-test-XXXXXX";
+            if (const char* made = mkdtemp(pattern)) {
+                path = made;
+            }
+        }
+        ~TempDir() {
+            std::error_code ignored;
+            if (!path.empty()) {
+                std::filesystem::remove_all(path, ignored);
+            }
+        }
+    };
+    static const TempDir dir;
+    if (!dir.path.empty()) {
+        engine::FileUtils::getInstance().setWritablePath(dir.path);
+    }
 }
 
 // The atlases the scenes draw from; without the generated pack the frames show as
