@@ -280,6 +280,47 @@ TEST_F(GameTest, CountersShowTheStateAfterTheTurn) {
     EXPECT_EQ(dm->getMaxKillHp(), 90);
 }
 
+TEST_F(GameTest, SeededGamePlaysToTheEndWithTheScreenMatchingTheState) {
+    dm->clearBoard();
+    game = Game::scene(); // deals a fresh board from the seeded source
+    runScene(game);
+    advance(1.5f);
+    expectBoardMatchesState();
+
+    ::testing::internal::CaptureStderr();
+    int moves = 0;
+    for (; moves < 300; ++moves) {
+        const auto movable = dm->getBlinkCardGrids();
+        if (movable.empty()) {
+            break;
+        }
+        // The last movable panel onto its first legal neighbour.
+        const int source = movable.back();
+        int target = -1;
+        for (int q : dm->getMoveGrids(source)) {
+            if (dm->isMovingGrid(source, q)) {
+                target = q;
+                break;
+            }
+        }
+        ASSERT_GE(target, 0);
+        drag({at(source), at(target)});
+        advance(0.7f);
+        ASSERT_FALSE(locked()) << "move " << moves;
+        expectBoardMatchesState();
+        if (HasFailure()) {
+            break;
+        }
+    }
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    RecordProperty("moves", moves);
+    EXPECT_GT(moves, 5);
+    EXPECT_EQ(dm->getMoveNum(), moves);
+    if (moves < 300) {
+        EXPECT_NE(log.find("no move left"), std::string::npos);
+    }
+}
+
 class BackKeyTest : public BoardTest {
 protected:
     void SetUp() override {
