@@ -60,7 +60,10 @@ TEST_F(GameTest, FreshGameDealsPanelsFiftyMillisecondsApartBehindTheLock) {
 }
 
 TEST_F(GameTest, ResumedGameDealsAtOnce) {
-    startGame(middleColumnWeapons(), 4);
+    layBoard(middleColumnWeapons(), 4);
+    game = Game::scene();
+    runScene(game);
+    director()->step(kFrame);
     EXPECT_EQ(cards().size(), 25u);
     EXPECT_FALSE(locked());
     auto* moves = dynamic_cast<engine::Label*>(game->getChildByTag(Game::TAG_MOVES));
