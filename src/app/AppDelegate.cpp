@@ -108,6 +108,10 @@ void AppDelegate::applicationWillEnterForeground() {
     DataManager::getInstance()->resetNotification();
 }
 
+AppDelegate* AppDelegate::getDelegateOfNativeEntry() { return delegateOwner().get(); }
+
+void AppDelegate::destroyDelegateOfNativeEntry() { delegateOwner().reset(); }
+
 extern "C" void velquor_native_entry(JNIEnv*) {
     logMain("velquor_native_entry: creating the application delegate");
     // One application at a time: the old delegate goes before the new one exists.

@@ -21,4 +21,9 @@ public:
     // The design height for a frame of w x h pixels: 1024 for screens at least as tall
     // as 600 x 1224, 1224 for screens no taller than 600 x 1024, falling between.
     static float getDesignHeight(float frameWidth, float frameHeight);
+
+    // The delegate the native entry made, or null; destroyDelegateOfNativeEntry()
+    // lets it go (a library being unloaded, tests).
+    static AppDelegate* getDelegateOfNativeEntry();
+    static void destroyDelegateOfNativeEntry();
 };

@@ -3,13 +3,19 @@
 #include "app/AudioManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "engine/io/FileUtils.h"
+#include "engine/media/Image.h"
 #include "engine/media/SpriteFrameCache.h"
+#include "engine/media/Texture.h"
 #include "engine/media/TextureCache.h"
 #include "puzzle/Game.h"
 #include "state/DataManager.h"
 #include "text/TranslateManager.h"
 
 #include <cstdio>
+#include <future>
+#include <map>
+#include <optional>
 
 namespace {
 
@@ -60,8 +66,10 @@ bool Loading::init() {
     if (!engine::LayerColor::initWithColor(engine::Color4B(100, 100, 100, 200))) {
         return false;
     }
+    // The pictures decode on other threads while the sounds load here.
+    Decoding decoding = startDecoding();
     loadEffects();
-    loadImages();
+    loadImages(decoding);
     return true;
 }
 
@@ -72,21 +80,65 @@ void Loading::loadEffects() {
     }
 }
 
-void Loading::loadImages() {
+std::string Loading::languageAtlas() {
+    return std::string(kLanguageAtlasPrefix) + TranslateManager::getInstance()->getLocale();
+}
+
+Loading::Decoding Loading::startDecoding() {
     auto* frames = engine::SpriteFrameCache::getInstance();
     auto* textures = engine::TextureCache::getInstance();
+    const std::string language = languageAtlas();
+    Decoding decoding;
+    for (const std::string& listed : LOAD_IMAGE) {
+        const bool isLanguage = listed == kLanguageAtlasPrefix;
+        const std::string base = isLanguage ? language : listed;
+        // The language atlas is dropped and read afresh every time.
+        if (!isLanguage && (frames->isSpriteFramesWithFileLoaded(plistOf(base)) ||
+                            textures->getTextureForKey(pngOf(base)) != nullptr)) {
+            continue;
+        }
+        const std::string path = engine::FileUtils::getInstance().fullPathForFilename(pngOf(base));
+        if (path.empty()) {
+            continue; // the cache reports the missing file itself
+        }
+        decoding[base] = std::async(std::launch::async, [path]() -> std::optional<engine::Image> {
+            engine::Image image;
+            if (!image.load(path)) {
+                return std::nullopt;
+            }
+            return image;
+        });
+    }
+    return decoding;
+}
+
+void Loading::loadImages(Decoding& decoded) {
+    auto* frames = engine::SpriteFrameCache::getInstance();
+    auto* textures = engine::TextureCache::getInstance();
+    const std::string language = languageAtlas();
+    auto addAtlas = [&](const std::string& base) {
+        auto pending = decoded.find(base);
+        if (pending != decoded.end()) {
+            if (std::optional<engine::Image> image = pending->second.get()) {
+                if (engine::Texture* texture = engine::Texture::createFromImage(*image)) {
+                    textures->addTexture(pngOf(base), texture);
+                }
+            }
+        }
+        (void)frames->addSpriteFramesWithFile(plistOf(base), pngOf(base));
+    };
+
     for (const std::string& base : LOAD_IMAGE) {
         if (base != kLanguageAtlasPrefix) {
-            (void)frames->addSpriteFramesWithFile(plistOf(base), pngOf(base));
+            addAtlas(base);
             continue;
         }
         // Only one language's atlas stays in memory.
-        for (const std::string& language : LANGUAGE_IMAGES) {
-            frames->removeSpriteFramesFromFile(plistOf(language));
-            textures->removeTextureForKey(pngOf(language));
+        for (const std::string& other : LANGUAGE_IMAGES) {
+            frames->removeSpriteFramesFromFile(plistOf(other));
+            textures->removeTextureForKey(pngOf(other));
         }
-        const std::string current = base + TranslateManager::getInstance()->getLocale();
-        (void)frames->addSpriteFramesWithFile(plistOf(current), pngOf(current));
+        addAtlas(language);
     }
     for (const std::string& help : LANGUAGE_HELP_IMAGES) {
         textures->removeTextureForKey(pngOf(help));

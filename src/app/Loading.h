@@ -1,9 +1,13 @@
 #pragma once
 
+#include <future>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Layer.h"
+#include "engine/media/Image.h"
 
 namespace engine {
 class Scene;
@@ -34,6 +38,11 @@ protected:
     Loading() = default;
 
 private:
+    // Atlas base name to its picture, decoding off this thread.
+    using Decoding = std::map<std::string, std::future<std::optional<engine::Image>>>;
+
+    static std::string languageAtlas();
+    static Decoding startDecoding();
     static void loadEffects();
-    static void loadImages();
+    static void loadImages(Decoding& decoding);
 };

@@ -1,0 +1,143 @@
+#include "HostOptions.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace host {
+namespace {
+
+constexpr int kMaxSide = 16384;
+
+std::optional<unsigned long long> parseWhole(const std::string& text) {
+    if (text.empty() || text.size() > 19 || text.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    errno = 0;
+    const unsigned long long value = std::strtoull(text.c_str(), nullptr, 10);
+    if (errno == ERANGE) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace
+
+std::optional<std::pair<int, int>> parseSize(const std::string& text) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) {
+        return std::nullopt;
+    }
+    const auto w = parseWhole(text.substr(0, x));
+    const auto h = parseWhole(text.substr(x + 1));
+    if (!w || !h || *w < 1 || *h < 1 || *w > kMaxSide || *h > kMaxSide) {
+        return std::nullopt;
+    }
+    return std::make_pair(static_cast<int>(*w), static_cast<int>(*h));
+}
+
+std::string usage(const std::string& program) {
+    return "Usage: " + program + " [options]\n"
+           "\n"
+           "  --help               show this text and exit\n"
+           "  --data-dir DIR       keep the save and the settings in DIR\n"
+           "  --size WxH           window frame in pixels (default 540x960)\n"
+           "  --headless           no window and no sound card; frames run as fast as they can\n"
+           "  --frames N           run N frames, then exit as if the window were closed\n"
+           "  --screenshot FILE    at exit, write the last frame to FILE as PNG\n"
+           "  --seed N             draw every random number of the rules from seed N\n"
+           "  --record FILE        write every touch and key with its frame to FILE\n"
+           "  --replay FILE        play the touches and keys of FILE instead of the mouse's\n"
+           "  --dump-state FILE    at exit, write the state and the board to FILE as JSON\n";
+}
+
+std::optional<HostOptions> parseOptions(const std::vector<std::string>& args, std::string& error) {
+    HostOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&]() -> const std::string* {
+            if (i + 1 >= args.size()) {
+                error = arg + " needs a value";
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        auto file = [&](std::string& into) {
+            const std::string* v = value();
+            if (v == nullptr) {
+                return false;
+            }
+            if (v->empty()) {
+                error = arg + " needs a file name";
+                return false;
+            }
+            into = *v;
+            return true;
+        };
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--data-dir") {
+            if (!file(options.dataDir)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--size") {
+            const std::string* v = value();
+            if (v == nullptr) {
+                return std::nullopt;
+            }
+            options.size = parseSize(*v);
+            if (!options.size) {
+                error = "--size takes WIDTHxHEIGHT in pixels, each from 1 to 16384, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+        } else if (arg == "--frames") {
+            const std::string* v = value();
+            if (v == nullptr) {
+                return std::nullopt;
+            }
+            options.frames = parseWhole(*v);
+            if (!options.frames) {
+                error = "--frames takes a whole number, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+        } else if (arg == "--seed") {
+            const std::string* v = value();
+            if (v == nullptr) {
+                return std::nullopt;
+            }
+            const auto seed = parseWhole(*v);
+            if (!seed || *seed > 0xffffffffull) {
+                error = "--seed takes a whole number below 2^32, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            options.seed = static_cast<std::uint32_t>(*seed);
+        } else if (arg == "--screenshot") {
+            if (!file(options.screenshot)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--record") {
+            if (!file(options.record)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--replay") {
+            if (!file(options.replay)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--dump-state") {
+            if (!file(options.dumpState)) {
+                return std::nullopt;
+            }
+        } else {
+            error = "unknown option \"" + arg + "\"";
+            return std::nullopt;
+        }
+    }
+    if (!options.record.empty() && !options.replay.empty()) {
+        error = "--record and --replay cannot be used together";
+        return std::nullopt;
+    }
+    return options;
+}
+
+}  // namespace host
