@@ -12,7 +12,8 @@ struct Vertex {
     Vec2 uv; // 0..1 across the texture; ignored for solid colour
 };
 
-enum class BlendMode { Alpha, Additive, Multiply, Screen };
+// Premultiplied: the source colour already carries its alpha (off-screen layers drawn back).
+enum class BlendMode { Alpha, Additive, Multiply, Screen, Premultiplied };
 
 // What the core draws through. The director visits the running scene with the transform
 // from design coordinates to target pixels, so vertices arrive in pixels (y up); the

@@ -40,6 +40,13 @@ SDL_BlendMode sdlBlend(BlendMode mode) {
           SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
       return screen;
     }
+    case BlendMode::Premultiplied: {
+      if (media_detail::isSoftwareRenderer()) return SDL_BLENDMODE_BLEND;
+      static const SDL_BlendMode premultiplied = SDL_ComposeCustomBlendMode(
+          SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+          SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+      return premultiplied;
+    }
   }
   return SDL_BLENDMODE_BLEND;
 }

@@ -18,7 +18,7 @@ class DrawNode : public Node {
   // A line one unit wide.
   void drawLine(const Vec2& from, const Vec2& to, const Color4F& color);
   void drawDot(const Vec2& pos, float radius, const Color4F& color);
-  // A convex or concave-free (fan-able) polygon; the border is centred on the edges.
+  // A convex polygon (filled as a fan); the border is centred on the edges.
   void drawPolygon(const Vec2* verts, int count, const Color4F& fillColor, float borderWidth,
                    const Color4F& borderColor);
   void drawSolidPolygon(const Vec2* verts, int count, const Color4F& color) {
