@@ -1,0 +1,248 @@
+#include "BuildConfig.h"
+#include "HostOptions.h"
+#include "InputScript.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "puzzle/Game.h"
+#include "state/DataManager.h"
+#include "ui/support/SceneTest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using host::InputEvent;
+using Kind = InputEvent::Kind;
+
+TEST(AppHostOptions, EveryFlagIsRead) {
+    std::string error;
+    const auto options = host::parseOptions(
+        {"--headless", "--frames", "5", "--size", "1080x2160", "--seed", "4294967295", "--data-dir", "/tmp/d",
+         "--screenshot", "s.png", "--dump-state", "d.json", "--record", "r.txt"},
+        error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_TRUE(options->headless);
+    EXPECT_EQ(options->frames, 5u);
+    EXPECT_EQ(options->size, std::make_pair(1080, 2160));
+    EXPECT_EQ(options->seed, 4294967295u);
+    EXPECT_EQ(options->dataDir, "/tmp/d");
+    EXPECT_EQ(options->screenshot, "s.png");
+    EXPECT_EQ(options->dumpState, "d.json");
+    EXPECT_EQ(options->record, "r.txt");
+    EXPECT_FALSE(options->help);
+
+    const auto none = host::parseOptions({}, error);
+    ASSERT_TRUE(none);
+    EXPECT_FALSE(none->size || none->frames || none->seed || none->headless);
+    EXPECT_TRUE(host::parseOptions({"--help"}, error)->help);
+}
+
+class AppHostBadOptions : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(AppHostBadOptions, AreRefusedWithAReason) {
+    std::string error;
+    EXPECT_FALSE(host::parseOptions(GetParam(), error));
+    EXPECT_FALSE(error.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AppHostBadOptions,
+    ::testing::Values(std::vector<std::string>{"--size", "0x100"}, std::vector<std::string>{"--size", "600"},
+                      std::vector<std::string>{"--size", "600x"}, std::vector<std::string>{"--size", "20000x100"},
+                      std::vector<std::string>{"--size", "-6x10"}, std::vector<std::string>{"--frames", "-1"},
+                      std::vector<std::string>{"--frames"}, std::vector<std::string>{"--seed", "4294967296"},
+                      std::vector<std::string>{"--seed", "1e3"}, std::vector<std::string>{"--data-dir", ""},
+                      std::vector<std::string>{"--fullscreen"},
+                      std::vector<std::string>{"--record", "a", "--replay", "b"}));
+
+TEST(AppHostInputScript, WrittenEventsReadBackExactly) {
+    std::vector<InputEvent> events{
+        {0, Kind::TouchBegan, 0, engine::Vec2(123.456789f, 1e-7f), 0},
+        {0, Kind::TouchMoved, 0, engine::Vec2(-0.5f, 1223.99988f), 0},
+        {7, Kind::TouchEnded, 3, engine::Vec2(599.0f, 0.0f), 0},
+        {7, Kind::TouchCancelled, 1, engine::Vec2(1.0f / 3.0f, 2.0f / 3.0f), 0},
+        {9, Kind::KeyPressed, 0, engine::Vec2(), static_cast<int>(engine::KeyCode::Back)},
+        {9, Kind::KeyReleased, 0, engine::Vec2(), static_cast<int>(engine::KeyCode::Enter)},
+        {12, Kind::Background, 0, engine::Vec2(), 0},
+        {40, Kind::Foreground, 0, engine::Vec2(), 0},
+    };
+    std::string text = host::formatHeader(99u, 1080, 2160) + "# a comment\n\n";
+    for (const auto& e : events) {
+        text += host::formatEvent(e) + "\n";
+    }
+    text += host::formatEnd(41) + "\n";
+
+    std::string error;
+    const auto script = host::parseInputScript(text, error);
+    ASSERT_TRUE(script) << error;
+    EXPECT_EQ(script->seed, 99u);
+    EXPECT_EQ(script->size, std::make_pair(1080, 2160));
+    EXPECT_EQ(script->endFrame, 41u);
+    ASSERT_EQ(script->events.size(), events.size());
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const auto& a = events[i];
+        const auto& b = script->events[i];
+        EXPECT_EQ(std::tie(a.frame, a.kind, a.touchId, a.location.x, a.location.y, a.key),
+                  std::tie(b.frame, b.kind, b.touchId, b.location.x, b.location.y, b.key))
+            << "event " << i << ": " << host::formatEvent(a);
+    }
+}
+
+class AppHostBadScripts : public ::testing::TestWithParam<std::pair<std::string, std::string>> {};
+
+TEST_P(AppHostBadScripts, NameTheLine) {
+    std::string error;
+    EXPECT_FALSE(host::parseInputScript(GetParam().first, error));
+    EXPECT_EQ(error.rfind(GetParam().second, 0), 0u) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AppHostBadScripts,
+    ::testing::Values(std::make_pair("", "line 1"), std::make_pair("5 began 0 1 2\n", "line 1"),
+                      std::make_pair("velquor-input 2\n", "line 1"),
+                      std::make_pair("velquor-input 1\n5 began 0 1\n", "line 2"),
+                      std::make_pair("velquor-input 1\n5 began 0 1 2\n3 ended 0 1 2\n", "line 3"),
+                      std::make_pair("velquor-input 1\n1 key-down f1\n", "line 2"),
+                      std::make_pair("velquor-input 1\n1 jump\n", "line 2"),
+                      std::make_pair("velquor-input 1\n1 began 0 nan 2\n", "line 2"),
+                      std::make_pair("velquor-input 1\nseed -1\n", "line 2"),
+                      std::make_pair("velquor-input 1\n4 end\n5 began 0 1 2\n", "line 3")));
+
+// The real executable, headless: a seeded game with one scripted drag, dumped at exit.
+class AppHostRun : public scenetest::SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        exe = std::string(build_config::kBinaryDir) + "/host/velquor";
+        if (!std::filesystem::exists(exe)) {
+            GTEST_SKIP() << "the velquor executable is not built";
+        }
+        char pattern[] = "/tmp/velquor-host-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+    }
+
+    void TearDown() override {
+        std::error_code ignored;
+        if (!root.empty()) {
+            std::filesystem::remove_all(root, ignored);
+        }
+        SceneTest::TearDown();
+    }
+
+    // The dump the run wrote, or "" when it failed.
+    std::string run(const std::string& dataDir, const std::string& args) {
+        const std::string dump = root + "/dump-" + std::to_string(runs++) + ".json";
+        const std::string command = "'" + exe + "' --headless --size 600x1024 --data-dir '" + root + "/" + dataDir +
+                                    "' --dump-state '" + dump + "' " + args + " 2>'" + root + "/log.txt'";
+        if (std::system(command.c_str()) != 0) {
+            return "";
+        }
+        std::ifstream in(dump);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    static std::vector<CardStruct> boardOf(const std::string& dump) {
+        std::vector<CardStruct> board;
+        const std::regex card(R"re(\{"gridNo": (\d+), "type": (\d+), "lv": (\d+)\})re");
+        for (auto it = std::sregex_iterator(dump.begin(), dump.end(), card); it != std::sregex_iterator(); ++it) {
+            board.push_back({static_cast<CardType>(std::stoi((*it)[2])), std::stoi((*it)[3]), std::stoi((*it)[1])});
+        }
+        std::sort(board.begin(), board.end(), [](const auto& a, const auto& b) { return a.gridNo < b.gridNo; });
+        return board;
+    }
+
+    static int fieldOf(const std::string& dump, const std::string& key) {
+        std::smatch found;
+        if (!std::regex_search(dump, found, std::regex("\"" + key + "\": (-?\\d+)"))) {
+            return -1;
+        }
+        return std::stoi(found[1]);
+    }
+
+    std::string writeScript(const std::string& text) {
+        const std::string path = root + "/script-" + std::to_string(runs) + ".txt";
+        std::ofstream(path) << text;
+        return path;
+    }
+
+    std::string exe;
+    std::string root;
+    int runs = 0;
+};
+
+TEST_F(AppHostRun, SeededReplayReproducesTheGameAndClosingSavesIt) {
+    // The deal of seed 3, at rest (splash, loading, the deal's pop-ins).
+    const std::string dealt = run("deal", "--seed 3 --frames 100");
+    const auto board = boardOf(dealt);
+    ASSERT_EQ(board.size(), 25u) << dealt;
+    EXPECT_EQ(fieldOf(dealt, "_moveNum"), 0);
+
+    // A legal move on that board, found by the rules, at the cells' places on a 600 x 1224 design.
+    auto rules = DataManager::createWithoutStore();
+    for (const auto& c : board) {
+        rules->addCardStruct(c.gridNo, c.type, c.lv);
+    }
+    int from = -1, to = -1;
+    for (int g = 0; g < 25 && from < 0; ++g) {
+        for (int n : rules->getMoveGrids(g)) {
+            if (rules->isMovingGrid(g, n)) {
+                from = g;
+                to = n;
+                break;
+            }
+        }
+    }
+    ASSERT_GE(from, 0) << "seed 3 deals a board without a move";
+    director()->setDesignResolutionSize(600, 1224);
+    Game* game = Game::scene();
+    ASSERT_NE(game, nullptr);
+    const engine::Vec2 a = game->getCardPosition(from), b = game->getCardPosition(to);
+    const auto at = [](engine::Vec2 p) { return std::to_string(p.x) + " " + std::to_string(p.y); };
+    const std::string script = writeScript("velquor-input 1\nseed 3\n110 began 0 " + at(a) + "\n111 moved 0 " +
+                                           at((a + b) * 0.5f) + "\n112 moved 0 " + at(b) + "\n113 ended 0 " + at(b) +
+                                           "\n200 end\n");
+
+    const std::string first = run("one", "--replay '" + script + "'");
+    const std::string second = run("two", "--replay '" + script + "'");
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(fieldOf(first, "_moveNum"), 1) << first;
+    EXPECT_EQ(fieldOf(first, "frames"), 200);
+    EXPECT_EQ(first, second);
+    EXPECT_NE(boardOf(first), board);
+
+    // Reopening resumes the board that closing saved.
+    const std::string resumed = run("one", "--frames 60");
+    EXPECT_EQ(boardOf(resumed), boardOf(first));
+    EXPECT_EQ(fieldOf(resumed, "_moveNum"), 1);
+}
+
+TEST_F(AppHostRun, RecordingWithoutSeedWritesTheSeedItDrewAndTheEnd) {
+    const std::string script = root + "/rec.txt";
+    ASSERT_FALSE(run("rec", "--frames 30 --record '" + script + "'").empty());
+    std::ifstream in(script);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    const auto read = host::parseInputScript(text.str(), error);
+    ASSERT_TRUE(read) << error << "\n" << text.str();
+    EXPECT_TRUE(read->seed);
+    EXPECT_EQ(read->size, std::make_pair(600, 1024));
+    EXPECT_EQ(read->endFrame, 30u);
+    EXPECT_TRUE(read->events.empty());
+}
+
+} // namespace
