@@ -707,7 +707,7 @@ void addTutorialSprites(std::vector<PictureDef>& out) {
                        cairo_save(cr);
                        cairo_translate(cr, 85, 40);
                        cairo_scale(cr, 1.0, 0.5);
-                       star(cr, 0, 0, 82, 64, 16, 0);
+                       star(cr, 0, 0, 78, 62, 16, 0);
                        cairo_restore(cr);
                        setColour(cr, palette::kRose);
                        fillStroke(cr, kInk, 3);
