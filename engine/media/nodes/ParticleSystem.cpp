@@ -56,10 +56,7 @@ ParticleSystem::~ParticleSystem() = default;
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
   auto dict = Plist::readDictionary(plistFile);
-  if (!dict) {
-    logLine("particle file '%s' cannot be read as a dictionary", plistFile.c_str());
-    return nullptr;
-  }
+  if (!dict) return nullptr;  // the reader has said why
   std::string dir;
   const std::string full = FileUtils::getInstance().fullPathForFilename(plistFile);
   const std::string& path = full.empty() ? plistFile : full;
