@@ -14,6 +14,10 @@ constexpr int kFirstPriority = INT_MIN + 1;
 
 using Kind = InputEvent::Kind;
 
+// Scripted touches get ids of their own, so a live touch (id 0 from the mouse)
+// never ends or moves one of them in the director's list of touches.
+constexpr int kScriptedTouchIds = 1 << 20;
+
 }  // namespace
 
 InputTap::InputTap() {
@@ -76,16 +80,16 @@ void InputTap::inject(const InputEvent& event) {
     injecting_ = true;
     switch (event.kind) {
     case Kind::TouchBegan:
-        director->injectTouchBegan(event.touchId, event.location);
+        director->injectTouchBegan(kScriptedTouchIds + event.touchId, event.location);
         break;
     case Kind::TouchMoved:
-        director->injectTouchMoved(event.touchId, event.location);
+        director->injectTouchMoved(kScriptedTouchIds + event.touchId, event.location);
         break;
     case Kind::TouchEnded:
-        director->injectTouchEnded(event.touchId, event.location);
+        director->injectTouchEnded(kScriptedTouchIds + event.touchId, event.location);
         break;
     case Kind::TouchCancelled:
-        director->injectTouchCancelled(event.touchId, event.location);
+        director->injectTouchCancelled(kScriptedTouchIds + event.touchId, event.location);
         break;
     case Kind::KeyPressed:
         director->injectKeyPressed(static_cast<engine::KeyCode>(event.key));

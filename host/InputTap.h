@@ -28,6 +28,7 @@ public:
     void blockLiveInput(bool block) { block_ = block; }
 
     // Dispatches a scripted touch or key; background and foreground go to the application.
+    // Scripted touches keep ids apart from the mouse's, so a live click cannot end one.
     void inject(const InputEvent& event);
 
 private:

@@ -1,6 +1,7 @@
 #include "BuildConfig.h"
 #include "HostOptions.h"
 #include "InputScript.h"
+#include "InputTap.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "puzzle/Game.h"
@@ -118,6 +119,55 @@ INSTANTIATE_TEST_SUITE_P(
                       std::make_pair("velquor-input 1\n1 began 0 nan 2\n", "line 2"),
                       std::make_pair("velquor-input 1\nseed -1\n", "line 2"),
                       std::make_pair("velquor-input 1\n4 end\n5 began 0 1 2\n", "line 3")));
+
+class AppHostInputTap : public scenetest::SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        runScene(engine::Scene::create());
+        auto* touch = engine::EventListenerTouchOneByOne::create();
+        touch->setSwallowTouches(true);
+        touch->onTouchBegan = [this](engine::Touch* t, engine::Event*) {
+            seen.push_back("began " + std::to_string(static_cast<int>(t->getLocation().x)));
+            return true;
+        };
+        touch->onTouchEnded = [this](engine::Touch*, engine::Event*) { seen.push_back("ended"); };
+        director()->getEventDispatcher()->addEventListenerWithFixedPriority(touch, -1);
+        auto* keys = engine::EventListenerKeyboard::create();
+        keys->onKeyReleased = [this](engine::KeyCode, engine::Event*) { seen.push_back("key"); };
+        director()->getEventDispatcher()->addEventListenerWithFixedPriority(keys, -1);
+    }
+
+    std::vector<std::string> seen;
+};
+
+TEST_F(AppHostInputTap, RecordsWhatTheGameGetsAndPassesItOn) {
+    std::vector<std::string> recorded;
+    host::InputTap tap;
+    tap.record([&](Kind kind, int id, engine::Vec2 at, int key) {
+        recorded.push_back(host::formatEvent(InputEvent{0, kind, id, at, key}));
+    });
+    director()->injectTouchBegan(0, engine::Vec2(10.25f, 20));
+    director()->injectTouchMoved(0, engine::Vec2(11, 20));
+    director()->injectTouchEnded(0, engine::Vec2(12, 20));
+    director()->injectKeyReleased(engine::KeyCode::Back);
+    EXPECT_EQ(recorded, (std::vector<std::string>{"0 began 0 10.25 20", "0 moved 0 11 20", "0 ended 0 12 20",
+                                                  "0 key-up back"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"began 10", "ended", "key"}));
+}
+
+TEST_F(AppHostInputTap, WhileReplayingOnlyScriptedInputReachesTheGame) {
+    host::InputTap tap;
+    tap.blockLiveInput(true);
+    director()->injectTouchBegan(0, engine::Vec2(5, 5));
+    director()->injectKeyReleased(engine::KeyCode::Back);
+    tap.inject(InputEvent{0, Kind::TouchBegan, 0, engine::Vec2(30, 5), 0});
+    // A live end of the same touch must not end the scripted one.
+    director()->injectTouchEnded(0, engine::Vec2(5, 5));
+    tap.inject(InputEvent{0, Kind::TouchEnded, 0, engine::Vec2(30, 5), 0});
+    tap.inject(InputEvent{0, Kind::KeyReleased, 0, engine::Vec2(), static_cast<int>(engine::KeyCode::Back)});
+    EXPECT_EQ(seen, (std::vector<std::string>{"began 30", "ended", "key"}));
+}
 
 // The real executable, headless: a seeded game with one scripted drag, dumped at exit.
 class AppHostRun : public scenetest::SceneTest {
