@@ -8,6 +8,7 @@
 #include "engine/media/Sprite.h"
 #include "engine/media/Texture.h"
 #include "engine/media/TextureCache.h"
+#include "engine/media/widgets/Menu.h"
 #include "text/TranslateManager.h"
 
 namespace {
@@ -91,31 +92,17 @@ void Modal::createWindow(engine::Size size, engine::Vec2 center, bool closeButto
     childLayer_->addChild(menu, CLOSE_BUTTON_TAG, CLOSE_BUTTON_TAG);
 }
 
-// A one-item menu: the button acts when a touch that began on it ends on it.
 engine::Node* Modal::createCloseButton(engine::Vec2 edge) {
-    auto* menu = engine::Node::create();
-    auto* item = engine::Sprite::createWithSpriteFrameName("window_x.png");
+    auto* item = engine::MenuItemSprite::create(engine::Sprite::createWithSpriteFrameName("window_x.png"),
+                                                engine::Sprite::createWithSpriteFrameName("window_x.png"),
+                                                [this](engine::Ref*) { close(true); });
     // Placed from the screen width, not the window's, astride the window's top edge.
     item->setPosition(engine::Vec2(edge.x, edge.y + item->getContentSize().height / 2));
     item->setScale(0.1f);
     item->runAction(engine::Sequence::create(engine::DelayTime::create(0.2f), engine::ScaleTo::create(0.1f, 1.1f),
                                              engine::ScaleTo::create(0.1f, 1.0f)));
-    menu->addChild(item);
-
-    auto* listener = engine::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    auto hits = [item](engine::Touch* touch) {
-        const auto* parent = item->getParent();
-        return item->isVisible() && parent->isVisible() &&
-               item->getBoundingBox().containsPoint(parent->convertToNodeSpace(touch->getLocation()));
-    };
-    listener->onTouchBegan = [hits](engine::Touch* touch, engine::Event*) { return hits(touch); };
-    listener->onTouchEnded = [this, hits](engine::Touch* touch, engine::Event*) {
-        if (hits(touch)) {
-            close(true);
-        }
-    };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, item);
+    auto* menu = engine::Menu::create(item);
+    menu->setPosition(engine::Vec2::ZERO);
     return menu;
 }
 

@@ -69,6 +69,7 @@ TEST_F(ModalTest, CloseButtonClosesWithTheCallback) {
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->getChildrenCount(), 1u);
     auto* button = menu->getChildren().front();
+    modal->setTapClose(false); // the button sits outside the window: only it may act
     tap(button->convertToWorldSpaceAR(engine::Vec2::ZERO));
     EXPECT_FALSE(modal->getCloseOkFlg());
     EXPECT_EQ(callbacks, 1);
