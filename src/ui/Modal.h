@@ -50,7 +50,7 @@ protected:
 
 private:
     void onTapEnded(const engine::Vec2& location);
-    engine::Node* createCloseButton(engine::Vec2 position);
+    engine::Node* createCloseButton(engine::Vec2 edge);
 
     // Held past its removal by the close animation, so late calls stay safe.
     engine::RefPtr<engine::Layer> childLayer_;
