@@ -202,8 +202,8 @@ void ScrollView::interceptTouchEvent(TouchEventType type, Widget* sender, Touch*
         dragging_ = true;
         if (childTouch_) childTouch_->cancelTouchFromParent();
       }
+      // The content then catches up with the finger, the threshold included.
       if (dragging_) handleMove(at);
-      else lastTouch_ = at;
       break;
     case TouchEventType::ENDED:
     case TouchEventType::CANCELED:
