@@ -15,6 +15,10 @@ class Game;
 // The on-screen node of one board cell. Panels hear every touch event the
 // scene dispatches and decide for themselves whether a drag starts on them or
 // reaches them; the state object's drag bookkeeping makes one touch decide once.
+//
+// Events heard, with their payloads: "touchBegan" and "touchMove" (engine::Vec2*,
+// scene coordinates), "cardBlink" (std::vector<int>* of cells), "cardUnBlink"
+// and "showLabel" (none).
 class Card : public engine::Sprite {
 public:
     static constexpr int TAG_OFFSET = 5; // a panel's tag and z-order: grid + 5
