@@ -131,11 +131,9 @@ void Button::onPressStateChanged() {
     showLook(Look::Pressed);
     normalScale_ = normal_->getScale();
     pressedScale_ = pressed_->getScale();
-    if (!pressedLoaded_) {
-        normal_->setScale(normalScale_ + zoomScale_);
-        zoomed_ = true;
-    } else if (zoomOnPress_) {
-        pressed_->setScale(pressedScale_ + zoomScale_);
+    if (zoomOnPress_) {
+        Sprite* shown = pressedLoaded_ ? pressed_.get() : normal_.get();
+        shown->setScale((pressedLoaded_ ? pressedScale_ : normalScale_) + zoomScale_);
         zoomed_ = true;
     }
 }

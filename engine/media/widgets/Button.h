@@ -8,7 +8,7 @@
 namespace engine {
 
 // A button with normal, pressed and disabled looks. A look that was never loaded falls back
-// to the normal one; without a pressed look the normal one grows by the zoom scale while held.
+// to the normal one. With zoom on press, the look shown while held grows by the zoom scale.
 class Button : public Widget {
 public:
     static Button* create();
@@ -28,7 +28,7 @@ public:
     Sprite* getRendererClicked() const { return pressed_.get(); }
     Sprite* getRendererDisabled() const { return disabled_.get(); }
 
-    // Zoom the pressed look by the zoom scale while held.
+    // Off by default: a press only swaps the look.
     void setPressedActionEnabled(bool enabled);
     bool isPressedActionEnabled() const { return zoomOnPress_; }
     // Extra scale while pressed: 0.1 shows the look at 110 %.

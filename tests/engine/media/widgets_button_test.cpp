@@ -114,11 +114,15 @@ TEST_F(Buttons, DisabledButtonLetsTheTouchThroughToWhatIsBelow) {
 }
 
 TEST_F(Buttons, ZoomWhilePressed) {
-    // Only a normal look: it grows by the zoom scale while held.
+    // Only a normal look: it grows by the zoom scale while held, when zoom is on.
     Button* plain = Button::create(picture("n.png", {255, 0, 0, 255}));
     plain->setPosition(50, 50);
     plain->setZoomScale(0.5f);
     scene_->addChild(plain);
+    director()->injectTouchBegan(0, Vec2(50, 50));
+    EXPECT_FLOAT_EQ(plain->getRendererNormal()->getScale(), 1.0f);
+    director()->injectTouchEnded(0, Vec2(50, 50));
+    plain->setPressedActionEnabled(true);
     director()->injectTouchBegan(0, Vec2(50, 50));
     EXPECT_FLOAT_EQ(plain->getRendererNormal()->getScale(), 1.5f);
     EXPECT_TRUE(near(at(frame(), 50 + 28, 50), 255, 0, 0)); // 20 * 1.5 = 30 half-width
