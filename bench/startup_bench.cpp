@@ -42,6 +42,7 @@ long long monotonicNs() {
 struct Mark {
     long long ns = 0;
     long rssKb = 0;
+    long anonKb = 0; // without the pages of shared libraries (the GL driver's code)
 };
 
 std::optional<Mark> findMark(const std::string& log, const std::string& what) {
@@ -51,8 +52,8 @@ std::optional<Mark> findMark(const std::string& log, const std::string& what) {
         return std::nullopt;
     }
     Mark mark;
-    if (std::sscanf(log.c_str() + at + key.size(), "monotonic_ns=%lld frame=%*u rss_kb=%ld", &mark.ns, &mark.rssKb) !=
-        2) {
+    if (std::sscanf(log.c_str() + at + key.size(), "monotonic_ns=%lld frame=%*u rss_kb=%ld anon_kb=%ld", &mark.ns,
+                    &mark.rssKb, &mark.anonKb) != 3) {
         return std::nullopt;
     }
     return mark;
@@ -111,6 +112,7 @@ void BM_ProcessStartToPuzzleFrame(benchmark::State& state) {
     // 45 splash frames, the loading frame, the first puzzle frame.
     const std::vector<std::string> base{"--headless", "--frames", "47", "--seed", "1"};
     double rssMb = 0.0;
+    double anonMb = 0.0;
     for (auto _ : state) {
         const std::string dir = makeTempDir();
         std::vector<std::string> args = base;
@@ -130,8 +132,10 @@ void BM_ProcessStartToPuzzleFrame(benchmark::State& state) {
         }
         state.SetIterationTime(static_cast<double>(mark->ns - start) * 1e-9);
         rssMb = static_cast<double>(mark->rssKb) / 1024.0;
+        anonMb = static_cast<double>(mark->anonKb) / 1024.0;
     }
     state.counters["rss_mb"] = rssMb;
+    state.counters["anon_mb"] = anonMb;
 }
 BENCHMARK(BM_ProcessStartToPuzzleFrame)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)
     ->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
@@ -139,6 +143,7 @@ BENCHMARK(BM_ProcessStartToPuzzleFrame)->Arg(0)->Arg(1)->UseManualTime()->Unit(b
 // Resident memory after two seconds of the puzzle scene at rest.
 void BM_PuzzleSceneResidentMemory(benchmark::State& state) {
     double rssMb = 0.0;
+    double anonMb = 0.0;
     for (auto _ : state) {
         const std::string dir = makeTempDir();
         long long start = 0;
@@ -151,8 +156,10 @@ void BM_PuzzleSceneResidentMemory(benchmark::State& state) {
             break;
         }
         rssMb = static_cast<double>(mark->rssKb) / 1024.0;
+        anonMb = static_cast<double>(mark->anonKb) / 1024.0;
     }
     state.counters["rss_mb"] = rssMb;
+    state.counters["anon_mb"] = anonMb;
 }
 BENCHMARK(BM_PuzzleSceneResidentMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -59,8 +59,8 @@ public:
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
         const long long ns = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-        std::fprintf(stderr, "velquor-trace %s monotonic_ns=%lld frame=%llu rss_kb=%ld hwm_kb=%ld\n", what, ns,
-                     frame, statusKb("VmRSS:"), statusKb("VmHWM:"));
+        std::fprintf(stderr, "velquor-trace %s monotonic_ns=%lld frame=%llu rss_kb=%ld anon_kb=%ld hwm_kb=%ld\n",
+                     what, ns, frame, statusKb("VmRSS:"), statusKb("RssAnon:"), statusKb("VmHWM:"));
     }
 
 private:

@@ -13,6 +13,9 @@
 #include "text/TranslateManager.h"
 
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <future>
 #include <map>
 #include <optional>
@@ -85,6 +88,12 @@ std::string Loading::languageAtlas() {
 }
 
 Loading::Decoding Loading::startDecoding() {
+#ifdef __GLIBC__
+    // Blocks of a megabyte and more (decoded pictures) go straight back to the system
+    // when freed; otherwise the decoding threads' heaps keep them resident all game.
+    static const bool bigBlocksMapped = mallopt(M_MMAP_THRESHOLD, 1 << 20) == 1;
+    (void)bigBlocksMapped;
+#endif
     auto* frames = engine::SpriteFrameCache::getInstance();
     auto* textures = engine::TextureCache::getInstance();
     const std::string language = languageAtlas();
