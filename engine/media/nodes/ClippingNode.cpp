@@ -1,5 +1,6 @@
 #include "engine/media/nodes/ClippingNode.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/media/Image.h"
@@ -7,6 +8,7 @@
 #include "engine/media/Sprite.h"
 #include "engine/media/Texture.h"
 #include "engine/media/detail/MediaLog.h"
+#include "engine/media/nodes/DrawNode.h"
 
 namespace engine {
 
@@ -164,6 +166,38 @@ bool ClippingNode::composeOnCpu(Canvas& canvas, float w, float h) {
     return true;
 }
 
+namespace {
+
+// The stencil's box in target pixels: what its nodes' boxes (and drawn shapes) cover.
+void stencilBounds(const Node* node, const AffineTransform& parentWorld, Rect& out, bool& any) {
+    if (!node->isVisible())
+        return;
+    const AffineTransform t = parentWorld * node->getNodeToParentTransform();
+    Rect local(Vec2::ZERO, node->getContentSize());
+    if (const auto* d = dynamic_cast<const DrawNode*>(node); d && !d->empty())
+        local = local.size.width > 0 && local.size.height > 0 ? local.unionWithRect(d->getBounds())
+                                                              : d->getBounds();
+    if (local.size.width > 0 || local.size.height > 0) {
+        const Rect r = t.apply(local);
+        out = any ? out.unionWithRect(r) : r;
+        any = true;
+    }
+    for (const Node* c : node->getChildren())
+        stencilBounds(c, t, out, any);
+}
+
+void quadOver(const Rect& r, float w, float h, Vertex (&v)[4]) {
+    const Color4B white = Color4B::WHITE;
+    const float u0 = r.getMinX() / w, u1 = r.getMaxX() / w, t0 = 1 - r.getMinY() / h,
+                t1 = 1 - r.getMaxY() / h;
+    v[0] = {Vec2(r.getMinX(), r.getMinY()), white, Vec2(u0, t0)};
+    v[1] = {Vec2(r.getMaxX(), r.getMinY()), white, Vec2(u1, t0)};
+    v[2] = {Vec2(r.getMinX(), r.getMaxY()), white, Vec2(u0, t1)};
+    v[3] = {Vec2(r.getMaxX(), r.getMaxY()), white, Vec2(u1, t1)};
+}
+
+} // namespace
+
 void ClippingNode::visit(Canvas& canvas, const AffineTransform& parentTransform, std::uint8_t parentOpacity,
                          Color3B parentColor) {
     if (!isVisible())
@@ -174,19 +208,56 @@ void ClippingNode::visit(Canvas& canvas, const AffineTransform& parentTransform,
             Node::visit(canvas, parentTransform, parentOpacity, parentColor);
         return;
     }
+    const AffineTransform world = parentTransform * getNodeToParentTransform();
     const Size vp = canvas.viewportSize();
     const int w = static_cast<int>(std::ceil(vp.width)), h = static_cast<int>(std::ceil(vp.height));
+
+    // Only the stencil's box needs the off-screen work; whole pixels, a pixel of margin.
+    Rect box;
+    bool any = false;
+    stencilBounds(stencil_.get(), world, box, any);
+    if (any) {
+        const float x0 = std::max(0.0f, std::floor(box.getMinX()) - 1),
+                    y0 = std::max(0.0f, std::floor(box.getMinY()) - 1);
+        const float x1 = std::min(vp.width, std::ceil(box.getMaxX()) + 1),
+                    y1 = std::min(vp.height, std::ceil(box.getMaxY()) + 1);
+        any = x1 > x0 && y1 > y0;
+        if (any)
+            box = Rect(x0, y0, x1 - x0, y1 - y0);
+    }
+    if (!any) {
+        if (inverted_)
+            Node::visit(canvas, parentTransform, parentOpacity, parentColor);
+        return;
+    }
+    // Inverted, everything around the box shows as it is.
+    if (inverted_) {
+        const Rect strips[4] = {
+            Rect(0, 0, vp.width, box.getMinY()), Rect(0, box.getMaxY(), vp.width, vp.height - box.getMaxY()),
+            Rect(0, box.getMinY(), box.getMinX(), box.size.height),
+            Rect(box.getMaxX(), box.getMinY(), vp.width - box.getMaxX(), box.size.height)};
+        for (const Rect& strip : strips) {
+            if (strip.size.width <= 0 || strip.size.height <= 0)
+                continue;
+            canvas.pushClipRect(strip);
+            Node::visit(canvas, parentTransform, parentOpacity, parentColor);
+            canvas.popClipRect();
+        }
+    }
     if (w <= 0 || h <= 0 || !ensureTargets(w, h) || !canvas.pushRenderTarget(content_.get())) {
         static bool reported = false;
         if (!reported)
             logLine("clipping node drawn unclipped: no off-screen target");
         reported = true;
+        canvas.pushClipRect(box);
         Node::visit(canvas, parentTransform, parentOpacity, parentColor);
+        canvas.popClipRect();
         return;
     }
-    const AffineTransform world = parentTransform * getNodeToParentTransform();
     canvas.clear(Color4B(0, 0, 0, 0));
+    canvas.pushClipRect(box);
     Node::visit(canvas, parentTransform, parentOpacity, parentColor);
+    canvas.popClipRect();
 
     const Texture* maskTexture = nullptr;
     if (canvas.pushRenderTarget(mask_.get())) {
@@ -200,7 +271,7 @@ void ClippingNode::visit(Canvas& canvas, const AffineTransform& parentTransform,
         canvas.popRenderTarget();
     }
     Vertex v[4];
-    fullQuad(vp.width, vp.height, v, Color4B::WHITE);
+    quadOver(box, vp.width, vp.height, v);
     if (!maskTexture || !canvas.applyMask(maskTexture, v, 4, kQuad, 6, inverted_)) {
         canvasCannotMask_ = true;
         if (composeOnCpu(canvas, vp.width, vp.height))

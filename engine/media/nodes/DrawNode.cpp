@@ -137,6 +137,17 @@ void DrawNode::drawTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const C
     addTriangle(addPoint(a, col), addPoint(b, col), addPoint(c, col));
 }
 
+Rect DrawNode::getBounds() const {
+    if (vertices_.empty())
+        return Rect::ZERO;
+    Vec2 lo = vertices_.front().pos, hi = lo;
+    for (const Point& p : vertices_) {
+        lo = Vec2(std::min(lo.x, p.pos.x), std::min(lo.y, p.pos.y));
+        hi = Vec2(std::max(hi.x, p.pos.x), std::max(hi.y, p.pos.y));
+    }
+    return Rect(lo, Size(hi.x - lo.x, hi.y - lo.y));
+}
+
 void DrawNode::clear() {
     vertices_.clear();
     indices_.clear();

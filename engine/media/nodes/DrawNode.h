@@ -33,6 +33,8 @@ public:
     void setBlendMode(BlendMode mode) { blend_ = mode; }
     BlendMode getBlendMode() const { return blend_; }
     bool empty() const { return vertices_.empty(); }
+    // The box around everything drawn, in node space (zero when empty).
+    Rect getBounds() const;
 
     void draw(Canvas& canvas, const AffineTransform& world, std::uint8_t displayedOpacity,
               Color3B displayedColor) override;
