@@ -8,7 +8,8 @@
 namespace engine {
 
 namespace {
-constexpr float kTurnShare = 0.15f; // of the page width dragged to turn
+constexpr float kTurnShare = 0.15f;   // of the page width dragged to turn
+constexpr float kFlickSpeed = 600.0f; // units per second
 constexpr float kTurnSeconds = 0.3f;
 constexpr float kDotRadius = 6.0f;
 constexpr float kPi = 3.14159265358979f;
@@ -120,9 +121,11 @@ void PageView::handleRelease(const Vec2& location) {
     if (dragged && width > 0) {
         // How far the pages moved from where the current one rests; left is towards the next.
         const float offset = getInnerContainerPosition().x + width * static_cast<float>(current_);
-        if (offset < -width * kTurnShare)
+        // A quick flick turns the page even when it moved only a little.
+        const float vx = releaseVelocity_.x;
+        if (offset < -width * kTurnShare || (offset < 0 && vx < -kFlickSpeed))
             ++target;
-        else if (offset > width * kTurnShare)
+        else if (offset > width * kTurnShare || (offset > 0 && vx > kFlickSpeed))
             --target;
     }
     scrollToPage(target);

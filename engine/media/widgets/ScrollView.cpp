@@ -304,13 +304,12 @@ void ScrollView::handleRelease(const Vec2& location) {
     recent_.clear();
     (void)location;
     const float span = std::max(clock_ - earliest, 1.0f / 60.0f);
+    releaseVelocity_ = dragged ? sum / span : Vec2::ZERO;
     const Vec2 p = getInnerContainerPosition();
     if (clampPosition(p) != p) {
         bouncing_ = true;
-    } else if (dragged && inertia_) {
-        velocity_ = sum / span;
-        if (velocity_.length() < kMinFlick)
-            velocity_ = Vec2::ZERO;
+    } else if (inertia_ && releaseVelocity_.length() >= kMinFlick) {
+        velocity_ = releaseVelocity_;
     }
     showBars();
 }

@@ -112,8 +112,9 @@ protected:
     void stopMotion();
     Vec2 along(const Vec2& v) const;
     bool dragging() const { return dragging_; }
-    Vec2 dragStart_;      // touch location where the drag began
-    Vec2 dragStartInner_; // inner position then
+    Vec2 releaseVelocity_; // units per second over the last moves of the drag just released
+    Vec2 dragStart_;       // touch location where the drag began
+    Vec2 dragStartInner_;  // inner position then
 
 private:
     void moveBy(const Vec2& delta, bool resist);

@@ -66,11 +66,20 @@ TEST_F(Pages, SwipeTurnsThePageAndSendsTheEvent) {
     EXPECT_EQ(v->getCurrentPageIndex(), 0);
 }
 
-TEST_F(Pages, ShortDragSpringsBackAndEndsStayPut) {
+TEST_F(Pages, ShortSlowDragSpringsBackButAFlickTurnsAndEndsStayPut) {
     PageView* v = view();
-    swipe(120, 105); // under the turning distance
+    swipe(120, 105); // under the turning distance, slowly
     EXPECT_EQ(v->getCurrentPageIndex(), 0);
     EXPECT_FLOAT_EQ(v->getInnerContainerPosition().x, 0.0f);
+    // The same distance within one frame.
+    director()->injectTouchBegan(0, Vec2(120, 100));
+    runner_->runFrames(1);
+    director()->injectTouchMoved(0, Vec2(110, 100));
+    director()->injectTouchMoved(0, Vec2(95, 100));
+    director()->injectTouchEnded(0, Vec2(95, 100));
+    runner_->runFrames(20);
+    EXPECT_EQ(v->getCurrentPageIndex(), 1);
+    v->setCurrentPageIndex(0);
     swipe(60, 150); // past the first page: nothing before it
     EXPECT_EQ(v->getCurrentPageIndex(), 0);
     EXPECT_FLOAT_EQ(v->getInnerContainerPosition().x, 0.0f);
