@@ -242,6 +242,9 @@ void Card::addTouchEvents() {
 }
 
 void Card::removeTouchEvents() {
+    if (std::all_of(listeners.begin(), listeners.end(), [](auto* l) { return l == nullptr; })) {
+        return; // already gone with onExit; the director may be too
+    }
     auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
     for (auto*& listener : listeners) {
         if (listener != nullptr) {
