@@ -52,8 +52,8 @@ std::optional<Mark> findMark(const std::string& log, const std::string& what) {
         return std::nullopt;
     }
     Mark mark;
-    if (std::sscanf(log.c_str() + at + key.size(), "monotonic_ns=%lld frame=%*u rss_kb=%ld anon_kb=%ld", &mark.ns,
-                    &mark.rssKb, &mark.anonKb) != 3) {
+    if (std::sscanf(log.c_str() + at + key.size(), "monotonic_ns=%lld frame=%*u rss_kb=%ld anon_kb=%ld",
+                    &mark.ns, &mark.rssKb, &mark.anonKb) != 3) {
         return std::nullopt;
     }
     return mark;
@@ -137,8 +137,14 @@ void BM_ProcessStartToPuzzleFrame(benchmark::State& state) {
     state.counters["rss_mb"] = rssMb;
     state.counters["anon_mb"] = anonMb;
 }
-BENCHMARK(BM_ProcessStartToPuzzleFrame)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)
-    ->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ProcessStartToPuzzleFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 
 // Resident memory after two seconds of the puzzle scene at rest.
 void BM_PuzzleSceneResidentMemory(benchmark::State& state) {
@@ -210,4 +216,4 @@ void BM_LoadingSceneWork(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadingSceneWork)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-}  // namespace
+} // namespace

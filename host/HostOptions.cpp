@@ -20,7 +20,7 @@ std::optional<unsigned long long> parseWhole(const std::string& text) {
     return value;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<std::pair<int, int>> parseSize(const std::string& text) {
     const auto x = text.find('x');
@@ -36,7 +36,8 @@ std::optional<std::pair<int, int>> parseSize(const std::string& text) {
 }
 
 std::string usage(const std::string& program) {
-    return "Usage: " + program + " [options]\n"
+    return "Usage: " + program +
+           " [options]\n"
            "\n"
            "  --help               show this text and exit\n"
            "  --data-dir DIR       keep the save and the settings in DIR\n"
@@ -140,4 +141,4 @@ std::optional<HostOptions> parseOptions(const std::vector<std::string>& args, st
     return options;
 }
 
-}  // namespace host
+} // namespace host

@@ -11,7 +11,7 @@ namespace host {
 struct HostOptions {
     bool help = false;
     std::string dataDir;
-    std::optional<std::pair<int, int>> size;  // window frame in pixels
+    std::optional<std::pair<int, int>> size; // window frame in pixels
     bool headless = false;
     std::optional<unsigned long long> frames;
     std::string screenshot;
@@ -32,4 +32,4 @@ std::string usage(const std::string& program);
 // "WIDTHxHEIGHT", both from 1 to 16384.
 std::optional<std::pair<int, int>> parseSize(const std::string& text);
 
-}  // namespace host
+} // namespace host

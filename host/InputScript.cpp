@@ -15,16 +15,16 @@ namespace {
 using Kind = InputEvent::Kind;
 
 const std::pair<Kind, const char*> kKindNames[] = {
-    {Kind::TouchBegan, "began"},     {Kind::TouchMoved, "moved"},        {Kind::TouchEnded, "ended"},
-    {Kind::TouchCancelled, "cancelled"}, {Kind::KeyPressed, "key-down"}, {Kind::KeyReleased, "key-up"},
-    {Kind::Background, "background"}, {Kind::Foreground, "foreground"},
+    {Kind::TouchBegan, "began"},         {Kind::TouchMoved, "moved"},      {Kind::TouchEnded, "ended"},
+    {Kind::TouchCancelled, "cancelled"}, {Kind::KeyPressed, "key-down"},   {Kind::KeyReleased, "key-up"},
+    {Kind::Background, "background"},    {Kind::Foreground, "foreground"},
 };
 
 const std::pair<engine::KeyCode, const char*> kKeyNames[] = {
-    {engine::KeyCode::None, "none"},   {engine::KeyCode::Enter, "enter"}, {engine::KeyCode::Space, "space"},
-    {engine::KeyCode::Left, "left"},   {engine::KeyCode::Right, "right"}, {engine::KeyCode::Up, "up"},
-    {engine::KeyCode::Back, "back"},   {engine::KeyCode::Down, "down"},   {engine::KeyCode::Menu, "menu"},
-    {engine::KeyCode::Tab, "tab"},     {engine::KeyCode::Other, "other"},
+    {engine::KeyCode::None, "none"}, {engine::KeyCode::Enter, "enter"}, {engine::KeyCode::Space, "space"},
+    {engine::KeyCode::Left, "left"}, {engine::KeyCode::Right, "right"}, {engine::KeyCode::Up, "up"},
+    {engine::KeyCode::Back, "back"}, {engine::KeyCode::Down, "down"},   {engine::KeyCode::Menu, "menu"},
+    {engine::KeyCode::Tab, "tab"},   {engine::KeyCode::Other, "other"},
 };
 
 bool isTouch(Kind kind) {
@@ -32,7 +32,9 @@ bool isTouch(Kind kind) {
            kind == Kind::TouchCancelled;
 }
 
-bool isKey(Kind kind) { return kind == Kind::KeyPressed || kind == Kind::KeyReleased; }
+bool isKey(Kind kind) {
+    return kind == Kind::KeyPressed || kind == Kind::KeyReleased;
+}
 
 const char* kindName(Kind kind) {
     for (const auto& [k, name] : kKindNames) {
@@ -84,7 +86,7 @@ std::optional<float> parseFloat(const std::string& word) {
     return value;
 }
 
-}  // namespace
+} // namespace
 
 std::string keyName(int key) {
     for (const auto& [k, name] : kKeyNames) {
@@ -124,7 +126,9 @@ std::string formatEvent(const InputEvent& event) {
     return line;
 }
 
-std::string formatEnd(unsigned long long frame) { return std::to_string(frame) + " end"; }
+std::string formatEnd(unsigned long long frame) {
+    return std::to_string(frame) + " end";
+}
 
 std::optional<InputScript> parseInputScript(const std::string& text, std::string& error) {
     InputScript script;
@@ -225,4 +229,4 @@ std::optional<InputScript> parseInputScript(const std::string& text, std::string
     return script;
 }
 
-}  // namespace host
+} // namespace host

@@ -16,19 +16,28 @@ enum class KeyCode : int;
 namespace host {
 
 struct InputEvent {
-    enum class Kind { TouchBegan, TouchMoved, TouchEnded, TouchCancelled, KeyPressed, KeyReleased, Background, Foreground };
+    enum class Kind {
+        TouchBegan,
+        TouchMoved,
+        TouchEnded,
+        TouchCancelled,
+        KeyPressed,
+        KeyReleased,
+        Background,
+        Foreground
+    };
 
     unsigned long long frame = 0;
     Kind kind = Kind::TouchBegan;
     int touchId = 0;
-    engine::Vec2 location;  // design units
-    int key = 0;            // engine::KeyCode value
+    engine::Vec2 location; // design units
+    int key = 0;           // engine::KeyCode value
 };
 
 struct InputScript {
     std::optional<std::uint32_t> seed;
     std::optional<std::pair<int, int>> size;
-    std::vector<InputEvent> events;  // by frame, in the order they came
+    std::vector<InputEvent> events; // by frame, in the order they came
     // The frame the session was closed at; none when it was cut short.
     std::optional<unsigned long long> endFrame;
 };
@@ -45,4 +54,4 @@ std::optional<InputScript> parseInputScript(const std::string& text, std::string
 std::string keyName(int key);
 std::optional<int> keyFromName(const std::string& name);
 
-}  // namespace host
+} // namespace host

@@ -18,7 +18,7 @@ using Kind = InputEvent::Kind;
 // never ends or moves one of them in the director's list of touches.
 constexpr int kScriptedTouchIds = 1 << 20;
 
-}  // namespace
+} // namespace
 
 InputTap::InputTap() {
     auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
@@ -111,4 +111,4 @@ void InputTap::inject(const InputEvent& event) {
     injecting_ = false;
 }
 
-}  // namespace host
+} // namespace host

@@ -8,7 +8,7 @@
 namespace engine {
 class EventListenerKeyboard;
 class EventListenerTouchOneByOne;
-}  // namespace engine
+} // namespace engine
 
 namespace host {
 
@@ -42,4 +42,4 @@ private:
     bool injecting_ = false;
 };
 
-}  // namespace host
+} // namespace host

@@ -48,7 +48,7 @@ std::string quoted(const std::string& text) {
     return out + "\"";
 }
 
-}  // namespace
+} // namespace
 
 std::string stateToJson(DataManager& state, unsigned long long frames) {
     std::string json = "{\n  \"frames\": " + std::to_string(frames) + ",\n  \"fields\": {";
@@ -63,11 +63,12 @@ std::string stateToJson(DataManager& state, unsigned long long frames) {
     for (std::size_t i = 0; i < board.size(); ++i) {
         const auto& card = board[i];
         json += i == 0 ? "\n    " : ",\n    ";
-        json += "{\"gridNo\": " + std::to_string(card.gridNo) + ", \"type\": " +
-                std::to_string(static_cast<int>(card.type)) + ", \"lv\": " + std::to_string(card.lv) + "}";
+        json += "{\"gridNo\": " + std::to_string(card.gridNo) +
+                ", \"type\": " + std::to_string(static_cast<int>(card.type)) +
+                ", \"lv\": " + std::to_string(card.lv) + "}";
     }
     json += "\n  ]\n}\n";
     return json;
 }
 
-}  // namespace host
+} // namespace host

@@ -10,4 +10,4 @@ namespace host {
 // numbers, exactly as stored) and the board, as one JSON object.
 std::string stateToJson(DataManager& state, unsigned long long frames);
 
-}  // namespace host
+} // namespace host

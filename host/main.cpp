@@ -33,9 +33,13 @@ namespace {
 
 std::atomic<bool> g_interrupted{false};
 
-void onSignal(int) { g_interrupted = true; }
+void onSignal(int) {
+    g_interrupted = true;
+}
 
-void logLine(const std::string& text) { std::fprintf(stderr, "velquor: %s\n", text.c_str()); }
+void logLine(const std::string& text) {
+    std::fprintf(stderr, "velquor: %s\n", text.c_str());
+}
 
 std::optional<std::string> readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -59,7 +63,8 @@ public:
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
         const long long ns = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-        std::fprintf(stderr, "velquor-trace %s monotonic_ns=%lld frame=%llu rss_kb=%ld anon_kb=%ld hwm_kb=%ld\n",
+        std::fprintf(stderr,
+                     "velquor-trace %s monotonic_ns=%lld frame=%llu rss_kb=%ld anon_kb=%ld hwm_kb=%ld\n",
                      what, ns, frame, statusKb("VmRSS:"), statusKb("RssAnon:"), statusKb("VmHWM:"));
     }
 
@@ -114,7 +119,7 @@ private:
     std::FILE* file_ = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     const Trace trace;
@@ -156,7 +161,7 @@ int main(int argc, char** argv) {
     if (!seed && !options.record.empty()) {
         seed = std::random_device{}();
     }
-    const auto size = options.size ? *options.size
+    const auto size = options.size  ? *options.size
                       : script.size ? *script.size
                                     : std::make_pair(host::kDefaultFrameWidth, host::kDefaultFrameHeight);
 
@@ -212,7 +217,8 @@ int main(int argc, char** argv) {
             return;
         }
         if (recorder.isOpen()) {
-            const auto kind = background ? host::InputEvent::Kind::Background : host::InputEvent::Kind::Foreground;
+            const auto kind =
+                background ? host::InputEvent::Kind::Background : host::InputEvent::Kind::Foreground;
             recorder.add(host::InputEvent{frame, kind, 0, engine::Vec2(), 0});
         }
         if (background) {

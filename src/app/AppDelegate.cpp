@@ -85,8 +85,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     bridge->bottomMargin = (designHeight - DESIGN_HEIGHT_MIN) * 0.5f;
     float width = DESIGN_WIDTH;
     float height = DESIGN_HEIGHT_MIN;
-    Nuvmanager::SHOW_ALL(DESIGN_WIDTH, DESIGN_WIDTH, designHeight, designHeight, frame.width / frame.height, width,
-                         height);
+    Nuvmanager::SHOW_ALL(DESIGN_WIDTH, DESIGN_WIDTH, designHeight, designHeight, frame.width / frame.height,
+                         width, height);
     bridge->designWidth = width;
     director->setDesignResolutionSize(width, height);
 
@@ -108,9 +108,13 @@ void AppDelegate::applicationWillEnterForeground() {
     DataManager::getInstance()->resetNotification();
 }
 
-AppDelegate* AppDelegate::getDelegateOfNativeEntry() { return delegateOwner().get(); }
+AppDelegate* AppDelegate::getDelegateOfNativeEntry() {
+    return delegateOwner().get();
+}
 
-void AppDelegate::destroyDelegateOfNativeEntry() { delegateOwner().reset(); }
+void AppDelegate::destroyDelegateOfNativeEntry() {
+    delegateOwner().reset();
+}
 
 extern "C" void velquor_native_entry(JNIEnv*) {
     logMain("velquor_native_entry: creating the application delegate");

@@ -24,19 +24,29 @@ namespace {
 
 const char* const kLanguageAtlasPrefix = "images/image_";
 
-std::string plistOf(const std::string& base) { return base + ".plist"; }
-std::string pngOf(const std::string& base) { return base + ".png"; }
+std::string plistOf(const std::string& base) {
+    return base + ".plist";
+}
+std::string pngOf(const std::string& base) {
+    return base + ".png";
+}
 
 } // namespace
 
 const std::vector<std::string> Loading::LOAD_SE = {
-    "voice/0.mp3",          "voice/1.mp3",          "voice/2.mp3",           "voice/3.mp3",
-    "voice/4.mp3",          "voice/5.mp3",          "voice/6.mp3",           "se/camera.mp3",
-    "se/click.mp3",         "se/data_up.mp3",       "se/diamond.mp3",        "se/error.mp3",
-    "se/exp_get.mp3",       "se/gacha.mp3",         "se/highscore.mp3",      "se/mission_conp.mp3",
-    "se/panel_dmg.mp3",     "se/panel_no.mp3",      "se/panel_skill.mp3",    "se/panel_up.mp3",
-    "se/result.mp3",        "se/skill_go.mp3",      "se/unit_cutin.mp3",     "se/unit_evolv.mp3",
-    "se/unit_lvup.mp3",     "se/panel_skill_max.mp3",
+    "voice/0.mp3",        "voice/1.mp3",
+    "voice/2.mp3",        "voice/3.mp3",
+    "voice/4.mp3",        "voice/5.mp3",
+    "voice/6.mp3",        "se/camera.mp3",
+    "se/click.mp3",       "se/data_up.mp3",
+    "se/diamond.mp3",     "se/error.mp3",
+    "se/exp_get.mp3",     "se/gacha.mp3",
+    "se/highscore.mp3",   "se/mission_conp.mp3",
+    "se/panel_dmg.mp3",   "se/panel_no.mp3",
+    "se/panel_skill.mp3", "se/panel_up.mp3",
+    "se/result.mp3",      "se/skill_go.mp3",
+    "se/unit_cutin.mp3",  "se/unit_evolv.mp3",
+    "se/unit_lvup.mp3",   "se/panel_skill_max.mp3",
 };
 
 const std::vector<std::string> Loading::LOAD_IMAGE = {"images/main0", "images/main1", kLanguageAtlasPrefix};
@@ -44,8 +54,8 @@ const std::vector<std::string> Loading::LOAD_IMAGE = {"images/main0", "images/ma
 const std::vector<std::string> Loading::LANGUAGE_IMAGES = {"images/image_zh-tw", "images/image_ko",
                                                            "images/image_ja", "images/image_en"};
 
-const std::vector<std::string> Loading::LANGUAGE_HELP_IMAGES = {"help/help_unit_4_zh-tw", "help/help_unit_4_ko",
-                                                                "help/help_unit_4_ja", "help/help_unit_4_en"};
+const std::vector<std::string> Loading::LANGUAGE_HELP_IMAGES = {
+    "help/help_unit_4_zh-tw", "help/help_unit_4_ko", "help/help_unit_4_ja", "help/help_unit_4_en"};
 
 engine::Scene* Loading::scene() {
     auto* scene = engine::Scene::create();

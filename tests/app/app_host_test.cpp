@@ -28,10 +28,10 @@ using Kind = InputEvent::Kind;
 
 TEST(AppHostOptions, EveryFlagIsRead) {
     std::string error;
-    const auto options = host::parseOptions(
-        {"--headless", "--frames", "5", "--size", "1080x2160", "--seed", "4294967295", "--data-dir", "/tmp/d",
-         "--screenshot", "s.png", "--dump-state", "d.json", "--record", "r.txt"},
-        error);
+    const auto options = host::parseOptions({"--headless", "--frames", "5", "--size", "1080x2160", "--seed",
+                                             "4294967295", "--data-dir", "/tmp/d", "--screenshot", "s.png",
+                                             "--dump-state", "d.json", "--record", "r.txt"},
+                                            error);
     ASSERT_TRUE(options) << error;
     EXPECT_TRUE(options->headless);
     EXPECT_EQ(options->frames, 5u);
@@ -60,7 +60,8 @@ TEST_P(AppHostBadOptions, AreRefusedWithAReason) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, AppHostBadOptions,
     ::testing::Values(std::vector<std::string>{"--size", "0x100"}, std::vector<std::string>{"--size", "600"},
-                      std::vector<std::string>{"--size", "600x"}, std::vector<std::string>{"--size", "20000x100"},
+                      std::vector<std::string>{"--size", "600x"},
+                      std::vector<std::string>{"--size", "20000x100"},
                       std::vector<std::string>{"--size", "-6x10"}, std::vector<std::string>{"--frames", "-1"},
                       std::vector<std::string>{"--frames"}, std::vector<std::string>{"--seed", "4294967296"},
                       std::vector<std::string>{"--seed", "1e3"}, std::vector<std::string>{"--data-dir", ""},
@@ -194,8 +195,9 @@ protected:
     // The dump the run wrote, or "" when it failed.
     std::string run(const std::string& dataDir, const std::string& args) {
         const std::string dump = root + "/dump-" + std::to_string(runs++) + ".json";
-        const std::string command = "'" + exe + "' --headless --size 600x1024 --data-dir '" + root + "/" + dataDir +
-                                    "' --dump-state '" + dump + "' " + args + " 2>'" + root + "/log.txt'";
+        const std::string command = "'" + exe + "' --headless --size 600x1024 --data-dir '" + root + "/" +
+                                    dataDir + "' --dump-state '" + dump + "' " + args + " 2>'" + root +
+                                    "/log.txt'";
         if (std::system(command.c_str()) != 0) {
             return "";
         }
@@ -208,10 +210,13 @@ protected:
     static std::vector<CardStruct> boardOf(const std::string& dump) {
         std::vector<CardStruct> board;
         const std::regex card(R"re(\{"gridNo": (\d+), "type": (\d+), "lv": (\d+)\})re");
-        for (auto it = std::sregex_iterator(dump.begin(), dump.end(), card); it != std::sregex_iterator(); ++it) {
-            board.push_back({static_cast<CardType>(std::stoi((*it)[2])), std::stoi((*it)[3]), std::stoi((*it)[1])});
+        for (auto it = std::sregex_iterator(dump.begin(), dump.end(), card); it != std::sregex_iterator();
+             ++it) {
+            board.push_back(
+                {static_cast<CardType>(std::stoi((*it)[2])), std::stoi((*it)[3]), std::stoi((*it)[1])});
         }
-        std::sort(board.begin(), board.end(), [](const auto& a, const auto& b) { return a.gridNo < b.gridNo; });
+        std::sort(board.begin(), board.end(),
+                  [](const auto& a, const auto& b) { return a.gridNo < b.gridNo; });
         return board;
     }
 
@@ -262,9 +267,9 @@ TEST_F(AppHostRun, SeededReplayReproducesTheGameAndClosingSavesIt) {
     ASSERT_NE(game, nullptr);
     const engine::Vec2 a = game->getCardPosition(from), b = game->getCardPosition(to);
     const auto at = [](engine::Vec2 p) { return std::to_string(p.x) + " " + std::to_string(p.y); };
-    const std::string script = writeScript("velquor-input 1\nseed 3\n110 began 0 " + at(a) + "\n111 moved 0 " +
-                                           at((a + b) * 0.5f) + "\n112 moved 0 " + at(b) + "\n113 ended 0 " + at(b) +
-                                           "\n200 end\n");
+    const std::string script =
+        writeScript("velquor-input 1\nseed 3\n110 began 0 " + at(a) + "\n111 moved 0 " + at((a + b) * 0.5f) +
+                    "\n112 moved 0 " + at(b) + "\n113 ended 0 " + at(b) + "\n200 end\n");
 
     const std::string first = run("one", "--replay '" + script + "'");
     const std::string second = run("two", "--replay '" + script + "'");

@@ -66,12 +66,13 @@ TEST_P(AppDesignSizeTest, LaunchSetsDesignSizeAndBottomMargin) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, AppDesignSizeTest,
-                         ::testing::Values(ScreenCase{1200, 2200, 1148, 62},  // H = 1100
-                                           ScreenCase{1080, 2340, 1024, 0},   // H = 1300, taller than 1224
-                                           ScreenCase{1080, 2160, 1048, 12},  // H = 1200
-                                           ScreenCase{1536, 2048, 1224, 100}, // H = 800, wider than 600 x 1024
-                                           ScreenCase{600, 1024, 1224, 100},  // H exactly 1024
-                                           ScreenCase{600, 1224, 1024, 0}));  // H exactly 1224
+                         ::testing::Values(ScreenCase{1200, 2200, 1148, 62}, // H = 1100
+                                           ScreenCase{1080, 2340, 1024, 0},  // H = 1300, taller than 1224
+                                           ScreenCase{1080, 2160, 1048, 12}, // H = 1200
+                                           ScreenCase{1536, 2048, 1224,
+                                                      100},                  // H = 800, wider than 600 x 1024
+                                           ScreenCase{600, 1024, 1224, 100}, // H exactly 1024
+                                           ScreenCase{600, 1224, 1024, 0})); // H exactly 1224
 
 TEST_F(AppLaunchTest, LaunchStartsTheBridgeAndRunsTheSplash) {
     std::vector<std::string> lines;
@@ -89,8 +90,8 @@ TEST_F(AppLaunchTest, LaunchStartsTheBridgeAndRunsTheSplash) {
 TEST_F(AppLaunchTest, ContextAttributes) {
     app.initGLContextAttrs();
     const engine::GLContextAttrs attrs = engine::Application::getGLContextAttrs();
-    EXPECT_EQ(std::vector<int>({attrs.redBits, attrs.greenBits, attrs.blueBits, attrs.alphaBits, attrs.depthBits,
-                                attrs.stencilBits}),
+    EXPECT_EQ(std::vector<int>({attrs.redBits, attrs.greenBits, attrs.blueBits, attrs.alphaBits,
+                                attrs.depthBits, attrs.stencilBits}),
               std::vector<int>({8, 8, 8, 8, 24, 8}));
 }
 

@@ -10,8 +10,7 @@
 
 namespace {
 
-template <typename Layer>
-bool showsLayer(engine::Scene* scene) {
+template <typename Layer> bool showsLayer(engine::Scene* scene) {
     return scene != nullptr && scene->getChildrenCount() == 1 &&
            dynamic_cast<Layer*>(scene->getChildren().front()) != nullptr;
 }

@@ -43,8 +43,10 @@ protected:
     static std::vector<std::string> loadedLanguages() {
         std::vector<std::string> found;
         for (const std::string& base : Loading::LANGUAGE_IMAGES) {
-            const bool frames = engine::SpriteFrameCache::getInstance()->isSpriteFramesWithFileLoaded(base + ".plist");
-            const bool texture = engine::TextureCache::getInstance()->getTextureForKey(base + ".png") != nullptr;
+            const bool frames =
+                engine::SpriteFrameCache::getInstance()->isSpriteFramesWithFileLoaded(base + ".plist");
+            const bool texture =
+                engine::TextureCache::getInstance()->getTextureForKey(base + ".png") != nullptr;
             if (frames || texture) {
                 found.push_back(base + (frames ? " frames" : "") + (texture ? " texture" : ""));
             }
