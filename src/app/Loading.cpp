@@ -19,6 +19,7 @@
 #include <future>
 #include <map>
 #include <optional>
+#include <system_error>
 
 namespace {
 
@@ -120,13 +121,17 @@ Loading::Decoding Loading::startDecoding() {
         if (path.empty()) {
             continue; // the cache reports the missing file itself
         }
-        decoding[base] = std::async(std::launch::async, [path]() -> std::optional<engine::Image> {
-            engine::Image image;
-            if (!image.load(path)) {
-                return std::nullopt;
-            }
-            return image;
-        });
+        try {
+            decoding[base] = std::async(std::launch::async, [path]() -> std::optional<engine::Image> {
+                engine::Image image;
+                if (!image.load(path)) {
+                    return std::nullopt;
+                }
+                return image;
+            });
+        } catch (const std::system_error&) {
+            decoding.erase(base); // no thread to spare: the cache reads it on this one
+        }
     }
     return decoding;
 }
