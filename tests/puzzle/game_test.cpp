@@ -164,6 +164,8 @@ TEST_F(GameTest, DragOverSeveralNeighboursActsOnTheFirst) {
         {{12, 11, 7}, 1, {{CardType::WEAPON, 1, 12}, {CardType::WEAPON, 1, 7}}},
         // Merged into 7; passing on over 6 and 8 does nothing more.
         {{12, 7, 6, 8}, 2, {{CardType::WEAPON, 2, 7}}},
+        // Cell 3 does not touch 12: passing over it leaves the drag open for 7.
+        {{12, 3, 7}, 2, {{CardType::WEAPON, 2, 7}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.path));
