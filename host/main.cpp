@@ -241,6 +241,10 @@ int main(int argc, char** argv) {
     auto tick = Clock::now();
     std::size_t next = 0;
     bool sawPuzzle = false;
+    // A file cut short (no "end" line) stops at its last event.
+    const unsigned long long replayEnd = script.endFrame         ? *script.endFrame
+                                         : script.events.empty() ? 0
+                                                                 : script.events.back().frame;
     for (;;) {
         if (options.frames && frame >= *options.frames) {
             break;
@@ -252,7 +256,7 @@ int main(int argc, char** argv) {
         if (view->windowShouldClose() || g_interrupted || director->isEnded()) {
             break;
         }
-        if (replaying && script.endFrame && frame >= *script.endFrame) {
+        if (replaying && frame >= replayEnd) {
             break;
         }
         director->step(dt);
