@@ -99,7 +99,9 @@ Card* Card::create(CardType type, int gridNo, engine::Size cardSize, float scale
     return card;
 }
 
-Card::~Card() { removeTouchEvents(); }
+Card::~Card() {
+    removeTouchEvents();
+}
 
 bool Card::initCard(CardType cardType, int grid, engine::Size cardSize, float scale) {
     if (!engine::Sprite::init()) {
@@ -134,12 +136,20 @@ bool Card::initCard(CardType cardType, int grid, engine::Size cardSize, float sc
     return true;
 }
 
-int Card::getGridNo() const { return gridNo; }
-void Card::setGridNo(int grid) { gridNo = grid; }
+int Card::getGridNo() const {
+    return gridNo;
+}
+void Card::setGridNo(int grid) {
+    gridNo = grid;
+}
 
-int Card::labelColorIndex(int lv) { return static_cast<int>(static_cast<unsigned>(lv - 1) % 20u); }
+int Card::labelColorIndex(int lv) {
+    return static_cast<int>(static_cast<unsigned>(lv - 1) % 20u);
+}
 
-engine::Color3B Card::labelColor(int lv) { return kLabelColors[labelColorIndex(lv)]; }
+engine::Color3B Card::labelColor(int lv) {
+    return kLabelColors[labelColorIndex(lv)];
+}
 
 std::string Card::pictureName(CardType cardType, int lv) {
     const char* family = "panel_enemy_%02d.png";
@@ -237,8 +247,10 @@ void Card::addTouchEvents() {
             onBlink(*grids);
         }
     });
-    listeners[3] = dispatcher->addCustomEventListener("cardUnBlink", [this](engine::EventCustom*) { onUnBlink(); });
-    listeners[4] = dispatcher->addCustomEventListener("showLabel", [this](engine::EventCustom*) { showLabel(); });
+    listeners[3] =
+        dispatcher->addCustomEventListener("cardUnBlink", [this](engine::EventCustom*) { onUnBlink(); });
+    listeners[4] =
+        dispatcher->addCustomEventListener("showLabel", [this](engine::EventCustom*) { showLabel(); });
 }
 
 void Card::removeTouchEvents() {
@@ -259,7 +271,9 @@ void Card::onExit() {
     engine::Sprite::onExit();
 }
 
-Game* Card::getGame() const { return dynamic_cast<Game*>(getParent()); }
+Game* Card::getGame() const {
+    return dynamic_cast<Game*>(getParent());
+}
 
 void Card::onTouchBeganEvent(const engine::Vec2& location) {
     if (!getBoundingBox().containsPoint(location)) {
@@ -308,7 +322,8 @@ void Card::onTouchMoveEvent(const engine::Vec2& location) {
 
 void Card::move(int sourceGrid) {
     Game* game = getGame();
-    auto* source = game != nullptr ? dynamic_cast<Card*>(game->getChildByTag(sourceGrid + TAG_OFFSET)) : nullptr;
+    auto* source =
+        game != nullptr ? dynamic_cast<Card*>(game->getChildByTag(sourceGrid + TAG_OFFSET)) : nullptr;
     if (source == nullptr) {
         return;
     }
@@ -409,20 +424,21 @@ void Card::move(int sourceGrid) {
 
 void Card::doNotMove(int sourceGrid) {
     Game* game = getGame();
-    auto* source = game != nullptr ? dynamic_cast<Card*>(game->getChildByTag(sourceGrid + TAG_OFFSET)) : nullptr;
+    auto* source =
+        game != nullptr ? dynamic_cast<Card*>(game->getChildByTag(sourceGrid + TAG_OFFSET)) : nullptr;
     if (source == nullptr) {
         return;
     }
     stopActionByTag(ACTION_BOUNCE);
     const engine::Vec2 home = game->getCardPosition(sourceGrid);
-    auto* bounce = engine::Sequence::create(
-        engine::CallFunc::create([source] { source->setLocalZOrder(Z_MOVING); }),
-        engine::MoveTo::create(0.1f, getPosition()), engine::MoveTo::create(0.1f, home),
-        engine::CallFunc::create([source] {
-            AudioManager::getInstance()->playSE("se/panel_no.mp3");
-            source->setLocalZOrder(source->getGridNo() + TAG_OFFSET);
-            source->showLabel();
-        }));
+    auto* bounce =
+        engine::Sequence::create(engine::CallFunc::create([source] { source->setLocalZOrder(Z_MOVING); }),
+                                 engine::MoveTo::create(0.1f, getPosition()),
+                                 engine::MoveTo::create(0.1f, home), engine::CallFunc::create([source] {
+                                     AudioManager::getInstance()->playSE("se/panel_no.mp3");
+                                     source->setLocalZOrder(source->getGridNo() + TAG_OFFSET);
+                                     source->showLabel();
+                                 }));
     bounce->setTag(ACTION_BOUNCE);
     source->runAction(bounce);
 }
@@ -434,7 +450,8 @@ void Card::onBlink(const std::vector<int>& grids) {
     stopActionByTag(ACTION_BLINK);
     auto* blink = engine::RepeatForever::create(engine::Sequence::create(
         engine::DelayTime::create(1.0f), engine::ScaleTo::create(0.2f, baseScale * 1.05f),
-        engine::CallFunc::create([this] { setScale(baseScale); }), engine::ScaleTo::create(0.2f, baseScale * 1.05f),
+        engine::CallFunc::create([this] { setScale(baseScale); }),
+        engine::ScaleTo::create(0.2f, baseScale * 1.05f),
         engine::CallFunc::create([this] { setScale(baseScale); })));
     blink->setTag(ACTION_BLINK);
     runAction(blink);

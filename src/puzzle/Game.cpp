@@ -67,8 +67,7 @@ bool Game::init() {
 
     auto* audio = AudioManager::getInstance();
     if (audio->getCurrentPlayFileName() != kMusic) {
-        runAction(engine::Sequence::create(MusicFade::create(1.0f, 0.0f, false),
-                                           engine::CallFunc::create([] {
+        runAction(engine::Sequence::create(MusicFade::create(1.0f, 0.0f, false), engine::CallFunc::create([] {
                                                AudioManager::getInstance()->playBGM(kMusic, true);
                                            }),
                                            MusicFade::create(1.0f, 1.0f, false)));
@@ -107,8 +106,10 @@ bool Game::init() {
     showMissionProgress();
 
     auto* dispatcher = director->getEventDispatcher();
-    bridgeListeners[0] = dispatcher->addCustomEventListener("ADOK", [this](engine::EventCustom* e) { NuvADOK(e); });
-    bridgeListeners[1] = dispatcher->addCustomEventListener("DDOK", [this](engine::EventCustom* e) { NuvADOK2(e); });
+    bridgeListeners[0] =
+        dispatcher->addCustomEventListener("ADOK", [this](engine::EventCustom* e) { NuvADOK(e); });
+    bridgeListeners[1] =
+        dispatcher->addCustomEventListener("DDOK", [this](engine::EventCustom* e) { NuvADOK2(e); });
     return true;
 }
 
@@ -119,7 +120,9 @@ void Game::initBoard() {
     deployBoard();
 }
 
-engine::Size Game::getCardSize() { return engine::Size(140, 173); }
+engine::Size Game::getCardSize() {
+    return engine::Size(140, 173);
+}
 
 float Game::getCardScale() const {
     const int n = DataManager::getInstance()->getGrid();
@@ -212,8 +215,9 @@ void Game::slideGrid(int from, int to) {
         card->showLabel();
         card->runAction(engine::Sequence::create(
             engine::CallFunc::create([card] { card->setLocalZOrder(Card::Z_MOVING); }),
-            engine::MoveTo::create(SLIDE_DELAY, getCardPosition(to)),
-            engine::CallFunc::create([card] { card->setLocalZOrder(card->getGridNo() + Card::TAG_OFFSET); })));
+            engine::MoveTo::create(SLIDE_DELAY, getCardPosition(to)), engine::CallFunc::create([card] {
+                card->setLocalZOrder(card->getGridNo() + Card::TAG_OFFSET);
+            })));
     }
     const int n = dm->getGrid();
     const int behind = dm->getFillInGrid(from, to);

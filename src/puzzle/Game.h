@@ -14,7 +14,7 @@ class EventListenerCustom;
 class Touch;
 class Event;
 enum class KeyCode;
-}
+} // namespace engine
 class Card;
 class Header;
 class Modal;

@@ -26,12 +26,13 @@ bool Information::init() {
 
 void Information::onEnter() {
     engine::Layer::onEnter();
-    addListener_ = getEventDispatcher()->addCustomEventListener(EVENT_ADD, [this](engine::EventCustom* event) {
-        const auto* entry = static_cast<const InfoEntry*>(event->getUserData());
-        if (entry != nullptr) {
-            add(entry->type, entry->text, entry->seconds);
-        }
-    });
+    addListener_ =
+        getEventDispatcher()->addCustomEventListener(EVENT_ADD, [this](engine::EventCustom* event) {
+            const auto* entry = static_cast<const InfoEntry*>(event->getUserData());
+            if (entry != nullptr) {
+                add(entry->type, entry->text, entry->seconds);
+            }
+        });
 }
 
 void Information::onExit() {
@@ -70,7 +71,8 @@ void Information::show() {
         bg->setPosition(engine::Vec2(origin.x + size.width / 2,
                                      origin.y + size.height / 2 - 250 + 70 * static_cast<float>(i)));
         addChild(bg);
-        auto* label = TranslateManager::getInstance()->getLabel(entry.text, 20, engine::Color3B(255, 251, 205));
+        auto* label =
+            TranslateManager::getInstance()->getLabel(entry.text, 20, engine::Color3B(255, 251, 205));
         const auto bgSize = bg->getContentSize();
         label->setPosition(engine::Vec2(bgSize.width / 2, bgSize.height / 2));
         bg->addChild(label);

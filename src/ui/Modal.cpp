@@ -32,7 +32,9 @@ bool Modal::init() {
     auto* listener = engine::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-    listener->onTouchEnded = [this](engine::Touch* touch, engine::Event*) { onTapEnded(touch->getLocation()); };
+    listener->onTouchEnded = [this](engine::Touch* touch, engine::Event*) {
+        onTapEnded(touch->getLocation());
+    };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
 
     auto* director = engine::Director::getInstance();
@@ -45,18 +47,19 @@ bool Modal::init() {
         texture->setLinearFilter(true);
         texture->setRepeat(true);
     }
-    auto* background = texture != nullptr
-                           ? engine::Sprite::createWithTexture(
-                                 texture, engine::Rect(0, 0, 2 * origin.x + size.width, 2 * origin.y + size.height))
-                           : engine::Sprite::create("images/window_bg2.png");
+    auto* background =
+        texture != nullptr
+            ? engine::Sprite::createWithTexture(
+                  texture, engine::Rect(0, 0, 2 * origin.x + size.width, 2 * origin.y + size.height))
+            : engine::Sprite::create("images/window_bg2.png");
     background->setPosition(engine::Vec2(origin.x + size.width / 2, origin.y + size.height / 2));
     addChild(background);
 
     childLayer_ = engine::Layer::create();
     addChild(childLayer_.get());
     childLayer_->setScale(0.5f);
-    childLayer_->runAction(engine::Sequence::create(engine::ScaleTo::create(0.05f, 1.1f),
-                                                    engine::ScaleTo::create(0.1f, 1.0f)));
+    childLayer_->runAction(
+        engine::Sequence::create(engine::ScaleTo::create(0.05f, 1.1f), engine::ScaleTo::create(0.1f, 1.0f)));
     return true;
 }
 
@@ -64,7 +67,8 @@ void Modal::createWindow(engine::Size size, bool closeButton) {
     auto* director = engine::Director::getInstance();
     const auto origin = director->getVisibleOrigin();
     const auto visible = director->getVisibleSize();
-    createWindow(size, engine::Vec2(origin.x + visible.width / 2, origin.y + visible.height / 2), closeButton);
+    createWindow(size, engine::Vec2(origin.x + visible.width / 2, origin.y + visible.height / 2),
+                 closeButton);
 }
 
 void Modal::createWindow(engine::Size size, engine::Vec2 center, bool closeButton) {
@@ -88,7 +92,8 @@ void Modal::createWindow(engine::Size size, engine::Vec2 center, bool closeButto
         return;
     }
     const float visibleWidth = engine::Director::getInstance()->getVisibleSize().width;
-    auto* menu = createCloseButton(engine::Vec2(center.x + visibleWidth / 2 - 70, center.y + size.height / 2));
+    auto* menu =
+        createCloseButton(engine::Vec2(center.x + visibleWidth / 2 - 70, center.y + size.height / 2));
     childLayer_->addChild(menu, CLOSE_BUTTON_TAG, CLOSE_BUTTON_TAG);
 }
 
@@ -99,7 +104,8 @@ engine::Node* Modal::createCloseButton(engine::Vec2 edge) {
     // Placed from the screen width, not the window's, astride the window's top edge.
     item->setPosition(engine::Vec2(edge.x, edge.y + item->getContentSize().height / 2));
     item->setScale(0.1f);
-    item->runAction(engine::Sequence::create(engine::DelayTime::create(0.2f), engine::ScaleTo::create(0.1f, 1.1f),
+    item->runAction(engine::Sequence::create(engine::DelayTime::create(0.2f),
+                                             engine::ScaleTo::create(0.1f, 1.1f),
                                              engine::ScaleTo::create(0.1f, 1.0f)));
     auto* menu = engine::Menu::create(item);
     menu->setPosition(engine::Vec2::ZERO);
@@ -112,8 +118,8 @@ void Modal::setTitle(std::string text) {
         return;
     }
     auto* label = TranslateManager::getInstance()->getLabel(text, 40, engine::Color3B(255, 251, 205));
-    label->setPosition(
-        engine::Vec2(window->getPositionX(), window->getPositionY() + window->getContentSize().height / 2 + 30));
+    label->setPosition(engine::Vec2(window->getPositionX(),
+                                    window->getPositionY() + window->getContentSize().height / 2 + 30));
     childLayer_->addChild(label);
 }
 

@@ -17,7 +17,9 @@ protected:
         dm->addCardStruct(0, type, lv);
         return Card::create(type, 0, Game::getCardSize(), 0.7f);
     }
-    static engine::Label* number(Card* c) { return dynamic_cast<engine::Label*>(c->getChildByTag(Card::NUMBER)); }
+    static engine::Label* number(Card* c) {
+        return dynamic_cast<engine::Label*>(c->getChildByTag(Card::NUMBER));
+    }
 };
 
 TEST_F(CardTest, BuildsItsPiecesByTag) {
@@ -75,11 +77,9 @@ TEST_F(CardTest, ActiveSkillsShowBoostedNumbersLarger) {
         float scale;
     };
     const std::vector<Case> cases = {
-        {CardType::WEAPON, 1, 1, 0, "65", 1.5f}, // 55 / 10 x 13
-        {CardType::WEAPON, 1, 0, 1, "55", 1.0f},
-        {CardType::ENEMY, 1, 0, 1, "30", 1.5f}, // 45 / 3 x 2
-        {CardType::ENEMY, 1, 1, 0, "45", 1.0f},
-        {CardType::SKILL, 1, 1, 1, "50", 1.0f},
+        {CardType::WEAPON, 1, 1, 0, "65", 1.5f},                                         // 55 / 10 x 13
+        {CardType::WEAPON, 1, 0, 1, "55", 1.0f}, {CardType::ENEMY, 1, 0, 1, "30", 1.5f}, // 45 / 3 x 2
+        {CardType::ENEMY, 1, 1, 0, "45", 1.0f},  {CardType::SKILL, 1, 1, 1, "50", 1.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -131,7 +131,8 @@ TEST_F(CardTest, MergeSoundAndEffectByKinds) {
 TEST_F(CardTest, MergedTargetStopsStandingForItsCell) {
     // Nothing behind cell 2, so input is free 0.1 s after the merge, while the
     // old target panel still shrinks in cell 7 until 0.21 s.
-    startGame(enemiesWith({{2, {CardType::WEAPON, 1}}, {7, {CardType::WEAPON, 1}}, {6, {CardType::WEAPON, 2}}}));
+    startGame(
+        enemiesWith({{2, {CardType::WEAPON, 1}}, {7, {CardType::WEAPON, 1}}, {6, {CardType::WEAPON, 2}}}));
     Card* target = card(7);
     target->retain();
     drag({at(2), at(7)});
@@ -153,9 +154,15 @@ TEST_F(CardTest, MergedTargetStopsStandingForItsCell) {
 TEST_F(CardTest, TutorialStepAdvancesOnItsRefusedDrag) {
     dm->setTutorialState(7);
     dm->setGrid(3);
-    layBoard({{CardType::ENEMY, 2, 0}, {CardType::WEAPON, 1, 1}, {CardType::WEAPON, 1, 2},
-              {CardType::ENEMY, 1, 3}, {CardType::WEAPON, 1, 4}, {CardType::SKILL, 1, 5},
-              {CardType::ENEMY, 1, 6}, {CardType::SKILL, 1, 7}, {CardType::ENEMY, 1, 8}},
+    layBoard({{CardType::ENEMY, 2, 0},
+              {CardType::WEAPON, 1, 1},
+              {CardType::WEAPON, 1, 2},
+              {CardType::ENEMY, 1, 3},
+              {CardType::WEAPON, 1, 4},
+              {CardType::SKILL, 1, 5},
+              {CardType::ENEMY, 1, 6},
+              {CardType::SKILL, 1, 7},
+              {CardType::ENEMY, 1, 8}},
              1);
     game = Game::scene();
     runScene(game);

@@ -24,8 +24,8 @@ TEST_F(GameTest, FiveByFiveHoneycombGeometry) {
         float dx, dy;
     };
     // Columns 112 apart, rows 125.1 apart, odd columns 62.55 lower.
-    for (const Case& c : {Case{0, -224, 350.2f}, Case{1, -112, 287.65f}, Case{12, 0, 100}, Case{23, 112, -212.75f},
-                          Case{24, 224, -150.2f}}) {
+    for (const Case& c : {Case{0, -224, 350.2f}, Case{1, -112, 287.65f}, Case{12, 0, 100},
+                          Case{23, 112, -212.75f}, Case{24, 224, -150.2f}}) {
         EXPECT_TRUE(game->getCardPosition(c.grid).fuzzyEquals(centre + engine::Vec2(c.dx, c.dy), 0.01f))
             << "cell " << c.grid;
     }
@@ -256,7 +256,8 @@ TEST_F(GameTest, SetUpFadesToItsMusicOnlyWhenAnotherTrackIsCurrent) {
         EXPECT_EQ(game->getName(), "GameScene");
         advance(2.1f);
         const bool changed = current != "bgm/main.mp3";
-        EXPECT_EQ(*sounds, changed ? std::vector<std::string>{"music:bgm/main.mp3"} : std::vector<std::string>{});
+        EXPECT_EQ(*sounds,
+                  changed ? std::vector<std::string>{"music:bgm/main.mp3"} : std::vector<std::string>{});
         EXPECT_EQ(AudioManager::getInstance()->getCurrentPlayFileName(), "bgm/main.mp3");
         engine::Director::resetInstance();
     }
@@ -330,9 +331,8 @@ class BackKeyTest : public BoardTest {
 protected:
     void SetUp() override {
         BoardTest::SetUp();
-        Nuvmanager::getInstance()->setActivityStandIn([this](const std::string& command) {
-            commands.push_back(command);
-        });
+        Nuvmanager::getInstance()->setActivityStandIn(
+            [this](const std::string& command) { commands.push_back(command); });
         Nuvmanager::getInstance()->setNativeQuitFlg(false);
     }
     void TearDown() override {

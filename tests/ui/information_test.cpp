@@ -89,8 +89,10 @@ TEST_F(InformationTest, ZeroSecondsIsDrawnOnceAndGoneNextFrame) {
 TEST_F(InformationTest, DiamondNoticeRefreshesTheHeaderOnEveryRedraw) {
     std::vector<std::string> events;
     auto* dispatcher = director()->getEventDispatcher();
-    dispatcher->addCustomEventListener("showDiamond", [&](engine::EventCustom*) { events.push_back("show"); });
-    dispatcher->addCustomEventListener("hideDiamond", [&](engine::EventCustom*) { events.push_back("hide"); });
+    dispatcher->addCustomEventListener("showDiamond",
+                                       [&](engine::EventCustom*) { events.push_back("show"); });
+    dispatcher->addCustomEventListener("hideDiamond",
+                                       [&](engine::EventCustom*) { events.push_back("hide"); });
 
     info->add(Information::TYPE_DIAMOND, "+10", 1.0f);
     info->add(2, "note", 0.5f);
