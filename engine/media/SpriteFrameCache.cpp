@@ -17,6 +17,15 @@ std::string folderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+bool readListText(const std::string& plist, std::string& xml) {
+  const std::string path = media_detail::resolveAssetPath(plist);
+  if (path.empty() || !media_detail::readWholeFile(path, xml)) {
+    logLine("frame list not found: '%s'", plist.c_str());
+    return false;
+  }
+  return true;
+}
+
 std::string withPngExtension(const std::string& plist) {
   const auto dot = plist.find_last_of('.');
   const auto slash = plist.find_last_of('/');
@@ -40,24 +49,14 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile) {
   if (isSpriteFramesWithFileLoaded(plist)) return true;
-  const std::string path = media_detail::resolveAssetPath(plist);
   std::string xml;
-  if (path.empty() || !media_detail::readWholeFile(path, xml)) {
-    logLine("frame list not found: '%s'", plist.c_str());
-    return false;
-  }
-  return addFromText(plist, xml, nullptr, textureFile);
+  return readListText(plist, xml) && addFromText(plist, xml, nullptr, textureFile);
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture* texture) {
   if (isSpriteFramesWithFileLoaded(plist)) return true;
-  const std::string path = media_detail::resolveAssetPath(plist);
   std::string xml;
-  if (path.empty() || !media_detail::readWholeFile(path, xml)) {
-    logLine("frame list not found: '%s'", plist.c_str());
-    return false;
-  }
-  return addFromText(plist, xml, texture, std::string());
+  return readListText(plist, xml) && addFromText(plist, xml, texture, std::string());
 }
 
 bool SpriteFrameCache::addFromText(const std::string& plist, const std::string& xml, Texture* texture,
