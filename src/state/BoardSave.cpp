@@ -6,18 +6,9 @@
 
 #include <sqlite3.h>
 
-#include <cstdio>
 #include <string>
 
-namespace {
-
-std::string indexed(const char* format, int i) {
-    char key[64];
-    std::snprintf(key, sizeof key, format, i);
-    return key;
-}
-
-} // namespace
+using save_db::indexedKey;
 
 void DataManager::initBoardDB() {
     if (save_state::writesBlocked) {
@@ -27,11 +18,7 @@ void DataManager::initBoardDB() {
     if (handle == nullptr) {
         return;
     }
-    char* error = nullptr;
-    if (sqlite3_exec(handle, "DROP TABLE IF EXISTS board", nullptr, nullptr, &error) != SQLITE_OK) {
-        std::printf("%s\n", error != nullptr ? error : sqlite3_errmsg(handle));
-        sqlite3_free(error);
-    }
+    save_db::exec(handle, "DROP TABLE IF EXISTS board");
     save_db::exec(handle, save_db::kCreateBoard);
     save_db::close(handle);
 }
@@ -41,13 +28,13 @@ std::vector<keyValue> DataManager::getSaveBoardData() {
     rows.reserve(board.size() * 3 + KILL_HISTORY_SIZE);
     for (std::size_t i = 0; i < board.size(); ++i) {
         const int index = static_cast<int>(i);
-        rows.push_back({indexed("_boardData_type_%d", index), std::to_string(static_cast<int>(board[i].type))});
-        rows.push_back({indexed("_boardData_lv_%d", index), std::to_string(board[i].lv)});
-        rows.push_back({indexed("_boardData_gridNo_%d", index), std::to_string(board[i].gridNo)});
+        rows.push_back({indexedKey("_boardData_type_%d", index), std::to_string(static_cast<int>(board[i].type))});
+        rows.push_back({indexedKey("_boardData_lv_%d", index), std::to_string(board[i].lv)});
+        rows.push_back({indexedKey("_boardData_gridNo_%d", index), std::to_string(board[i].gridNo)});
     }
     for (int j = 0; j < KILL_HISTORY_SIZE; ++j) {
         const std::size_t k = static_cast<std::size_t>(j);
-        rows.push_back({indexed("_killHistory_%d", j), k < killHistory.size() ? std::to_string(killHistory[k]) : "0"});
+        rows.push_back({indexedKey("_killHistory_%d", j), k < killHistory.size() ? std::to_string(killHistory[k]) : "0"});
     }
     return rows;
 }
@@ -73,12 +60,12 @@ void DataManager::loadBoardData() {
     const int cells = grid * grid;
     std::vector<save_guards::RawRecord> records;
     for (int i = 0; i < cells; ++i) {
-        const int lv = toInt(getSqliteValue(indexed("_boardData_lv_%d", i).c_str(), "0", "board"));
+        const int lv = toInt(getSqliteValue(indexedKey("_boardData_lv_%d", i).c_str(), "0", "board"));
         if (lv == 0) {
             break;
         }
-        const int type = toInt(getSqliteValue(indexed("_boardData_type_%d", i).c_str(), "0", "board"));
-        const int gridNo = toInt(getSqliteValue(indexed("_boardData_gridNo_%d", i).c_str(), "0", "board"));
+        const int type = toInt(getSqliteValue(indexedKey("_boardData_type_%d", i).c_str(), "0", "board"));
+        const int gridNo = toInt(getSqliteValue(indexedKey("_boardData_gridNo_%d", i).c_str(), "0", "board"));
         records.push_back({type, lv, gridNo});
     }
     if (records.empty()) {
@@ -95,7 +82,7 @@ void DataManager::loadBoardData() {
     }
     killHistory.clear();
     for (int j = 0; j < KILL_HISTORY_SIZE; ++j) {
-        const int lv = toInt(getSqliteValue(indexed("_killHistory_%d", j).c_str(), "0", "board"));
+        const int lv = toInt(getSqliteValue(indexedKey("_killHistory_%d", j).c_str(), "0", "board"));
         if (lv <= 0) {
             break;
         }

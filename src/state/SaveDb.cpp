@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -84,6 +85,12 @@ bool exec(sqlite3* db, const char* sql) {
         return false;
     }
     return true;
+}
+
+std::string indexedKey(const char* format, int i) {
+    char key[64];
+    std::snprintf(key, sizeof key, format, i);
+    return key;
 }
 
 bool tableExists(sqlite3* db, const char* table) {

@@ -25,6 +25,8 @@ void close(sqlite3* db);
 // Runs SQL without results; one log line when it fails.
 bool exec(sqlite3* db, const char* sql);
 bool tableExists(sqlite3* db, const char* table);
+// The key of the i-th row of a list, as format "_unitLvs_%d" names it.
+std::string indexedKey(const char* format, int i);
 
 enum class Health {
     Readable,

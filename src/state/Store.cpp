@@ -18,12 +18,7 @@ bool writesBlocked = false;
 namespace {
 
 using engine::io_detail::logLine;
-
-std::string indexed(const char* format, int i) {
-    char key[64];
-    std::snprintf(key, sizeof key, format, i);
-    return key;
-}
+using save_db::indexedKey;
 
 // Keeps a damaged file, and its journal, under a name nothing will open again.
 bool moveAside(const std::string& path) {
@@ -186,7 +181,7 @@ void DataManager::load() {
     unitImageTypes.clear();
     unitSlots.clear();
     for (int i = 0; i < UNIT_COUNT; ++i) {
-        const std::string lvKey = indexed("_unitLvs_%d", i);
+        const std::string lvKey = indexedKey("_unitLvs_%d", i);
         int lv = toInt(text(lvKey, "0"));
         if (!save_guards::isUnitLv(lv)) {
             refuse(lvKey);
@@ -196,7 +191,7 @@ void DataManager::load() {
             lv = 1;
         }
         unitLvs.push_back(lv);
-        const std::string imageKey = indexed("_unitImageTypes_%d", i);
+        const std::string imageKey = indexedKey("_unitImageTypes_%d", i);
         int image = toInt(text(imageKey, "0"));
         if (!save_guards::isUnitImageType(image)) {
             refuse(imageKey);
@@ -206,12 +201,12 @@ void DataManager::load() {
     }
     std::vector<int> slots;
     for (int i = 0; i < SLOT_COUNT; ++i) {
-        slots.push_back(toInt(text(indexed("_unitSlots_%d", i), "-1")));
+        slots.push_back(toInt(text(indexedKey("_unitSlots_%d", i), "-1")));
     }
     const std::vector<int> checked = save_guards::refuseBadSlots(slots);
     for (int i = 0; i < SLOT_COUNT; ++i) {
         if (checked[i] != slots[i]) {
-            refuse(indexed("_unitSlots_%d", i));
+            refuse(indexedKey("_unitSlots_%d", i));
         }
     }
     unitSlots = checked;
@@ -288,12 +283,12 @@ std::vector<keyValue> DataManager::getSaveData() {
     add("_missionReceived", std::to_string(missionReceived));
     for (int i = 0; i < UNIT_COUNT; ++i) {
         const std::size_t u = static_cast<std::size_t>(i);
-        add(indexed("_unitLvs_%d", i), std::to_string(u < unitLvs.size() ? unitLvs[u] : 0));
-        add(indexed("_unitImageTypes_%d", i), std::to_string(u < unitImageTypes.size() ? unitImageTypes[u] : 0));
+        add(indexedKey("_unitLvs_%d", i), std::to_string(u < unitLvs.size() ? unitLvs[u] : 0));
+        add(indexedKey("_unitImageTypes_%d", i), std::to_string(u < unitImageTypes.size() ? unitImageTypes[u] : 0));
     }
     for (int i = 0; i < SLOT_COUNT; ++i) {
         const std::size_t s = static_cast<std::size_t>(i);
-        add(indexed("_unitSlots_%d", i), std::to_string(s < unitSlots.size() ? unitSlots[s] : -1));
+        add(indexedKey("_unitSlots_%d", i), std::to_string(s < unitSlots.size() ? unitSlots[s] : -1));
     }
     return rows;
 }
