@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -49,6 +50,18 @@ protected:
         int framesWhileWaiting = 0;
     };
 
+    // Steps frames, as the engine loop does, until `done` or the time is up; the number of frames stepped.
+    static int stepFramesUntil(const std::function<bool()>& done, double timeoutSeconds = 10.0) {
+        int frames = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            engine::Director::getInstance()->step(1.0f / 30.0f);
+            ++frames;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return frames;
+    }
+
     // Starts a check against `url` and steps frames, as the engine loop does, until the answer comes.
     static Outcome checkAgainst(const std::string& url, double timeoutSeconds = 10.0) {
         Outcome outcome;
@@ -60,12 +73,7 @@ protected:
             outcome.calledOffTheMainThread |= std::this_thread::get_id() != mainThread;
         });
         outcome.calledInsideCheck = !outcome.results.empty();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
-        while (outcome.results.empty() && std::chrono::steady_clock::now() < deadline) {
-            engine::Director::getInstance()->step(1.0f / 30.0f);
-            ++outcome.framesWhileWaiting;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        outcome.framesWhileWaiting = stepFramesUntil([&outcome] { return !outcome.results.empty(); }, timeoutSeconds);
         // A few more frames: a second delivery would show here.
         for (int i = 0; i < 3; ++i) {
             engine::Director::getInstance()->step(1.0f / 30.0f);
@@ -140,11 +148,7 @@ TEST_F(DeviceTimeCheckerTest, DeviceTimeIsReadWhenTheAnswerArrives) {
     std::optional<DeviceTimeCheckerResult> result;
     checker->check([&result](DeviceTimeCheckerResult r) { result = r; });
     clock.advance(400); // the device clock moves on while the request runs
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!result && std::chrono::steady_clock::now() < deadline) {
-        engine::Director::getInstance()->step(1.0f / 30.0f);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    stepFramesUntil([&result] { return result.has_value(); });
     EXPECT_EQ(result, DeviceTimeCheckerResult::TIME_MISMATCH);
 }
 
@@ -178,11 +182,7 @@ TEST_F(DeviceTimeCheckerTest, SecondCheckBeforeTheAnswerTakesBothAnswers) {
     int second = 0;
     checker->check([&first](DeviceTimeCheckerResult) { ++first; });
     checker->check([&second](DeviceTimeCheckerResult) { ++second; });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (second < 2 && std::chrono::steady_clock::now() < deadline) {
-        engine::Director::getInstance()->step(1.0f / 30.0f);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    stepFramesUntil([&second] { return second >= 2; });
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 2);
 }
@@ -197,11 +197,7 @@ TEST_F(DeviceTimeCheckerTest, CallbackMayStartTheNextCheck) {
         results.push_back(r);
         checker->check([&results](DeviceTimeCheckerResult again) { results.push_back(again); });
     });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (results.size() < 2 && std::chrono::steady_clock::now() < deadline) {
-        engine::Director::getInstance()->step(1.0f / 30.0f);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    stepFramesUntil([&results] { return results.size() >= 2; });
     EXPECT_EQ(results, (std::vector<DeviceTimeCheckerResult>{DeviceTimeCheckerResult::OK, DeviceTimeCheckerResult::OK}));
 }
 
