@@ -17,174 +17,200 @@ namespace engine {
 namespace {
 
 KeyCode keyOf(SDL_Keycode k) {
-  switch (k) {
+    switch (k) {
     case SDLK_ESCAPE:
     case SDLK_BACKSPACE:
     case SDLK_AC_BACK:
-      return KeyCode::Back;
+        return KeyCode::Back;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-      return KeyCode::Enter;
+        return KeyCode::Enter;
     case SDLK_SPACE:
-      return KeyCode::Space;
+        return KeyCode::Space;
     case SDLK_LEFT:
-      return KeyCode::Left;
+        return KeyCode::Left;
     case SDLK_RIGHT:
-      return KeyCode::Right;
+        return KeyCode::Right;
     case SDLK_UP:
-      return KeyCode::Up;
+        return KeyCode::Up;
     case SDLK_DOWN:
-      return KeyCode::Down;
+        return KeyCode::Down;
     case SDLK_MENU:
-      return KeyCode::Menu;
+        return KeyCode::Menu;
     case SDLK_TAB:
-      return KeyCode::Tab;
+        return KeyCode::Tab;
     default:
-      return KeyCode::Other;
-  }
+        return KeyCode::Other;
+    }
 }
 
-}  // namespace
+} // namespace
 
 SdlView::SdlView() = default;
 SdlView::~SdlView() = default;
 
 SdlView* SdlView::create(const std::string& title, float frameWidth, float frameHeight, bool headless) {
-  if (headless && !std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-  const int w = static_cast<int>(frameWidth), h = static_cast<int>(frameHeight);
-  if (!media_detail::openWindow(title, w, h, true, !headless)) return nullptr;
-  auto* v = new SdlView();
-  v->setViewName(title);
-  const char* driver = SDL_GetCurrentVideoDriver();
-  v->headless_ = headless || (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0));
-  v->canvas_ = std::make_unique<SdlCanvas>();
-  int ow = w, oh = h;
-  if (v->headless_)
-    v->resizeBaseTarget(w, h);
-  else
-    SDL_GetRendererOutputSize(media_detail::backend().renderer, &ow, &oh);
-  v->View::setFrameSize(static_cast<float>(ow), static_cast<float>(oh));
-  v->autorelease();
-  return v;
+    if (headless && !std::getenv("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    const int w = static_cast<int>(frameWidth), h = static_cast<int>(frameHeight);
+    if (!media_detail::openWindow(title, w, h, true, !headless))
+        return nullptr;
+    auto* v = new SdlView();
+    v->setViewName(title);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    v->headless_ =
+        headless || (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0));
+    v->canvas_ = std::make_unique<SdlCanvas>();
+    int ow = w, oh = h;
+    if (v->headless_)
+        v->resizeBaseTarget(w, h);
+    else
+        SDL_GetRendererOutputSize(media_detail::backend().renderer, &ow, &oh);
+    v->View::setFrameSize(static_cast<float>(ow), static_cast<float>(oh));
+    v->autorelease();
+    return v;
 }
 
 void SdlView::resizeBaseTarget(int width, int height) {
-  if (base_ && base_->width() == width && base_->height() == height) return;
-  Texture* t = Texture::createTarget(std::max(1, width), std::max(1, height));
-  base_ = t;
-  canvas_->setBaseTarget(t);
+    if (base_ && base_->width() == width && base_->height() == height)
+        return;
+    Texture* t = Texture::createTarget(std::max(1, width), std::max(1, height));
+    base_ = t;
+    canvas_->setBaseTarget(t);
 }
 
 void SdlView::setFrameSize(float width, float height) {
-  if (headless_) {
-    resizeBaseTarget(static_cast<int>(width), static_cast<int>(height));
-    View::setFrameSize(width, height);
-    return;
-  }
-  if (SDL_Window* win = media_detail::backend().window) {
-    SDL_SetWindowSize(win, static_cast<int>(width), static_cast<int>(height));
-    SDL_PumpEvents();
-    SDL_RenderSetViewport(media_detail::backend().renderer, nullptr);
-    int ow = 0, oh = 0;
-    if (SDL_GetRendererOutputSize(media_detail::backend().renderer, &ow, &oh) == 0 && ow > 0 && oh > 0) {
-      View::setFrameSize(static_cast<float>(ow), static_cast<float>(oh));
-      return;
+    if (headless_) {
+        resizeBaseTarget(static_cast<int>(width), static_cast<int>(height));
+        View::setFrameSize(width, height);
+        return;
     }
-  }
-  View::setFrameSize(width, height);
+    if (SDL_Window* win = media_detail::backend().window) {
+        SDL_SetWindowSize(win, static_cast<int>(width), static_cast<int>(height));
+        SDL_PumpEvents();
+        SDL_RenderSetViewport(media_detail::backend().renderer, nullptr);
+        int ow = 0, oh = 0;
+        if (SDL_GetRendererOutputSize(media_detail::backend().renderer, &ow, &oh) == 0 && ow > 0 && oh > 0) {
+            View::setFrameSize(static_cast<float>(ow), static_cast<float>(oh));
+            return;
+        }
+    }
+    View::setFrameSize(width, height);
 }
 
-Canvas* SdlView::getCanvas() { return canvas_.get(); }
+Canvas* SdlView::getCanvas() {
+    return canvas_.get();
+}
 
-const std::string& SdlView::getRendererName() const { return media_detail::backend().rendererName; }
+const std::string& SdlView::getRendererName() const {
+    return media_detail::backend().rendererName;
+}
 
 void SdlView::setBackground(bool background) {
-  if (background == background_) return;
-  background_ = background;
-  if (backgroundHandler_) {
-    backgroundHandler_(background);
-  } else if (Application* app = Application::getInstance()) {
-    if (background)
-      app->enterBackground();
-    else
-      app->enterForeground();
-  }
+    if (background == background_)
+        return;
+    background_ = background;
+    if (backgroundHandler_) {
+        backgroundHandler_(background);
+    } else if (Application* app = Application::getInstance()) {
+        if (background)
+            app->enterBackground();
+        else
+            app->enterForeground();
+    }
 }
 
 void SdlView::pollEvents() {
-  Director* d = Director::getInstance();
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) {
-    switch (e.type) {
-      case SDL_QUIT:
-        closed_ = true;
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT && !touching_) {
-          touching_ = true;
-          d->injectScreenTouchBegan(0, Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-        }
-        break;
-      case SDL_MOUSEMOTION:
-        if (touching_) d->injectScreenTouchMoved(0, Vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
-        break;
-      case SDL_MOUSEBUTTONUP:
-        if (e.button.button == SDL_BUTTON_LEFT && touching_) {
-          touching_ = false;
-          d->injectScreenTouchEnded(0, Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-        }
-        break;
-      case SDL_KEYDOWN:
-        if (!e.key.repeat) d->injectKeyPressed(keyOf(e.key.keysym.sym));
-        break;
-      case SDL_KEYUP:
-        d->injectKeyReleased(keyOf(e.key.keysym.sym));
-        break;
-      case SDL_WINDOWEVENT:
-        switch (e.window.event) {
-          case SDL_WINDOWEVENT_MINIMIZED:
-          case SDL_WINDOWEVENT_HIDDEN:
-          case SDL_WINDOWEVENT_FOCUS_LOST:
-            // A touch in progress cannot end while the window is away.
-            if (touching_) {
-              touching_ = false;
-              d->injectTouchCancelled(0, Vec2::ZERO);
-            }
-            if (!headless_ || e.window.event != SDL_WINDOWEVENT_HIDDEN) setBackground(true);
-            break;
-          case SDL_WINDOWEVENT_RESTORED:
-          case SDL_WINDOWEVENT_SHOWN:
-          case SDL_WINDOWEVENT_FOCUS_GAINED:
-            setBackground(false);
-            break;
-          case SDL_WINDOWEVENT_SIZE_CHANGED: {
-            if (headless_) break;  // the frame is the base target's size
-            int ow = e.window.data1, oh = e.window.data2;
-            SDL_GetRendererOutputSize(media_detail::backend().renderer, &ow, &oh);
-            View::setFrameSize(static_cast<float>(ow), static_cast<float>(oh));
-            break;
-          }
-          case SDL_WINDOWEVENT_CLOSE:
+    Director* d = Director::getInstance();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
             closed_ = true;
             break;
-          default:
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT && !touching_) {
+                touching_ = true;
+                d->injectScreenTouchBegan(
+                    0, Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (touching_)
+                d->injectScreenTouchMoved(
+                    0, Vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && touching_) {
+                touching_ = false;
+                d->injectScreenTouchEnded(
+                    0, Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (!e.key.repeat)
+                d->injectKeyPressed(keyOf(e.key.keysym.sym));
+            break;
+        case SDL_KEYUP:
+            d->injectKeyReleased(keyOf(e.key.keysym.sym));
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN:
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                // A touch in progress cannot end while the window is away.
+                if (touching_) {
+                    touching_ = false;
+                    d->injectTouchCancelled(0, Vec2::ZERO);
+                }
+                if (!headless_ || e.window.event != SDL_WINDOWEVENT_HIDDEN)
+                    setBackground(true);
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                setBackground(false);
+                break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                if (headless_)
+                    break; // the frame is the base target's size
+                int ow = e.window.data1, oh = e.window.data2;
+                SDL_GetRendererOutputSize(media_detail::backend().renderer, &ow, &oh);
+                View::setFrameSize(static_cast<float>(ow), static_cast<float>(oh));
+                break;
+            }
+            case SDL_WINDOWEVENT_CLOSE:
+                closed_ = true;
+                break;
+            default:
+                break;
+            }
+            break;
+        default:
             break;
         }
-        break;
-      default:
-        break;
     }
-  }
 }
 
 void SdlView::present() {
-  SDL_Renderer* r = media_detail::backend().renderer;
-  if (!r) return;
-  // Headless frames stay in the base target; there is no window to show them in.
-  if (headless_)
+    SDL_Renderer* r = media_detail::backend().renderer;
+    if (!r)
+        return;
+    if (!headless_) {
+        SDL_RenderPresent(r);
+        return;
+    }
+    // Headless frames stay in the base target. A swap of the hidden surface is a no-op,
+    // so the frame is finished by hand; otherwise the GL driver keeps every frame's
+    // commands queued and memory grows by about a megabyte a frame.
     SDL_RenderFlush(r);
-  else
-    SDL_RenderPresent(r);
+    if (SDL_GL_GetCurrentContext() != nullptr) {
+        using GlFinish = void (*)();
+        static const auto glFinishFn = reinterpret_cast<GlFinish>(SDL_GL_GetProcAddress("glFinish"));
+        if (glFinishFn)
+            glFinishFn();
+    }
 }
 
-}  // namespace engine
+} // namespace engine
