@@ -107,7 +107,8 @@ struct HttpClient::Impl {
 };
 
 HttpClient* HttpClient::getInstance() {
-    static HttpClient* client = new HttpClient; // never destroyed: its worker may still be in a transfer at exit
+    static HttpClient* client =
+        new HttpClient; // never destroyed: its worker may still be in a transfer at exit
     return client;
 }
 
@@ -116,10 +117,18 @@ HttpClient::HttpClient() : impl_(new Impl) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
 }
 
-void HttpClient::setTimeoutForConnect(int seconds) { impl_->connectTimeout = seconds; }
-int HttpClient::getTimeoutForConnect() const { return impl_->connectTimeout; }
-void HttpClient::setTimeoutForRead(int seconds) { impl_->readTimeout = seconds; }
-int HttpClient::getTimeoutForRead() const { return impl_->readTimeout; }
+void HttpClient::setTimeoutForConnect(int seconds) {
+    impl_->connectTimeout = seconds;
+}
+int HttpClient::getTimeoutForConnect() const {
+    return impl_->connectTimeout;
+}
+void HttpClient::setTimeoutForRead(int seconds) {
+    impl_->readTimeout = seconds;
+}
+int HttpClient::getTimeoutForRead() const {
+    return impl_->readTimeout;
+}
 
 void HttpClient::send(HttpRequest request) {
     std::lock_guard<std::mutex> lock(impl_->mutex);

@@ -23,7 +23,7 @@ struct HttpRequest {
     std::string url;                  // http:// or https:// only
     std::vector<std::string> headers; // "Name: value" lines
     std::string tag;
-    Callback onResponse;              // runs on the engine thread
+    Callback onResponse; // runs on the engine thread
 };
 
 // One shared client: requests run one after another on a worker thread and

@@ -32,7 +32,9 @@ void detachThread(void*) {
     }
 }
 
-void makeDetachKey() { pthread_key_create(&g_detachKey, detachThread); }
+void makeDetachKey() {
+    pthread_key_create(&g_detachKey, detachThread);
+}
 
 jclass cachedClass(JNIEnv* env, const char* className) {
     ClassCache& cache = classCache();
@@ -48,7 +50,9 @@ void JniHelper::setJavaVM(JavaVM* vm) {
     g_vm = vm;
 }
 
-JavaVM* JniHelper::getJavaVM() { return g_vm.load(); }
+JavaVM* JniHelper::getJavaVM() {
+    return g_vm.load();
+}
 
 JNIEnv* JniHelper::getEnv() {
     JavaVM* vm = g_vm.load();

@@ -55,7 +55,9 @@ bool parseReal(const std::string& text, double& out) {
     return true;
 }
 
-bool isElement(const pugi::xml_node& n) { return n.type() == pugi::node_element; }
+bool isElement(const pugi::xml_node& n) {
+    return n.type() == pugi::node_element;
+}
 
 struct Parser {
     std::string error;
@@ -66,7 +68,8 @@ struct Parser {
             return std::nullopt;
         }
         const char* name = node.name();
-        if (std::strcmp(name, "string") == 0 || std::strcmp(name, "data") == 0 || std::strcmp(name, "date") == 0) {
+        if (std::strcmp(name, "string") == 0 || std::strcmp(name, "data") == 0 ||
+            std::strcmp(name, "date") == 0) {
             return PlistValue::string(node.text().get());
         }
         if (std::strcmp(name, "integer") == 0) {
@@ -246,7 +249,9 @@ std::int64_t PlistValue::asInt64() const {
     }
 }
 
-int PlistValue::asInt() const { return static_cast<int>(asInt64()); }
+int PlistValue::asInt() const {
+    return static_cast<int>(asInt64());
+}
 
 double PlistValue::asDouble() const {
     switch (type_) {
@@ -278,9 +283,13 @@ bool PlistValue::asBool() const {
     }
 }
 
-const PlistValue::Array& PlistValue::asArray() const { return type_ == Type::Array ? array_ : kEmptyArray; }
+const PlistValue::Array& PlistValue::asArray() const {
+    return type_ == Type::Array ? array_ : kEmptyArray;
+}
 
-const PlistValue::Dict& PlistValue::asDict() const { return type_ == Type::Dict ? dict_ : kEmptyDict; }
+const PlistValue::Dict& PlistValue::asDict() const {
+    return type_ == Type::Dict ? dict_ : kEmptyDict;
+}
 
 const PlistValue* PlistValue::find(const std::string& key) const {
     if (type_ != Type::Dict) {
@@ -290,7 +299,9 @@ const PlistValue* PlistValue::find(const std::string& key) const {
     return it == dict_.end() ? nullptr : &it->second;
 }
 
-std::optional<PlistValue> Plist::parse(std::string_view xml) { return parseNamed(xml, "text"); }
+std::optional<PlistValue> Plist::parse(std::string_view xml) {
+    return parseNamed(xml, "text");
+}
 
 std::optional<PlistValue> Plist::readFile(const std::string& name) {
     std::optional<std::string> text = FileUtils::getInstance().getStringFromFile(name);

@@ -10,36 +10,42 @@
 namespace engine {
 
 Image::Pixel Image::at(int x, int y) const {
-  if (x < 0 || y < 0 || x >= width || y >= height) return {};
-  const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
-  return {p[0], p[1], p[2], p[3]};
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return {};
+    const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
 }
 
 bool Image::savePng(const std::string& path) const {
-  if (empty()) return false;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), width, height, 32,
-                                                      width * 4, SDL_PIXELFORMAT_ABGR8888);
-  if (!s) return false;
-  const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-  if (!ok) media_detail::logLine("cannot write picture '%s' (%s)", path.c_str(), IMG_GetError());
-  SDL_FreeSurface(s);
-  return ok;
+    if (empty())
+        return false;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), width, height, 32,
+                                                        width * 4, SDL_PIXELFORMAT_ABGR8888);
+    if (!s)
+        return false;
+    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    if (!ok)
+        media_detail::logLine("cannot write picture '%s' (%s)", path.c_str(), IMG_GetError());
+    SDL_FreeSurface(s);
+    return ok;
 }
 
 bool Image::load(const std::string& path) {
-  SDL_Surface* raw = IMG_Load(path.c_str());
-  if (!raw) return false;
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0);
-  SDL_FreeSurface(raw);
-  if (!s) return false;
-  width = s->w;
-  height = s->h;
-  rgba.resize(static_cast<size_t>(width) * height * 4);
-  for (int y = 0; y < height; ++y)
-    std::memcpy(&rgba[static_cast<size_t>(y) * width * 4], static_cast<uint8_t*>(s->pixels) + y * s->pitch,
-                static_cast<size_t>(width) * 4);
-  SDL_FreeSurface(s);
-  return true;
+    SDL_Surface* raw = IMG_Load(path.c_str());
+    if (!raw)
+        return false;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(raw);
+    if (!s)
+        return false;
+    width = s->w;
+    height = s->h;
+    rgba.resize(static_cast<size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&rgba[static_cast<size_t>(y) * width * 4],
+                    static_cast<uint8_t*>(s->pixels) + y * s->pitch, static_cast<size_t>(width) * 4);
+    SDL_FreeSurface(s);
+    return true;
 }
 
-}  // namespace engine
+} // namespace engine

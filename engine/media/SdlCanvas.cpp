@@ -15,250 +15,276 @@ namespace engine {
 using media_detail::logLine;
 
 struct SdlCanvas::Batch {
-  const Texture* texture = nullptr;
-  BlendMode blend = BlendMode::Alpha;
-  int mask = 0;  // 1 keep under the mask, 2 remove under it
-  std::vector<SDL_Vertex> vertices;
-  std::vector<int> indices;
+    const Texture* texture = nullptr;
+    BlendMode blend = BlendMode::Alpha;
+    int mask = 0; // 1 keep under the mask, 2 remove under it
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
 };
 
 namespace {
 
 SDL_BlendMode sdlBlend(BlendMode mode) {
-  switch (mode) {
+    switch (mode) {
     case BlendMode::Alpha:
-      return SDL_BLENDMODE_BLEND;
+        return SDL_BLENDMODE_BLEND;
     case BlendMode::Additive:
-      return SDL_BLENDMODE_ADD;
+        return SDL_BLENDMODE_ADD;
     case BlendMode::Multiply:
-      return SDL_BLENDMODE_MUL;
+        return SDL_BLENDMODE_MUL;
     case BlendMode::Screen: {
-      // The software renderer refuses composed modes; additive is its nearest look.
-      if (media_detail::isSoftwareRenderer()) return SDL_BLENDMODE_ADD;
-      static const SDL_BlendMode screen = SDL_ComposeCustomBlendMode(
-          SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
-          SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
-      return screen;
+        // The software renderer refuses composed modes; additive is its nearest look.
+        if (media_detail::isSoftwareRenderer())
+            return SDL_BLENDMODE_ADD;
+        static const SDL_BlendMode screen = SDL_ComposeCustomBlendMode(
+            SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR, SDL_BLENDOPERATION_ADD,
+            SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+        return screen;
     }
     case BlendMode::Premultiplied: {
-      if (media_detail::isSoftwareRenderer()) return SDL_BLENDMODE_BLEND;
-      static const SDL_BlendMode premultiplied = SDL_ComposeCustomBlendMode(
-          SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
-          SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
-      return premultiplied;
+        if (media_detail::isSoftwareRenderer())
+            return SDL_BLENDMODE_BLEND;
+        static const SDL_BlendMode premultiplied = SDL_ComposeCustomBlendMode(
+            SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+            SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+        return premultiplied;
     }
-  }
-  return SDL_BLENDMODE_BLEND;
+    }
+    return SDL_BLENDMODE_BLEND;
 }
 
-}  // namespace
+} // namespace
 
 SdlCanvas::SdlCanvas() : batch_(std::make_unique<Batch>()) {}
 SdlCanvas::~SdlCanvas() = default;
 
 void SdlCanvas::setBaseTarget(Texture* target) {
-  flush();
-  base_ = target && target->isRenderTarget() ? target : nullptr;
+    flush();
+    base_ = target && target->isRenderTarget() ? target : nullptr;
 }
 
 Size SdlCanvas::viewportSize() const {
-  const Texture* t = !targets_.empty() ? targets_.back() : base_;
-  if (t) return Size(static_cast<float>(t->width()), static_cast<float>(t->height()));
-  SDL_Renderer* r = media_detail::backend().renderer;
-  int w = 0, h = 0;
-  if (r) SDL_GetRendererOutputSize(r, &w, &h);
-  return Size(static_cast<float>(w), static_cast<float>(h));
+    const Texture* t = !targets_.empty() ? targets_.back() : base_;
+    if (t)
+        return Size(static_cast<float>(t->width()), static_cast<float>(t->height()));
+    SDL_Renderer* r = media_detail::backend().renderer;
+    int w = 0, h = 0;
+    if (r)
+        SDL_GetRendererOutputSize(r, &w, &h);
+    return Size(static_cast<float>(w), static_cast<float>(h));
 }
 
 void SdlCanvas::beginFrame() {
-  drawCalls_ = 0;
-  SDL_Renderer* r = media_detail::renderer();
-  if (!r) return;
-  clips_.clear();
-  targets_.clear();
-  previous_.clear();
-  SDL_SetRenderTarget(r, base_ ? static_cast<SDL_Texture*>(base_->nativeHandle()) : nullptr);
-  SDL_RenderSetClipRect(r, nullptr);
-  SDL_SetRenderDrawColor(r, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
-  SDL_RenderClear(r);
+    drawCalls_ = 0;
+    SDL_Renderer* r = media_detail::renderer();
+    if (!r)
+        return;
+    clips_.clear();
+    targets_.clear();
+    previous_.clear();
+    SDL_SetRenderTarget(r, base_ ? static_cast<SDL_Texture*>(base_->nativeHandle()) : nullptr);
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderDrawColor(r, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+    SDL_RenderClear(r);
 }
 
 void SdlCanvas::endFrame() {
-  flush();
-  if (targets_.empty() && media_detail::hasPendingCaptures()) media_detail::runPendingCaptures(*this);
+    flush();
+    if (targets_.empty() && media_detail::hasPendingCaptures())
+        media_detail::runPendingCaptures(*this);
 }
 
 void SdlCanvas::drawTriangles(const Texture* texture, const Vertex* vertices, int count, const int* indices,
                               int indexCount, BlendMode blend) {
-  if (!vertices || count <= 0) return;
-  if (indices && indexCount > 0) {
-    // A bad index would shift every later triangle of the batch: drop the whole call.
-    for (int i = 0; i < indexCount; ++i)
-      if (indices[i] < 0 || indices[i] >= count) {
-        static bool reported = false;
-        if (!reported) logLine("draw call with an index outside its %d vertices dropped", count);
-        reported = true;
+    if (!vertices || count <= 0)
         return;
-      }
-  }
-  Batch& b = *batch_;
-  if (!b.vertices.empty() && (b.texture != texture || b.blend != blend || b.mask != 0)) flush();
-  b.texture = texture;
-  b.blend = blend;
-  const float height = viewportSize().height;
-  const int base = static_cast<int>(b.vertices.size());
-  for (int i = 0; i < count; ++i) {
-    const Vertex& v = vertices[i];
-    SDL_Vertex s;
-    s.position.x = v.pos.x;
-    s.position.y = height - v.pos.y;  // SDL wants y down
-    s.color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
-    // uv (0, 0) is the picture's top-left corner, as stored in the file.
-    s.tex_coord.x = v.uv.x;
-    s.tex_coord.y = v.uv.y;
-    b.vertices.push_back(s);
-  }
-  if (indices && indexCount > 0) {
-    const int whole = indexCount - indexCount % 3;  // a partial triangle would misalign the batch
-    for (int i = 0; i < whole; ++i) b.indices.push_back(base + indices[i]);
-  } else {
-    for (int i = 0; i + 2 < count; i += 3)
-      for (int k = 0; k < 3; ++k) b.indices.push_back(base + i + k);
-  }
+    if (indices && indexCount > 0) {
+        // A bad index would shift every later triangle of the batch: drop the whole call.
+        for (int i = 0; i < indexCount; ++i)
+            if (indices[i] < 0 || indices[i] >= count) {
+                static bool reported = false;
+                if (!reported)
+                    logLine("draw call with an index outside its %d vertices dropped", count);
+                reported = true;
+                return;
+            }
+    }
+    Batch& b = *batch_;
+    if (!b.vertices.empty() && (b.texture != texture || b.blend != blend || b.mask != 0))
+        flush();
+    b.texture = texture;
+    b.blend = blend;
+    const float height = viewportSize().height;
+    const int base = static_cast<int>(b.vertices.size());
+    for (int i = 0; i < count; ++i) {
+        const Vertex& v = vertices[i];
+        SDL_Vertex s;
+        s.position.x = v.pos.x;
+        s.position.y = height - v.pos.y; // SDL wants y down
+        s.color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
+        // uv (0, 0) is the picture's top-left corner, as stored in the file.
+        s.tex_coord.x = v.uv.x;
+        s.tex_coord.y = v.uv.y;
+        b.vertices.push_back(s);
+    }
+    if (indices && indexCount > 0) {
+        const int whole = indexCount - indexCount % 3; // a partial triangle would misalign the batch
+        for (int i = 0; i < whole; ++i)
+            b.indices.push_back(base + indices[i]);
+    } else {
+        for (int i = 0; i + 2 < count; i += 3)
+            for (int k = 0; k < 3; ++k)
+                b.indices.push_back(base + i + k);
+    }
 }
 
 void SdlCanvas::flush() {
-  Batch& b = *batch_;
-  if (b.vertices.empty()) return;
-  SDL_Renderer* r = media_detail::renderer();
-  if (r && !b.indices.empty()) {
-    SDL_BlendMode mode = sdlBlend(b.blend);
-    if (b.mask != 0) {
-      const SDL_BlendFactor keep = b.mask == 1 ? SDL_BLENDFACTOR_SRC_ALPHA : SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
-      mode = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, keep, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO, keep,
-                                        SDL_BLENDOPERATION_ADD);
+    Batch& b = *batch_;
+    if (b.vertices.empty())
+        return;
+    SDL_Renderer* r = media_detail::renderer();
+    if (r && !b.indices.empty()) {
+        SDL_BlendMode mode = sdlBlend(b.blend);
+        if (b.mask != 0) {
+            const SDL_BlendFactor keep =
+                b.mask == 1 ? SDL_BLENDFACTOR_SRC_ALPHA : SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
+            mode = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, keep, SDL_BLENDOPERATION_ADD,
+                                              SDL_BLENDFACTOR_ZERO, keep, SDL_BLENDOPERATION_ADD);
+        }
+        SDL_Texture* tex = b.texture ? static_cast<SDL_Texture*>(b.texture->nativeHandle()) : nullptr;
+        if (tex) {
+            SDL_SetTextureBlendMode(tex, mode);
+        } else {
+            SDL_SetRenderDrawBlendMode(r, mode);
+        }
+        if (SDL_RenderGeometry(r, tex, b.vertices.data(), static_cast<int>(b.vertices.size()),
+                               b.indices.data(), static_cast<int>(b.indices.size())) != 0) {
+            static bool reported = false;
+            if (!reported)
+                logLine("draw failed (%s)", SDL_GetError());
+            reported = true;
+        }
+        ++drawCalls_;
     }
-    SDL_Texture* tex = b.texture ? static_cast<SDL_Texture*>(b.texture->nativeHandle()) : nullptr;
-    if (tex) {
-      SDL_SetTextureBlendMode(tex, mode);
-    } else {
-      SDL_SetRenderDrawBlendMode(r, mode);
-    }
-    if (SDL_RenderGeometry(r, tex, b.vertices.data(), static_cast<int>(b.vertices.size()), b.indices.data(),
-                           static_cast<int>(b.indices.size())) != 0) {
-      static bool reported = false;
-      if (!reported) logLine("draw failed (%s)", SDL_GetError());
-      reported = true;
-    }
-    ++drawCalls_;
-  }
-  b.vertices.clear();
-  b.indices.clear();
-  b.texture = nullptr;
-  b.mask = 0;
+    b.vertices.clear();
+    b.indices.clear();
+    b.texture = nullptr;
+    b.mask = 0;
 }
 
-bool SdlCanvas::applyMask(const Texture* mask, const Vertex* vertices, int count, const int* indices, int indexCount,
-                          bool inverted) {
-  if (!mask || media_detail::isSoftwareRenderer()) return false;
-  flush();
-  drawTriangles(mask, vertices, count, indices, indexCount, BlendMode::Alpha);
-  batch_->mask = inverted ? 2 : 1;
-  flush();
-  return true;
+bool SdlCanvas::applyMask(const Texture* mask, const Vertex* vertices, int count, const int* indices,
+                          int indexCount, bool inverted) {
+    if (!mask || media_detail::isSoftwareRenderer())
+        return false;
+    flush();
+    drawTriangles(mask, vertices, count, indices, indexCount, BlendMode::Alpha);
+    batch_->mask = inverted ? 2 : 1;
+    flush();
+    return true;
 }
 
 bool SdlCanvas::pushRenderTarget(Texture* target) {
-  SDL_Renderer* r = media_detail::renderer();
-  if (!r || !target || !target->isRenderTarget()) return false;
-  flush();
-  SDL_Texture* before = SDL_GetRenderTarget(r);
-  if (SDL_SetRenderTarget(r, static_cast<SDL_Texture*>(target->nativeHandle())) != 0) {
-    logLine("cannot draw into a texture (%s)", SDL_GetError());
-    return false;
-  }
-  targets_.push_back(target);
-  previous_.push_back(before);
-  applyClip();
-  return true;
+    SDL_Renderer* r = media_detail::renderer();
+    if (!r || !target || !target->isRenderTarget())
+        return false;
+    flush();
+    SDL_Texture* before = SDL_GetRenderTarget(r);
+    if (SDL_SetRenderTarget(r, static_cast<SDL_Texture*>(target->nativeHandle())) != 0) {
+        logLine("cannot draw into a texture (%s)", SDL_GetError());
+        return false;
+    }
+    targets_.push_back(target);
+    previous_.push_back(before);
+    applyClip();
+    return true;
 }
 
 void SdlCanvas::popRenderTarget() {
-  SDL_Renderer* r = media_detail::renderer();
-  if (!r || targets_.empty()) return;
-  flush();
-  targets_.pop_back();
-  SDL_SetRenderTarget(r, static_cast<SDL_Texture*>(previous_.back()));
-  previous_.pop_back();
-  applyClip();
+    SDL_Renderer* r = media_detail::renderer();
+    if (!r || targets_.empty())
+        return;
+    flush();
+    targets_.pop_back();
+    SDL_SetRenderTarget(r, static_cast<SDL_Texture*>(previous_.back()));
+    previous_.pop_back();
+    applyClip();
 }
 
 void SdlCanvas::clear(const Color4B& color) {
-  SDL_Renderer* r = media_detail::renderer();
-  if (!r) return;
-  flush();
-  SDL_SetRenderDrawColor(r, color.r, color.g, color.b, color.a);
-  SDL_RenderClear(r);
+    SDL_Renderer* r = media_detail::renderer();
+    if (!r)
+        return;
+    flush();
+    SDL_SetRenderDrawColor(r, color.r, color.g, color.b, color.a);
+    SDL_RenderClear(r);
 }
 
 void SdlCanvas::pushClipRect(const Rect& pixels) {
-  flush();
-  Rect next = pixels;
-  if (!clips_.empty()) {
-    const Rect& top = clips_.back();
-    const float x0 = std::max(top.getMinX(), pixels.getMinX()), y0 = std::max(top.getMinY(), pixels.getMinY());
-    const float x1 = std::min(top.getMaxX(), pixels.getMaxX()), y1 = std::min(top.getMaxY(), pixels.getMaxY());
-    next = Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
-  }
-  clips_.push_back(next);
-  applyClip();
+    flush();
+    Rect next = pixels;
+    if (!clips_.empty()) {
+        const Rect& top = clips_.back();
+        const float x0 = std::max(top.getMinX(), pixels.getMinX()),
+                    y0 = std::max(top.getMinY(), pixels.getMinY());
+        const float x1 = std::min(top.getMaxX(), pixels.getMaxX()),
+                    y1 = std::min(top.getMaxY(), pixels.getMaxY());
+        next = Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+    }
+    clips_.push_back(next);
+    applyClip();
 }
 
 void SdlCanvas::popClipRect() {
-  flush();
-  if (!clips_.empty()) clips_.pop_back();
-  applyClip();
+    flush();
+    if (!clips_.empty())
+        clips_.pop_back();
+    applyClip();
 }
 
 void SdlCanvas::applyClip() {
-  SDL_Renderer* r = media_detail::renderer();
-  if (!r) return;
-  if (clips_.empty()) {
-    SDL_RenderSetClipRect(r, nullptr);
-    return;
-  }
-  const Rect& c = clips_.back();
-  const float h = viewportSize().height;
-  SDL_Rect rect{static_cast<int>(std::floor(c.getMinX())), static_cast<int>(std::floor(h - c.getMaxY())),
-                static_cast<int>(std::ceil(c.size.width)), static_cast<int>(std::ceil(c.size.height))};
-  // An empty clip rectangle means "no clipping" to SDL; one pixel outside is the closest.
-  if (rect.w <= 0 || rect.h <= 0) rect = SDL_Rect{-2, -2, 1, 1};
-  SDL_RenderSetClipRect(r, &rect);
+    SDL_Renderer* r = media_detail::renderer();
+    if (!r)
+        return;
+    if (clips_.empty()) {
+        SDL_RenderSetClipRect(r, nullptr);
+        return;
+    }
+    const Rect& c = clips_.back();
+    const float h = viewportSize().height;
+    SDL_Rect rect{static_cast<int>(std::floor(c.getMinX())), static_cast<int>(std::floor(h - c.getMaxY())),
+                  static_cast<int>(std::ceil(c.size.width)), static_cast<int>(std::ceil(c.size.height))};
+    // An empty clip rectangle means "no clipping" to SDL; one pixel outside is the closest.
+    if (rect.w <= 0 || rect.h <= 0)
+        rect = SDL_Rect{-2, -2, 1, 1};
+    SDL_RenderSetClipRect(r, &rect);
 }
 
 void SdlCanvas::finish() {
-  flush();
-  SDL_Renderer* r = media_detail::renderer();
-  if (!r) return;
-  Uint32 pixel = 0;
-  SDL_Rect one{0, 0, 1, 1};
-  SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+    flush();
+    SDL_Renderer* r = media_detail::renderer();
+    if (!r)
+        return;
+    Uint32 pixel = 0;
+    SDL_Rect one{0, 0, 1, 1};
+    SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
 }
 
 bool SdlCanvas::readPixels(Image& out) {
-  SDL_Renderer* r = media_detail::renderer();
-  if (!r) return false;
-  flush();
-  const Size size = viewportSize();
-  out.width = static_cast<int>(size.width);
-  out.height = static_cast<int>(size.height);
-  if (out.width <= 0 || out.height <= 0) return false;
-  out.rgba.assign(static_cast<size_t>(out.width) * out.height * 4, 0);
-  if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), out.width * 4) != 0) {
-    logLine("cannot read pixels back (%s)", SDL_GetError());
-    return false;
-  }
-  return true;
+    SDL_Renderer* r = media_detail::renderer();
+    if (!r)
+        return false;
+    flush();
+    const Size size = viewportSize();
+    out.width = static_cast<int>(size.width);
+    out.height = static_cast<int>(size.height);
+    if (out.width <= 0 || out.height <= 0)
+        return false;
+    out.rgba.assign(static_cast<size_t>(out.width) * out.height * 4, 0);
+    if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), out.width * 4) != 0) {
+        logLine("cannot read pixels back (%s)", SDL_GetError());
+        return false;
+    }
+    return true;
 }
 
-}  // namespace engine
+} // namespace engine

@@ -21,269 +21,320 @@ namespace {
 constexpr int kChannels = 32;
 constexpr int kMixMax = MIX_MAX_VOLUME;
 
-int toMixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * kMixMax)); }
+int toMixVolume(float v) {
+    return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * kMixMax));
+}
 
 // SDL_mixer has no pitch control: a pitched effect plays a resampled copy.
 Mix_Chunk* resampled(const Mix_Chunk* src, float pitch, int channels) {
-  const int frameBytes = 2 * channels;
-  const size_t frames = src->alen / frameBytes;
-  const size_t outFrames = static_cast<size_t>(static_cast<double>(frames) / pitch);
-  if (outFrames == 0) return nullptr;
-  auto* out = static_cast<Uint8*>(SDL_malloc(outFrames * frameBytes));
-  if (!out) return nullptr;
-  const auto* in = reinterpret_cast<const Sint16*>(src->abuf);
-  auto* o = reinterpret_cast<Sint16*>(out);
-  for (size_t i = 0; i < outFrames; ++i) {
-    const double pos = static_cast<double>(i) * pitch;
-    const size_t a = std::min(static_cast<size_t>(pos), frames - 1);
-    const size_t b = std::min(a + 1, frames - 1);
-    const double t = pos - static_cast<double>(a);
-    for (int c = 0; c < channels; ++c) {
-      o[i * channels + c] = static_cast<Sint16>(in[a * channels + c] * (1.0 - t) + in[b * channels + c] * t);
+    const int frameBytes = 2 * channels;
+    const size_t frames = src->alen / frameBytes;
+    const size_t outFrames = static_cast<size_t>(static_cast<double>(frames) / pitch);
+    if (outFrames == 0)
+        return nullptr;
+    auto* out = static_cast<Uint8*>(SDL_malloc(outFrames * frameBytes));
+    if (!out)
+        return nullptr;
+    const auto* in = reinterpret_cast<const Sint16*>(src->abuf);
+    auto* o = reinterpret_cast<Sint16*>(out);
+    for (size_t i = 0; i < outFrames; ++i) {
+        const double pos = static_cast<double>(i) * pitch;
+        const size_t a = std::min(static_cast<size_t>(pos), frames - 1);
+        const size_t b = std::min(a + 1, frames - 1);
+        const double t = pos - static_cast<double>(a);
+        for (int c = 0; c < channels; ++c) {
+            o[i * channels + c] =
+                static_cast<Sint16>(in[a * channels + c] * (1.0 - t) + in[b * channels + c] * t);
+        }
     }
-  }
-  Mix_Chunk* chunk = Mix_QuickLoad_RAW(out, static_cast<Uint32>(outFrames * frameBytes));
-  if (!chunk) {
-    SDL_free(out);
-    return nullptr;
-  }
-  chunk->allocated = 1;  // Mix_FreeChunk then frees the buffer too
-  return chunk;
+    Mix_Chunk* chunk = Mix_QuickLoad_RAW(out, static_cast<Uint32>(outFrames * frameBytes));
+    if (!chunk) {
+        SDL_free(out);
+        return nullptr;
+    }
+    chunk->allocated = 1; // Mix_FreeChunk then frees the buffer too
+    return chunk;
 }
-}  // namespace
+} // namespace
 
 struct SimpleAudio::Impl {
-  bool open = false;
-  bool subsystemStarted = false;
-  int channels = 2;
-  bool sixteenBit = true;
-  Mix_Music* music = nullptr;
-  bool musicPaused = false;
-  float musicVolume = 1.0f;
-  float effectsVolume = 1.0f;
-  std::map<std::string, Mix_Chunk*> chunks;
-  std::map<std::pair<std::string, int>, Mix_Chunk*> pitched;
-  std::set<std::string> reportedMissing;
-  float channelGain[kChannels] = {};
-  unsigned channelSerial[kChannels] = {};
-  unsigned nextSerial = 1;
+    bool open = false;
+    bool subsystemStarted = false;
+    int channels = 2;
+    bool sixteenBit = true;
+    Mix_Music* music = nullptr;
+    bool musicPaused = false;
+    float musicVolume = 1.0f;
+    float effectsVolume = 1.0f;
+    std::map<std::string, Mix_Chunk*> chunks;
+    std::map<std::pair<std::string, int>, Mix_Chunk*> pitched;
+    std::set<std::string> reportedMissing;
+    float channelGain[kChannels] = {};
+    unsigned channelSerial[kChannels] = {};
+    unsigned nextSerial = 1;
 
-  void openDevice() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      logLine("audio: no sound device (%s); playing nothing", SDL_GetError());
-      return;
-    }
-    subsystemStarted = true;
-    Mix_Init(MIX_INIT_MP3);
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-      const std::string first = Mix_GetError();
-      // No card: keep the same code paths alive on the dummy driver.
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
-      subsystemStarted = false;
-      if (!std::getenv("SDL_AUDIODRIVER") && SDL_AudioInit("dummy") == 0) {
-        SDL_AudioQuit();
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-          subsystemStarted = true;
-          open = Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
+    void openDevice() {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            logLine("audio: no sound device (%s); playing nothing", SDL_GetError());
+            return;
         }
-      }
-      logLine("audio: no sound device (%s); playing nothing", first.c_str());
-      if (!open) return;
-    } else {
-      open = true;
+        subsystemStarted = true;
+        Mix_Init(MIX_INIT_MP3);
+        if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+            const std::string first = Mix_GetError();
+            // No card: keep the same code paths alive on the dummy driver.
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            subsystemStarted = false;
+            if (!std::getenv("SDL_AUDIODRIVER") && SDL_AudioInit("dummy") == 0) {
+                SDL_AudioQuit();
+                SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+                if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+                    subsystemStarted = true;
+                    open = Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
+                }
+            }
+            logLine("audio: no sound device (%s); playing nothing", first.c_str());
+            if (!open)
+                return;
+        } else {
+            open = true;
+        }
+        int freq = 0, chans = 0;
+        Uint16 format = 0;
+        Mix_QuerySpec(&freq, &format, &chans);
+        channels = chans > 0 ? chans : 2;
+        sixteenBit = format == AUDIO_S16SYS;
+        Mix_AllocateChannels(kChannels);
     }
-    int freq = 0, chans = 0;
-    Uint16 format = 0;
-    Mix_QuerySpec(&freq, &format, &chans);
-    channels = chans > 0 ? chans : 2;
-    sixteenBit = format == AUDIO_S16SYS;
-    Mix_AllocateChannels(kChannels);
-  }
 
-  void closeDevice() {
-    if (open) {
-      Mix_HaltChannel(-1);
-      Mix_HaltMusic();
-      if (music) Mix_FreeMusic(music);
-      for (auto& [k, c] : chunks) Mix_FreeChunk(c);
-      for (auto& [k, c] : pitched) Mix_FreeChunk(c);
-      Mix_CloseAudio();
-      Mix_Quit();
+    void closeDevice() {
+        if (open) {
+            Mix_HaltChannel(-1);
+            Mix_HaltMusic();
+            if (music)
+                Mix_FreeMusic(music);
+            for (auto& [k, c] : chunks)
+                Mix_FreeChunk(c);
+            for (auto& [k, c] : pitched)
+                Mix_FreeChunk(c);
+            Mix_CloseAudio();
+            Mix_Quit();
+        }
+        music = nullptr;
+        chunks.clear();
+        pitched.clear();
+        if (subsystemStarted)
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        open = subsystemStarted = false;
     }
-    music = nullptr;
-    chunks.clear();
-    pitched.clear();
-    if (subsystemStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    open = subsystemStarted = false;
-  }
 
-  Mix_Chunk* chunk(const std::string& file) {
-    if (!open) return nullptr;
-    if (auto it = chunks.find(file); it != chunks.end()) return it->second;
-    const std::string path = media_detail::resolveAssetPath(file);
-    Mix_Chunk* c = path.empty() ? nullptr : Mix_LoadWAV(path.c_str());
-    if (!c) {
-      if (reportedMissing.insert(file).second)
-        logLine("audio: cannot load sound '%s' (%s)", file.c_str(), path.empty() ? "not found" : Mix_GetError());
-      return nullptr;
+    Mix_Chunk* chunk(const std::string& file) {
+        if (!open)
+            return nullptr;
+        if (auto it = chunks.find(file); it != chunks.end())
+            return it->second;
+        const std::string path = media_detail::resolveAssetPath(file);
+        Mix_Chunk* c = path.empty() ? nullptr : Mix_LoadWAV(path.c_str());
+        if (!c) {
+            if (reportedMissing.insert(file).second)
+                logLine("audio: cannot load sound '%s' (%s)", file.c_str(),
+                        path.empty() ? "not found" : Mix_GetError());
+            return nullptr;
+        }
+        chunks[file] = c;
+        return c;
     }
-    chunks[file] = c;
-    return c;
-  }
 
-  int channelOf(unsigned id) const {
-    for (int i = 0; i < kChannels; ++i)
-      if (id != 0 && channelSerial[i] == id) return i;
-    return -1;
-  }
+    int channelOf(unsigned id) const {
+        for (int i = 0; i < kChannels; ++i)
+            if (id != 0 && channelSerial[i] == id)
+                return i;
+        return -1;
+    }
 };
 
 SimpleAudio* SimpleAudio::getInstance() {
-  static SimpleAudio* instance = nullptr;
-  if (!instance) instance = new SimpleAudio();
-  if (!instance->impl_) {
-    instance->impl_ = std::make_unique<Impl>();
-    instance->impl_->openDevice();
-  }
-  return instance;
+    static SimpleAudio* instance = nullptr;
+    if (!instance)
+        instance = new SimpleAudio();
+    if (!instance->impl_) {
+        instance->impl_ = std::make_unique<Impl>();
+        instance->impl_->openDevice();
+    }
+    return instance;
 }
 
 void SimpleAudio::end() {
-  SimpleAudio* a = getInstance();
-  a->impl_->closeDevice();
-  a->impl_.reset();
+    SimpleAudio* a = getInstance();
+    a->impl_->closeDevice();
+    a->impl_.reset();
 }
 
 SimpleAudio::SimpleAudio() = default;
 SimpleAudio::~SimpleAudio() = default;
 
-bool SimpleAudio::hasDevice() const { return impl_->open; }
+bool SimpleAudio::hasDevice() const {
+    return impl_->open;
+}
 
 void SimpleAudio::playBackgroundMusic(const std::string& file, bool loop) {
-  Impl& d = *impl_;
-  if (!d.open) return;
-  Mix_HaltMusic();
-  if (d.music) Mix_FreeMusic(d.music);
-  d.music = nullptr;
-  d.musicPaused = false;
-  const std::string path = media_detail::resolveAssetPath(file);
-  d.music = path.empty() ? nullptr : Mix_LoadMUS(path.c_str());
-  if (!d.music) {
-    logLine("audio: cannot load music '%s' (%s)", file.c_str(), path.empty() ? "not found" : Mix_GetError());
-    return;
-  }
-  Mix_VolumeMusic(toMixVolume(d.musicVolume));
-  if (Mix_PlayMusic(d.music, loop ? -1 : 1) != 0) logLine("audio: cannot play music '%s' (%s)", file.c_str(), Mix_GetError());
+    Impl& d = *impl_;
+    if (!d.open)
+        return;
+    Mix_HaltMusic();
+    if (d.music)
+        Mix_FreeMusic(d.music);
+    d.music = nullptr;
+    d.musicPaused = false;
+    const std::string path = media_detail::resolveAssetPath(file);
+    d.music = path.empty() ? nullptr : Mix_LoadMUS(path.c_str());
+    if (!d.music) {
+        logLine("audio: cannot load music '%s' (%s)", file.c_str(),
+                path.empty() ? "not found" : Mix_GetError());
+        return;
+    }
+    Mix_VolumeMusic(toMixVolume(d.musicVolume));
+    if (Mix_PlayMusic(d.music, loop ? -1 : 1) != 0)
+        logLine("audio: cannot play music '%s' (%s)", file.c_str(), Mix_GetError());
 }
 
 void SimpleAudio::stopBackgroundMusic() {
-  if (!impl_->open) return;
-  Mix_HaltMusic();
-  impl_->musicPaused = false;
+    if (!impl_->open)
+        return;
+    Mix_HaltMusic();
+    impl_->musicPaused = false;
 }
 
 void SimpleAudio::pauseBackgroundMusic() {
-  if (!impl_->open || !Mix_PlayingMusic()) return;
-  Mix_PauseMusic();
-  impl_->musicPaused = true;
+    if (!impl_->open || !Mix_PlayingMusic())
+        return;
+    Mix_PauseMusic();
+    impl_->musicPaused = true;
 }
 
 void SimpleAudio::resumeBackgroundMusic() {
-  if (!impl_->open || !impl_->musicPaused) return;
-  Mix_ResumeMusic();
-  impl_->musicPaused = false;
+    if (!impl_->open || !impl_->musicPaused)
+        return;
+    Mix_ResumeMusic();
+    impl_->musicPaused = false;
 }
 
 bool SimpleAudio::isBackgroundMusicPlaying() const {
-  return impl_->open && Mix_PlayingMusic() && !Mix_PausedMusic();
+    return impl_->open && Mix_PlayingMusic() && !Mix_PausedMusic();
 }
 
-float SimpleAudio::getBackgroundMusicVolume() const { return impl_->musicVolume; }
+float SimpleAudio::getBackgroundMusicVolume() const {
+    return impl_->musicVolume;
+}
 
 void SimpleAudio::setBackgroundMusicVolume(float volume) {
-  impl_->musicVolume = std::clamp(volume, 0.0f, 1.0f);
-  if (impl_->open) Mix_VolumeMusic(toMixVolume(impl_->musicVolume));
+    impl_->musicVolume = std::clamp(volume, 0.0f, 1.0f);
+    if (impl_->open)
+        Mix_VolumeMusic(toMixVolume(impl_->musicVolume));
 }
 
 unsigned SimpleAudio::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
-  Impl& d = *impl_;
-  Mix_Chunk* c = d.chunk(file);
-  if (!c) return 0;
-  if (pitch > 0.0f && std::fabs(pitch - 1.0f) > 0.005f && d.sixteenBit) {
-    const int key = static_cast<int>(std::lround(std::clamp(pitch, 0.25f, 4.0f) * 100));
-    auto it = d.pitched.find({file, key});
-    if (it == d.pitched.end()) it = d.pitched.emplace(std::make_pair(file, key), resampled(c, key / 100.0f, d.channels)).first;
-    if (it->second) c = it->second;
-  }
-  const int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
-  if (ch < 0 || ch >= kChannels) return 0;
-  d.channelGain[ch] = std::clamp(gain, 0.0f, 1.0f);
-  Mix_Volume(ch, toMixVolume(d.channelGain[ch] * d.effectsVolume));
-  const float p = std::clamp(pan, -1.0f, 1.0f);
-  const auto left = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f - p)));
-  const auto right = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f + p)));
-  Mix_SetPanning(ch, left, right);
-  d.channelSerial[ch] = d.nextSerial++;
-  if (d.nextSerial == 0) d.nextSerial = 1;
-  return d.channelSerial[ch];
+    Impl& d = *impl_;
+    Mix_Chunk* c = d.chunk(file);
+    if (!c)
+        return 0;
+    if (pitch > 0.0f && std::fabs(pitch - 1.0f) > 0.005f && d.sixteenBit) {
+        const int key = static_cast<int>(std::lround(std::clamp(pitch, 0.25f, 4.0f) * 100));
+        auto it = d.pitched.find({file, key});
+        if (it == d.pitched.end())
+            it = d.pitched.emplace(std::make_pair(file, key), resampled(c, key / 100.0f, d.channels)).first;
+        if (it->second)
+            c = it->second;
+    }
+    const int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    if (ch < 0 || ch >= kChannels)
+        return 0;
+    d.channelGain[ch] = std::clamp(gain, 0.0f, 1.0f);
+    Mix_Volume(ch, toMixVolume(d.channelGain[ch] * d.effectsVolume));
+    const float p = std::clamp(pan, -1.0f, 1.0f);
+    const auto left = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f - p)));
+    const auto right = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f + p)));
+    Mix_SetPanning(ch, left, right);
+    d.channelSerial[ch] = d.nextSerial++;
+    if (d.nextSerial == 0)
+        d.nextSerial = 1;
+    return d.channelSerial[ch];
 }
 
 void SimpleAudio::stopEffect(unsigned id) {
-  if (int ch = impl_->channelOf(id); ch >= 0) Mix_HaltChannel(ch);
+    if (int ch = impl_->channelOf(id); ch >= 0)
+        Mix_HaltChannel(ch);
 }
 void SimpleAudio::pauseEffect(unsigned id) {
-  if (int ch = impl_->channelOf(id); ch >= 0) Mix_Pause(ch);
+    if (int ch = impl_->channelOf(id); ch >= 0)
+        Mix_Pause(ch);
 }
 void SimpleAudio::resumeEffect(unsigned id) {
-  if (int ch = impl_->channelOf(id); ch >= 0) Mix_Resume(ch);
+    if (int ch = impl_->channelOf(id); ch >= 0)
+        Mix_Resume(ch);
 }
 void SimpleAudio::pauseAllEffects() {
-  if (impl_->open) Mix_Pause(-1);
+    if (impl_->open)
+        Mix_Pause(-1);
 }
 void SimpleAudio::resumeAllEffects() {
-  if (impl_->open) Mix_Resume(-1);
+    if (impl_->open)
+        Mix_Resume(-1);
 }
 void SimpleAudio::stopAllEffects() {
-  if (impl_->open) Mix_HaltChannel(-1);
+    if (impl_->open)
+        Mix_HaltChannel(-1);
 }
 
-void SimpleAudio::preloadEffect(const std::string& file) { impl_->chunk(file); }
+void SimpleAudio::preloadEffect(const std::string& file) {
+    impl_->chunk(file);
+}
 
 void SimpleAudio::unloadEffect(const std::string& file) {
-  Impl& d = *impl_;
-  auto it = d.chunks.find(file);
-  if (it == d.chunks.end()) return;
-  // A chunk must not be freed while a channel still plays it.
-  for (int ch = 0; ch < kChannels; ++ch) {
-    Mix_Chunk* playing = Mix_GetChunk(ch);
-    if (!playing || !Mix_Playing(ch)) continue;
-    if (playing == it->second) Mix_HaltChannel(ch);
-    for (auto& [k, p] : d.pitched)
-      if (k.first == file && p == playing) Mix_HaltChannel(ch);
-  }
-  Mix_FreeChunk(it->second);
-  d.chunks.erase(it);
-  for (auto p = d.pitched.begin(); p != d.pitched.end();) {
-    if (p->first.first == file) {
-      if (p->second) Mix_FreeChunk(p->second);
-      p = d.pitched.erase(p);
-    } else {
-      ++p;
+    Impl& d = *impl_;
+    auto it = d.chunks.find(file);
+    if (it == d.chunks.end())
+        return;
+    // A chunk must not be freed while a channel still plays it.
+    for (int ch = 0; ch < kChannels; ++ch) {
+        Mix_Chunk* playing = Mix_GetChunk(ch);
+        if (!playing || !Mix_Playing(ch))
+            continue;
+        if (playing == it->second)
+            Mix_HaltChannel(ch);
+        for (auto& [k, p] : d.pitched)
+            if (k.first == file && p == playing)
+                Mix_HaltChannel(ch);
     }
-  }
+    Mix_FreeChunk(it->second);
+    d.chunks.erase(it);
+    for (auto p = d.pitched.begin(); p != d.pitched.end();) {
+        if (p->first.first == file) {
+            if (p->second)
+                Mix_FreeChunk(p->second);
+            p = d.pitched.erase(p);
+        } else {
+            ++p;
+        }
+    }
 }
 
-bool SimpleAudio::isEffectLoaded(const std::string& file) const { return impl_->chunks.count(file) != 0; }
+bool SimpleAudio::isEffectLoaded(const std::string& file) const {
+    return impl_->chunks.count(file) != 0;
+}
 
-float SimpleAudio::getEffectsVolume() const { return impl_->effectsVolume; }
+float SimpleAudio::getEffectsVolume() const {
+    return impl_->effectsVolume;
+}
 
 void SimpleAudio::setEffectsVolume(float volume) {
-  Impl& d = *impl_;
-  d.effectsVolume = std::clamp(volume, 0.0f, 1.0f);
-  if (!d.open) return;
-  for (int ch = 0; ch < kChannels; ++ch)
-    if (Mix_Playing(ch)) Mix_Volume(ch, toMixVolume(d.channelGain[ch] * d.effectsVolume));
+    Impl& d = *impl_;
+    d.effectsVolume = std::clamp(volume, 0.0f, 1.0f);
+    if (!d.open)
+        return;
+    for (int ch = 0; ch < kChannels; ++ch)
+        if (Mix_Playing(ch))
+            Mix_Volume(ch, toMixVolume(d.channelGain[ch] * d.effectsVolume));
 }
 
-}  // namespace engine
+} // namespace engine

@@ -72,7 +72,8 @@ DeviceTimeCheckerResult DeviceTimeChecker::resultOf(const engine::HttpResponse& 
     }
     const double deviceTime = static_cast<double>(WallClock::now());
     const double difference = std::fabs(serverTime - deviceTime);
-    return difference < kToleranceSeconds ? DeviceTimeCheckerResult::OK : DeviceTimeCheckerResult::TIME_MISMATCH;
+    return difference < kToleranceSeconds ? DeviceTimeCheckerResult::OK
+                                          : DeviceTimeCheckerResult::TIME_MISMATCH;
 }
 
 void DeviceTimeChecker::onResponse(const engine::HttpResponse& response) {

@@ -138,7 +138,9 @@ void Nuvmanager::handleCode(int code) {
     }
 }
 
-std::time_t Nuvmanager::getNowTime() const { return WallClock::now(); }
+std::time_t Nuvmanager::getNowTime() const {
+    return WallClock::now();
+}
 
 int Nuvmanager::secondsSince(const char* key) const {
     const int stored = engine::UserDefault::getInstance().getIntegerForKey(key, 0);
@@ -149,9 +151,13 @@ int Nuvmanager::secondsSince(const char* key) const {
     return static_cast<int>(std::clamp<long long>(elapsed, 0, INT_MAX));
 }
 
-int Nuvmanager::getcd() const { return secondsSince("CD"); }
+int Nuvmanager::getcd() const {
+    return secondsSince("CD");
+}
 
-int Nuvmanager::getcd1() const { return secondsSince("CD1"); }
+int Nuvmanager::getcd1() const {
+    return secondsSince("CD1");
+}
 
 std::string Nuvmanager::formatTime(int seconds) {
     const int s = seconds % 3600;
@@ -187,12 +193,15 @@ void Nuvmanager::SHOW_ALL(float minW, float maxW, float minH, float maxH, float 
 
 extern "C" {
 
-void initNuvmanager(Nuvmanager* manager) { mNuvmanager = manager; }
+void initNuvmanager(Nuvmanager* manager) {
+    mNuvmanager = manager;
+}
 
 void NuvCallJava(char* command) {
     const char* text = command != nullptr ? command : "";
     engine::JniMethodInfo info;
-    if (engine::JniHelper::getStaticMethodInfo(info, kActivityClass, "NuvCallJava", "(Ljava/lang/String;)V")) {
+    if (engine::JniHelper::getStaticMethodInfo(info, kActivityClass, "NuvCallJava",
+                                               "(Ljava/lang/String;)V")) {
         nuvLog("Nuv ------ C++ call java %s", text);
         jstring jcommand = info.env->NewStringUTF(text);
         info.env->CallStaticVoidMethod(info.classID, info.methodID, jcommand);

@@ -73,5 +73,6 @@ private:
 extern "C" {
 void initNuvmanager(Nuvmanager* manager);
 void NuvCallJava(char* command);
-JNIEXPORT void JNICALL Java_jp_co_tovun_brisel_ZamriMainActivity_NuvCallC(JNIEnv* env, jobject thiz, jint code);
+JNIEXPORT void JNICALL Java_jp_co_tovun_brisel_ZamriMainActivity_NuvCallC(JNIEnv* env, jobject thiz,
+                                                                          jint code);
 }

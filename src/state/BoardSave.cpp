@@ -28,13 +28,15 @@ std::vector<keyValue> DataManager::getSaveBoardData() {
     rows.reserve(board.size() * 3 + KILL_HISTORY_SIZE);
     for (std::size_t i = 0; i < board.size(); ++i) {
         const int index = static_cast<int>(i);
-        rows.push_back({indexedKey("_boardData_type_%d", index), std::to_string(static_cast<int>(board[i].type))});
+        rows.push_back(
+            {indexedKey("_boardData_type_%d", index), std::to_string(static_cast<int>(board[i].type))});
         rows.push_back({indexedKey("_boardData_lv_%d", index), std::to_string(board[i].lv)});
         rows.push_back({indexedKey("_boardData_gridNo_%d", index), std::to_string(board[i].gridNo)});
     }
     for (int j = 0; j < KILL_HISTORY_SIZE; ++j) {
         const std::size_t k = static_cast<std::size_t>(j);
-        rows.push_back({indexedKey("_killHistory_%d", j), k < killHistory.size() ? std::to_string(killHistory[k]) : "0"});
+        rows.push_back({indexedKey("_killHistory_%d", j),
+                        k < killHistory.size() ? std::to_string(killHistory[k]) : "0"});
     }
     return rows;
 }

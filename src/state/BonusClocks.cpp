@@ -3,13 +3,21 @@
 #include "state/WallClock.h"
 #include "text/Utils.h"
 
-bool DataManager::canReceiveLoginBonus() { return getTutorialEndFlg() && loginBonusDate < Utils::todayUtc(); }
+bool DataManager::canReceiveLoginBonus() {
+    return getTutorialEndFlg() && loginBonusDate < Utils::todayUtc();
+}
 
-void DataManager::receiveLoginBonus() { loginBonusDate = Utils::todayUtc(); }
+void DataManager::receiveLoginBonus() {
+    loginBonusDate = Utils::todayUtc();
+}
 
-void DataManager::startMovieDiamondWaitTime() { movieDiamondWaitTime = static_cast<int>(WallClock::now()) + 300; }
+void DataManager::startMovieDiamondWaitTime() {
+    movieDiamondWaitTime = static_cast<int>(WallClock::now()) + 300;
+}
 
-int DataManager::getMovieDiamondWaitTime() { return movieDiamondWaitTime - static_cast<int>(WallClock::now()); }
+int DataManager::getMovieDiamondWaitTime() {
+    return movieDiamondWaitTime - static_cast<int>(WallClock::now());
+}
 
 void DataManager::setNotification() {
     if (!getTutorialEndFlg() || engine::UserDefault::getInstance().getIntegerForKey("key_push", 1) == 0) {

@@ -50,13 +50,14 @@ struct Statement {
 
 } // namespace
 
-const char* const kCreateParams =
-    "PRAGMA foreign_keys=OFF;BEGIN TRANSACTION;CREATE TABLE params (key  \t\tTEXT    \tNOT NULL,value\tTEXT NOT "
-    "NULL);COMMIT;";
-const char* const kCreateBoard =
-    "PRAGMA foreign_keys=OFF;BEGIN TRANSACTION;CREATE TABLE board (key  \t\tTEXT    \tNOT NULL,value\tTEXT NOT "
-    "NULL);COMMIT;";
-const char* const kCreateParamsTable = "CREATE TABLE params (key  \t\tTEXT    \tNOT NULL,value\tTEXT NOT NULL)";
+const char* const kCreateParams = "PRAGMA foreign_keys=OFF;BEGIN TRANSACTION;CREATE TABLE params (key  "
+                                  "\t\tTEXT    \tNOT NULL,value\tTEXT NOT "
+                                  "NULL);COMMIT;";
+const char* const kCreateBoard = "PRAGMA foreign_keys=OFF;BEGIN TRANSACTION;CREATE TABLE board (key  "
+                                 "\t\tTEXT    \tNOT NULL,value\tTEXT NOT "
+                                 "NULL);COMMIT;";
+const char* const kCreateParamsTable =
+    "CREATE TABLE params (key  \t\tTEXT    \tNOT NULL,value\tTEXT NOT NULL)";
 const char* const kCreateBoardTable = "CREATE TABLE board (key  \t\tTEXT    \tNOT NULL,value\tTEXT NOT NULL)";
 
 sqlite3* openKeyed(const std::string& path) {
@@ -75,7 +76,9 @@ sqlite3* openKeyed(const std::string& path) {
     return db;
 }
 
-void close(sqlite3* db) { sqlite3_close(db); }
+void close(sqlite3* db) {
+    sqlite3_close(db);
+}
 
 bool exec(sqlite3* db, const char* sql) {
     char* error = nullptr;
@@ -177,7 +180,9 @@ bool writeBoard(sqlite3* db, const std::vector<keyValue>& rows) {
     return true;
 }
 
-bool begin(sqlite3* db) { return exec(db, "begin;"); }
+bool begin(sqlite3* db) {
+    return exec(db, "begin;");
+}
 
 bool commitOrRollback(sqlite3* db, bool ok) {
     if (ok && exec(db, "commit;")) {
@@ -189,8 +194,12 @@ bool commitOrRollback(sqlite3* db, bool ok) {
     return false;
 }
 
-void setPassphraseForTesting(const std::string& passphrase) { passphraseOverride() = passphrase; }
+void setPassphraseForTesting(const std::string& passphrase) {
+    passphraseOverride() = passphrase;
+}
 
-void usePassphraseFromBuild() { passphraseOverride().reset(); }
+void usePassphraseFromBuild() {
+    passphraseOverride().reset();
+}
 
 } // namespace save_db

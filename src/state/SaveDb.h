@@ -42,8 +42,7 @@ Health checkHealth(sqlite3* db);
 bool writeParams(sqlite3* db, const std::vector<keyValue>& rows);
 bool writeBoard(sqlite3* db, const std::vector<keyValue>& rows);
 // Opens a transaction, runs body, commits; rolls back when body or the commit fails.
-template <class Body>
-bool inTransaction(sqlite3* db, Body&& body);
+template <class Body> bool inTransaction(sqlite3* db, Body&& body);
 bool begin(sqlite3* db);
 bool commitOrRollback(sqlite3* db, bool ok);
 
@@ -54,8 +53,7 @@ void usePassphraseFromBuild();
 
 } // namespace save_db
 
-template <class Body>
-bool save_db::inTransaction(sqlite3* db, Body&& body) {
+template <class Body> bool save_db::inTransaction(sqlite3* db, Body&& body) {
     if (!begin(db)) {
         return false;
     }

@@ -34,11 +34,17 @@ std::optional<cpp_int> toCppInt(const std::string& text) {
     return cpp_int(text);
 }
 
-bool isBoardSide(int grid) { return grid == 3 || grid == 5; }
+bool isBoardSide(int grid) {
+    return grid == 3 || grid == 5;
+}
 
-bool isUnitLv(int lv) { return lv >= 0 && lv <= DataManager::UNIT_MAX_LV; }
+bool isUnitLv(int lv) {
+    return lv >= 0 && lv <= DataManager::UNIT_MAX_LV;
+}
 
-bool isUnitImageType(int type) { return type >= 0 && type <= 2; }
+bool isUnitImageType(int type) {
+    return type >= 0 && type <= 2;
+}
 
 std::vector<int> refuseBadSlots(std::vector<int> slots) {
     for (std::size_t i = 0; i < slots.size(); ++i) {

@@ -42,7 +42,9 @@ bool moveAside(const std::string& path) {
 
 } // namespace
 
-std::string DataManager::getDbPath() { return engine::FileUtils::getInstance().getWritablePath() + "data.sqlite"; }
+std::string DataManager::getDbPath() {
+    return engine::FileUtils::getInstance().getWritablePath() + "data.sqlite";
+}
 
 void DataManager::makeEncryptDatabase() {
     const std::string path = getDbPath();
@@ -244,7 +246,9 @@ void DataManager::load() {
 std::vector<keyValue> DataManager::getSaveData() {
     std::vector<keyValue> rows;
     rows.reserve(53);
-    auto add = [&rows](std::string key, std::string value) { rows.push_back({std::move(key), std::move(value)}); };
+    auto add = [&rows](std::string key, std::string value) {
+        rows.push_back({std::move(key), std::move(value)});
+    };
     add("_languageType", std::to_string(languageType));
     add("_startNum", std::to_string(startNum));
     add("_popupVersion", std::to_string(popupVersion));
@@ -284,7 +288,8 @@ std::vector<keyValue> DataManager::getSaveData() {
     for (int i = 0; i < UNIT_COUNT; ++i) {
         const std::size_t u = static_cast<std::size_t>(i);
         add(indexedKey("_unitLvs_%d", i), std::to_string(u < unitLvs.size() ? unitLvs[u] : 0));
-        add(indexedKey("_unitImageTypes_%d", i), std::to_string(u < unitImageTypes.size() ? unitImageTypes[u] : 0));
+        add(indexedKey("_unitImageTypes_%d", i),
+            std::to_string(u < unitImageTypes.size() ? unitImageTypes[u] : 0));
     }
     for (int i = 0; i < SLOT_COUNT; ++i) {
         const std::size_t s = static_cast<std::size_t>(i);
@@ -309,8 +314,9 @@ void DataManager::save() {
         return;
     }
     // Parameters and board in one transaction: a crash leaves the old save or the new one.
-    const bool ok = save_db::inTransaction(
-        handle, [&] { return save_db::writeParams(handle, params) && save_db::writeBoard(handle, boardRows); });
+    const bool ok = save_db::inTransaction(handle, [&] {
+        return save_db::writeParams(handle, params) && save_db::writeBoard(handle, boardRows);
+    });
     if (!ok) {
         logLine("save: the state was not written; the previous save stays");
     }

@@ -60,7 +60,8 @@ TEST_F(BridgeCodesTest, InitSendsStartAndLoadsTheStoredVideoCount) {
     engine::UserDefault::getInstance().setIntegerForKey("vediocount", 4);
     nuv->initJni();
     EXPECT_EQ(commands, std::vector<std::string>{"start"});
-    EXPECT_EQ(log, (std::vector<std::string>{"Nuv ------ C++ call java start", "Nuv ------ Nuvmanager::initJni"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"Nuv ------ C++ call java start", "Nuv ------ Nuvmanager::initJni"}));
     EXPECT_EQ(nuv->getVideoCount(), 4);
 }
 

@@ -3,8 +3,8 @@
 #include "BuildConfig.h"
 #include "engine/core/Director.h"
 #include "engine/io/HttpClient.h"
-#include "state/WallClock.h"
 #include "platform/support/LoopbackServer.h"
+#include "state/WallClock.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,8 @@ protected:
     // Steps frames, as the engine loop does, until `done` or the time is up; the number of frames stepped.
     static int stepFramesUntil(const std::function<bool()>& done, double timeoutSeconds = 10.0) {
         int frames = 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
         while (!done() && std::chrono::steady_clock::now() < deadline) {
             engine::Director::getInstance()->step(1.0f / 30.0f);
             ++frames;
@@ -73,7 +74,8 @@ protected:
             outcome.calledOffTheMainThread |= std::this_thread::get_id() != mainThread;
         });
         outcome.calledInsideCheck = !outcome.results.empty();
-        outcome.framesWhileWaiting = stepFramesUntil([&outcome] { return !outcome.results.empty(); }, timeoutSeconds);
+        outcome.framesWhileWaiting =
+            stepFramesUntil([&outcome] { return !outcome.results.empty(); }, timeoutSeconds);
         // A few more frames: a second delivery would show here.
         for (int i = 0; i < 3; ++i) {
             engine::Director::getInstance()->step(1.0f / 30.0f);
@@ -115,12 +117,14 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"otherMembersIgnored", answerWithBody("{\"x\":1,\"st\":1800000010,\"y\":[]}"),
                    DeviceTimeCheckerResult::OK},
         AnswerCase{"emptyObject", answerWithBody("{}"), DeviceTimeCheckerResult::TIME_MISMATCH},
-        AnswerCase{"stAsDigits", answerWithBody("{\"st\":\"1800000000\"}"), DeviceTimeCheckerResult::TIME_MISMATCH},
+        AnswerCase{"stAsDigits", answerWithBody("{\"st\":\"1800000000\"}"),
+                   DeviceTimeCheckerResult::TIME_MISMATCH},
         AnswerCase{"rootNotObject", answerWithBody("[1800000000]"), DeviceTimeCheckerResult::TIME_MISMATCH},
         AnswerCase{"htmlPage", answerWithBody("<html><body>502 Bad Gateway</body></html>", "text/html"),
                    DeviceTimeCheckerResult::NETWORK_ERROR},
         AnswerCase{"emptyBody", answerWithBody(""), DeviceTimeCheckerResult::NETWORK_ERROR},
-        AnswerCase{"jsonThenMarkup", answerWithBody("{\"st\":1800000000}<br>"), DeviceTimeCheckerResult::NETWORK_ERROR},
+        AnswerCase{"jsonThenMarkup", answerWithBody("{\"st\":1800000000}<br>"),
+                   DeviceTimeCheckerResult::NETWORK_ERROR},
         AnswerCase{"trailingNewline", answerWithBody("{\"st\":1800000000}\n"), DeviceTimeCheckerResult::OK},
         AnswerCase{"notHttp", "hello\r\n\r\n", DeviceTimeCheckerResult::NETWORK_ERROR}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -198,7 +202,8 @@ TEST_F(DeviceTimeCheckerTest, CallbackMayStartTheNextCheck) {
         checker->check([&results](DeviceTimeCheckerResult again) { results.push_back(again); });
     });
     stepFramesUntil([&results] { return results.size() >= 2; });
-    EXPECT_EQ(results, (std::vector<DeviceTimeCheckerResult>{DeviceTimeCheckerResult::OK, DeviceTimeCheckerResult::OK}));
+    EXPECT_EQ(results, (std::vector<DeviceTimeCheckerResult>{DeviceTimeCheckerResult::OK,
+                                                             DeviceTimeCheckerResult::OK}));
 }
 
 // Our own server, started as `make play` starts it.

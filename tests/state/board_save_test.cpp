@@ -111,17 +111,17 @@ TEST_P(BoardSaveRefusal, NoBoardIsRestored) {
 
 INSTANTIATE_TEST_SUITE_P(
     Records, BoardSaveRefusal,
-    ::testing::Values(BadRecord{"TypeThree", "UPDATE board SET value='3' WHERE key='_boardData_type_2'"},
-                      BadRecord{"TypeNegative", "UPDATE board SET value='-1' WHERE key='_boardData_type_0'"},
-                      BadRecord{"LevelNegative", "UPDATE board SET value='-4' WHERE key='_boardData_lv_9'"},
-                      BadRecord{"CellPastTheBoard", "UPDATE board SET value='25' WHERE key='_boardData_gridNo_3'"},
-                      BadRecord{"CellNegative", "UPDATE board SET value='-1' WHERE key='_boardData_gridNo_3'"},
-                      BadRecord{"CellTwice", "UPDATE board SET value=(SELECT value FROM board WHERE "
-                                             "key='_boardData_gridNo_0') WHERE key='_boardData_gridNo_1'"},
-                      BadRecord{"CellTwiceWhileSliding",
-                                "UPDATE board SET value='0' WHERE key='_boardData_lv_24';"
-                                "UPDATE board SET value=(SELECT value FROM board WHERE "
-                                "key='_boardData_gridNo_0') WHERE key='_boardData_gridNo_1'"}),
+    ::testing::Values(
+        BadRecord{"TypeThree", "UPDATE board SET value='3' WHERE key='_boardData_type_2'"},
+        BadRecord{"TypeNegative", "UPDATE board SET value='-1' WHERE key='_boardData_type_0'"},
+        BadRecord{"LevelNegative", "UPDATE board SET value='-4' WHERE key='_boardData_lv_9'"},
+        BadRecord{"CellPastTheBoard", "UPDATE board SET value='25' WHERE key='_boardData_gridNo_3'"},
+        BadRecord{"CellNegative", "UPDATE board SET value='-1' WHERE key='_boardData_gridNo_3'"},
+        BadRecord{"CellTwice", "UPDATE board SET value=(SELECT value FROM board WHERE "
+                               "key='_boardData_gridNo_0') WHERE key='_boardData_gridNo_1'"},
+        BadRecord{"CellTwiceWhileSliding", "UPDATE board SET value='0' WHERE key='_boardData_lv_24';"
+                                           "UPDATE board SET value=(SELECT value FROM board WHERE "
+                                           "key='_boardData_gridNo_0') WHERE key='_boardData_gridNo_1'"}),
     [](const ::testing::TestParamInfo<BadRecord>& info) { return std::string(info.param.name); });
 
 TEST_F(BoardSaveTest, TutorialSideBoardRoundTrips) {

@@ -25,10 +25,10 @@ TEST(LoginBonus, OncePerUtcDay) {
         bool again;
     };
     const Case cases[] = {
-        {kNewYearsEve2359, kMinute, true},                    // across midnight, month and year
-        {kNewYearsEve2359, 59, false},                        // 23:59:59, same day
-        {kJune15At0001, kDay - 2 * kMinute, false},           // 23:59 the same day
-        {kJune15At0001, kDay - kMinute, true},                // 00:00 the next day
+        {kNewYearsEve2359, kMinute, true},          // across midnight, month and year
+        {kNewYearsEve2359, 59, false},              // 23:59:59, same day
+        {kJune15At0001, kDay - 2 * kMinute, false}, // 23:59 the same day
+        {kJune15At0001, kDay - kMinute, true},      // 00:00 the next day
     };
     for (const Case& c : cases) {
         WallClock::ScopedFixedClock clock(c.collectedAt);
@@ -37,7 +37,8 @@ TEST(LoginBonus, OncePerUtcDay) {
         dm->receiveLoginBonus();
         EXPECT_FALSE(dm->canReceiveLoginBonus());
         clock.advance(c.checkedAfter);
-        EXPECT_EQ(dm->canReceiveLoginBonus(), c.again) << "collected " << c.collectedAt << ", +" << c.checkedAfter;
+        EXPECT_EQ(dm->canReceiveLoginBonus(), c.again)
+            << "collected " << c.collectedAt << ", +" << c.checkedAfter;
     }
 }
 

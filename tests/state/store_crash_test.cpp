@@ -9,7 +9,9 @@
 
 namespace {
 
-int positiveMod(int a, int m) { return ((a % m) + m) % m; }
+int positiveMod(int a, int m) {
+    return ((a % m) + m) % m;
+}
 
 // Every saved field and every board row follows from g, so a save that mixed
 // two generations cannot pass for either.
@@ -50,7 +52,8 @@ public:
 
     ::testing::AssertionResult matches(DataManager& dm, int g) {
         if (g < g_) {
-            return ::testing::AssertionFailure() << "generation " << g << " after " << g_ << ": a committed save was lost";
+            return ::testing::AssertionFailure()
+                   << "generation " << g << " after " << g_ << ": a committed save was lost";
         }
         while (g_ < g) {
             nextGeneration(*dm_, ++g_);

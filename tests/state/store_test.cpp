@@ -103,9 +103,11 @@ TEST_F(StoreTest, FileIsEncryptedAndKeepsTheSchemaText) {
     ASSERT_GE(bytes.size(), 1024u);
     EXPECT_NE(bytes.compare(0, 15, "SQLite format 3"), 0);
     EXPECT_EQ(bytes.find("_diamond"), std::string::npos) << "page contents in clear";
-    EXPECT_TRUE(raw::column(dbPath(), "SELECT count(*) FROM params", "").empty()) << "readable without the key";
+    EXPECT_TRUE(raw::column(dbPath(), "SELECT count(*) FROM params", "").empty())
+        << "readable without the key";
 
-    const std::vector<std::string> schema = raw::column(dbPath(), "SELECT sql FROM sqlite_master ORDER BY name");
+    const std::vector<std::string> schema =
+        raw::column(dbPath(), "SELECT sql FROM sqlite_master ORDER BY name");
     ASSERT_EQ(schema.size(), 2u);
     EXPECT_EQ(schema[0], "CREATE TABLE board (key  \t\tTEXT    \tNOT NULL,value\tTEXT NOT NULL)");
     EXPECT_EQ(schema[1], "CREATE TABLE params (key  \t\tTEXT    \tNOT NULL,value\tTEXT NOT NULL)");
@@ -136,8 +138,8 @@ TEST_F(StoreTest, FileWithTheWholeFirstPageEnciphered) {
     const std::string key = build_config::kDbPassphrase;
     ASSERT_EQ(sqlite3_key(db, key.data(), 16), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db, save_db::kCreateParams, nullptr, nullptr, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO params VALUES ('_diamond','321'),('_tutorialState','40')", nullptr,
-                           nullptr, nullptr),
+    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO params VALUES ('_diamond','321'),('_tutorialState','40')",
+                           nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(db);
     // The payload fractions 64, 32, 32 that every clear header holds are enciphered too.
@@ -222,7 +224,8 @@ TEST_P(StoreRefusal, UnusableValueLoadsAsItsStartValue) {
     dm.setUnitLv(2, 5);
     dm.addUnit(2);
     dm.save();
-    const std::string sql = std::string("UPDATE params SET value='") + t.stored + "' WHERE key='" + t.key + "'";
+    const std::string sql =
+        std::string("UPDATE params SET value='") + t.stored + "' WHERE key='" + t.key + "'";
     ASSERT_TRUE(raw::exec(dbPath(), sql));
 
     DataManager& again = restart();
@@ -294,19 +297,22 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const std::string& path) {
                        std::filesystem::remove(path);
                        ASSERT_TRUE(raw::exec(path, save_db::kCreateParams, "another-key-0123"));
-                       ASSERT_TRUE(raw::exec(path, "INSERT INTO params VALUES ('_diamond','1')", "another-key-0123"));
+                       ASSERT_TRUE(
+                           raw::exec(path, "INSERT INTO params VALUES ('_diamond','1')", "another-key-0123"));
                    }},
         Unreadable{"Truncated",
                    [](const std::string& path) {
                        std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2 + 100);
                    }},
-        Unreadable{"NotADatabase", [](const std::string& path) { raw::writeBytes(path, std::string(3000, 'x')); }},
+        Unreadable{"NotADatabase",
+                   [](const std::string& path) { raw::writeBytes(path, std::string(3000, 'x')); }},
         Unreadable{"Plain",
                    [](const std::string& path) {
                        std::filesystem::remove(path);
                        ASSERT_TRUE(raw::exec(path, save_db::kCreateParams, ""));
                    }},
-        Unreadable{"NoParamsTable", [](const std::string& path) { ASSERT_TRUE(raw::exec(path, "DROP TABLE params")); }}),
+        Unreadable{"NoParamsTable",
+                   [](const std::string& path) { ASSERT_TRUE(raw::exec(path, "DROP TABLE params")); }}),
     [](const ::testing::TestParamInfo<Unreadable>& info) { return std::string(info.param.name); });
 
 TEST_F(StoreTest, DamagedBoardPageKeepsTheParametersThatStillRead) {

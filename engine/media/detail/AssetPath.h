@@ -9,4 +9,4 @@ namespace engine::media_detail {
 std::string resolveAssetPath(const std::string& name);
 bool readWholeFile(const std::string& path, std::string& out);
 
-}  // namespace engine::media_detail
+} // namespace engine::media_detail

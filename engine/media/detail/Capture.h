@@ -10,4 +10,4 @@ bool hasPendingCaptures();
 // Called by the screen canvas after a frame is drawn, before it is shown.
 void runPendingCaptures(SdlCanvas& canvas);
 
-}  // namespace engine::media_detail
+} // namespace engine::media_detail

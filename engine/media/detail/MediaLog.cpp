@@ -6,12 +6,12 @@
 namespace engine::media_detail {
 
 void logLine(const char* fmt, ...) {
-  char buf[1024];
-  va_list args;
-  va_start(args, fmt);
-  std::vsnprintf(buf, sizeof buf, fmt, args);
-  va_end(args);
-  std::fprintf(stderr, "[media] %s\n", buf);
+    char buf[1024];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(buf, sizeof buf, fmt, args);
+    va_end(args);
+    std::fprintf(stderr, "[media] %s\n", buf);
 }
 
-}  // namespace engine::media_detail
+} // namespace engine::media_detail

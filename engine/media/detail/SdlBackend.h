@@ -8,10 +8,10 @@
 namespace engine::media_detail {
 
 struct Backend {
-  SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  std::string rendererName;
-  bool ownsHiddenWindow = false;  // made on demand for textures before any view
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::string rendererName;
+    bool ownsHiddenWindow = false; // made on demand for textures before any view
 };
 
 Backend& backend();
@@ -25,4 +25,4 @@ void closeWindow();
 SDL_Renderer* renderer();
 bool isSoftwareRenderer();
 
-}  // namespace engine::media_detail
+} // namespace engine::media_detail

@@ -8,18 +8,18 @@
 namespace engine::media_detail {
 
 struct TextStyle {
-  std::string font;        // file name or "/system/fonts/..." path
-  float size = 12;         // pixels
-  float wrapWidth = 0;     // 0: lines only break at '\n'
-  float boxHeight = 0;     // 0: as tall as the text
-  int hAlign = 0;          // 0 left, 1 centre, 2 right
-  int vAlign = 0;          // 0 top, 1 centre, 2 bottom
+    std::string font;    // file name or "/system/fonts/..." path
+    float size = 12;     // pixels
+    float wrapWidth = 0; // 0: lines only break at '\n'
+    float boxHeight = 0; // 0: as tall as the text
+    int hAlign = 0;      // 0 left, 1 centre, 2 right
+    int vAlign = 0;      // 0 top, 1 centre, 2 bottom
 };
 
 struct TextResult {
-  Image image;             // white glyphs, coverage in alpha
-  int lines = 0;
-  int missingGlyphs = 0;   // code points no font could draw (shown as boxes)
+    Image image; // white glyphs, coverage in alpha
+    int lines = 0;
+    int missingGlyphs = 0; // code points no font could draw (shown as boxes)
 };
 
 // Lays out and renders UTF-8 text, taking each code point from the first font
@@ -32,4 +32,4 @@ std::string fallbackFontPath();
 // Invalid bytes become U+FFFD; carriage returns are dropped.
 std::vector<char32_t> decodeUtf8(const std::string& utf8);
 
-}  // namespace engine::media_detail
+} // namespace engine::media_detail

@@ -56,13 +56,14 @@ TEST(Plist, ReadsEveryValueKindIntoATree) {
     EXPECT_EQ(sizes[1].asString(), " spaced & escaped ");
     EXPECT_TRUE(sizes[2].isArray() && sizes[2].asArray().empty());
     EXPECT_EQ(meta.find("empty")->asString(), "");
-    EXPECT_EQ(root->find("text")->asString(), "line one\\nline two <b> 日本語") << "backslash-n stays two characters";
+    EXPECT_EQ(root->find("text")->asString(), "line one\\nline two <b> 日本語")
+        << "backslash-n stays two characters";
 }
 
 TEST(Plist, NumbersAndTextConvertLeniently) {
-    const std::optional<PlistValue> root = Plist::parse(
-        "<plist><dict><key>a</key><string>3.75</string><key>b</key><real>2.9</real>"
-        "<key>c</key><integer>7</integer></dict></plist>");
+    const std::optional<PlistValue> root =
+        Plist::parse("<plist><dict><key>a</key><string>3.75</string><key>b</key><real>2.9</real>"
+                     "<key>c</key><integer>7</integer></dict></plist>");
     ASSERT_TRUE(root);
     EXPECT_FLOAT_EQ(root->find("a")->asFloat(), 3.75f);
     EXPECT_EQ(root->find("a")->asInt(), 3);
@@ -75,12 +76,12 @@ TEST(Plist, NumbersAndTextConvertLeniently) {
 TEST(Plist, MalformedInputFailsCleanly) {
     const char* bad[] = {
         "",
-        "<plist><dict><key>a</key><string>x</dict></plist>",            // unclosed element
-        "<plist><dict><key>a</key></dict></plist>",                     // key without value
-        "<plist><dict><string>x</string></dict></plist>",               // value without key
+        "<plist><dict><key>a</key><string>x</dict></plist>",              // unclosed element
+        "<plist><dict><key>a</key></dict></plist>",                       // key without value
+        "<plist><dict><string>x</string></dict></plist>",                 // value without key
         "<plist><dict><key>a</key><integer>12x</integer></dict></plist>", // not a number
         "<plist><dict><key>a</key><real></real></dict></plist>",
-        "<plist><dict><key>a</key><color>red</color></dict></plist>",   // not a plist element
+        "<plist><dict><key>a</key><color>red</color></dict></plist>", // not a plist element
         "<plist></plist>",
         "plain text",
     };
@@ -100,7 +101,8 @@ TEST(Plist, DictionaryFileThroughTheSearchPaths) {
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     const std::string dir = pattern;
     std::filesystem::create_directories(dir + "/plist");
-    std::ofstream(dir + "/plist/strings_en.plist") << "<plist><dict><key>ok</key><string>OK</string></dict></plist>";
+    std::ofstream(dir + "/plist/strings_en.plist")
+        << "<plist><dict><key>ok</key><string>OK</string></dict></plist>";
     std::ofstream(dir + "/plist/list.plist") << "<plist><array><string>OK</string></array></plist>";
     engine::FileUtils& files = engine::FileUtils::getInstance();
     const std::vector<std::string> saved = files.getSearchPaths();

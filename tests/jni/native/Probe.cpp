@@ -93,7 +93,9 @@ JNIEXPORT void JNICALL Java_velquor_jnitest_Probe_setUp(JNIEnv* env, jclass, jst
     listenToTheBridgeEvents();
 }
 
-JNIEXPORT void JNICALL Java_velquor_jnitest_Probe_initJni(JNIEnv*, jclass) { Nuvmanager::getInstance()->initJni(); }
+JNIEXPORT void JNICALL Java_velquor_jnitest_Probe_initJni(JNIEnv*, jclass) {
+    Nuvmanager::getInstance()->initJni();
+}
 
 JNIEXPORT void JNICALL Java_velquor_jnitest_Probe_step(JNIEnv*, jclass, jint frames) {
     for (jint i = 0; i < frames; ++i) {
@@ -106,7 +108,7 @@ JNIEXPORT void JNICALL Java_velquor_jnitest_Probe_sendCommand(JNIEnv* env, jclas
 }
 
 JNIEXPORT void JNICALL Java_velquor_jnitest_Probe_sendCommandFromNativeThread(JNIEnv* env, jclass,
-                                                                             jstring command) {
+                                                                              jstring command) {
     const std::string text = toString(env, command);
     std::thread sender([&text] { Nuvmanager::getInstance()->NuvManagerCallJni(text.c_str()); });
     sender.join();

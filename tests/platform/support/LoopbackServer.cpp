@@ -51,7 +51,8 @@ std::string readHead(int fd) {
 
 } // namespace
 
-LoopbackServer::LoopbackServer(std::string response, Mode mode) : response_(std::move(response)), mode_(mode) {
+LoopbackServer::LoopbackServer(std::string response, Mode mode)
+    : response_(std::move(response)), mode_(mode) {
     listenFd_ = listenOnLoopback(port_);
     if (::pipe2(wakeFd_, O_CLOEXEC) != 0) {
         wakeFd_[0] = wakeFd_[1] = -1;
@@ -80,14 +81,17 @@ LoopbackServer::~LoopbackServer() {
     }
 }
 
-std::string LoopbackServer::url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string LoopbackServer::url() const {
+    return "http://127.0.0.1:" + std::to_string(port_);
+}
 
 std::vector<std::string> LoopbackServer::requests() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return requests_;
 }
 
-std::string LoopbackServer::httpResponse(int status, const std::string& contentType, const std::string& body) {
+std::string LoopbackServer::httpResponse(int status, const std::string& contentType,
+                                         const std::string& body) {
     std::string text = "HTTP/1.1 " + std::to_string(status) + (status == 200 ? " OK" : " Error") + "\r\n";
     if (!contentType.empty()) {
         text += "Content-Type: " + contentType + "\r\n";

@@ -28,7 +28,9 @@ void SaveTest::TearDown() {
     std::filesystem::remove_all(dir_, ignored);
 }
 
-DataManager& SaveTest::state() { return *DataManager::getInstance(); }
+DataManager& SaveTest::state() {
+    return *DataManager::getInstance();
+}
 
 DataManager& SaveTest::restart() {
     DataManager::destroyInstance();

@@ -32,9 +32,11 @@ protected:
 namespace raw {
 
 // The rows of a table in file order; empty when it cannot be read.
-std::vector<keyValue> rows(const std::string& path, const std::string& table, const std::string& key = "build");
+std::vector<keyValue> rows(const std::string& path, const std::string& table,
+                           const std::string& key = "build");
 // The first column of every result row of a query; empty when it fails.
-std::vector<std::string> column(const std::string& path, const std::string& sql, const std::string& key = "build");
+std::vector<std::string> column(const std::string& path, const std::string& sql,
+                                const std::string& key = "build");
 // The first value of a key, or "<none>".
 std::string value(const std::string& path, const std::string& table, const std::string& rowKey);
 // Runs SQL on the file keyed with the build passphrase; false when it fails.

@@ -10,4 +10,4 @@ void writeFile(const std::string& path, const std::string& content);
 // 16-bit mono PCM sine, `seconds` long.
 void writeWav(const std::string& path, double seconds, int rate = 22050);
 
-}  // namespace media_test
+} // namespace media_test

@@ -15,21 +15,23 @@ namespace media_test {
 
 // A headless window whose frame equals the design area, with an empty scene.
 class Stage : public ::testing::Test {
- protected:
-  static constexpr int kWidth = 200;
-  static constexpr int kHeight = 200;
+protected:
+    static constexpr int kWidth = 200;
+    static constexpr int kHeight = 200;
 
-  void SetUp() override;
-  void TearDown() override;
+    void SetUp() override;
+    void TearDown() override;
 
-  // Steps one frame, then reads what is on screen.
-  engine::Image frame();
-  // Pixel at design coordinates (y up).
-  static engine::Image::Pixel at(const engine::Image& img, int x, int y) { return img.at(x, img.height - 1 - y); }
+    // Steps one frame, then reads what is on screen.
+    engine::Image frame();
+    // Pixel at design coordinates (y up).
+    static engine::Image::Pixel at(const engine::Image& img, int x, int y) {
+        return img.at(x, img.height - 1 - y);
+    }
 
-  std::unique_ptr<engine::AppRunner> runner_;
-  engine::Scene* scene_ = nullptr;
-  std::string dir_;
+    std::unique_ptr<engine::AppRunner> runner_;
+    engine::Scene* scene_ = nullptr;
+    std::string dir_;
 };
 
 // A picture from a function of the pixel position (top-left origin), saved as PNG.
@@ -38,4 +40,4 @@ std::string savePicture(const std::string& path, const engine::Image& img);
 
 ::testing::AssertionResult near(const engine::Image::Pixel& p, int r, int g, int b, int tolerance = 3);
 
-}  // namespace media_test
+} // namespace media_test
