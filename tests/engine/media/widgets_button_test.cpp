@@ -34,7 +34,6 @@ protected:
         scene_->addChild(b);
         return b;
     }
-    engine::Director* director() { return engine::Director::getInstance(); }
     int clicks_ = 0;
     std::vector<Widget::TouchEventType> events_;
 };

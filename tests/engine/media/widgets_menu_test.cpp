@@ -28,7 +28,6 @@ Sprite* box(const Color3B& colour, float w = 40, float h = 20) {
 
 class Menus : public media_test::Stage {
 protected:
-    engine::Director* director() { return engine::Director::getInstance(); }
     // A menu at the origin, so item positions are screen positions.
     Menu* menuWith(MenuItem* item, const Vec2& at) {
         item->setPosition(at);

@@ -19,7 +19,6 @@ namespace {
 
 class Pages : public media_test::Stage {
 protected:
-    engine::Director* director() { return engine::Director::getInstance(); }
     // The whole stage, with three pages: red, green, blue.
     PageView* view() {
         PageView* v = PageView::create();
@@ -42,12 +41,7 @@ protected:
         return v;
     }
     void swipe(float fromX, float toX) {
-        director()->injectTouchBegan(0, Vec2(fromX, 100));
-        for (int i = 1; i <= 5; ++i) {
-            director()->injectTouchMoved(0, Vec2(fromX + (toX - fromX) * i / 5, 100));
-            runner_->runFrames(1);
-        }
-        director()->injectTouchEnded(0, Vec2(toX, 100));
+        drag(Vec2(fromX, 100), Vec2(toX, 100), 5);
         runner_->runFrames(20);
     }
     std::vector<int> turns_;

@@ -18,7 +18,6 @@ namespace {
 
 class Scrolling : public media_test::Stage {
 protected:
-    engine::Director* director() { return engine::Director::getInstance(); }
     // A 100 x 100 view at (50, 50) onto a 100 x 300 column: red at the bottom, blue at the top.
     ScrollView* column(bool bounce) {
         ScrollView* v = ScrollView::create();
@@ -39,14 +38,6 @@ protected:
         }
         scene_->addChild(v);
         return v;
-    }
-    void drag(const Vec2& from, const Vec2& to, int steps = 10) {
-        director()->injectTouchBegan(0, from);
-        for (int i = 1; i <= steps; ++i) {
-            director()->injectTouchMoved(0, from + (to - from) * (static_cast<float>(i) / steps));
-            runner_->runFrames(1);
-        }
-        director()->injectTouchEnded(0, to);
     }
     float y(ScrollView* v) { return v->getInnerContainerPosition().y; }
 };

@@ -29,6 +29,15 @@ engine::Image Stage::frame() {
     return img;
 }
 
+void Stage::drag(const engine::Vec2& from, const engine::Vec2& to, int steps) {
+    director()->injectTouchBegan(0, from);
+    for (int i = 1; i <= steps; ++i) {
+        director()->injectTouchMoved(0, from + (to - from) * (static_cast<float>(i) / steps));
+        runner_->runFrames(1);
+    }
+    director()->injectTouchEnded(0, to);
+}
+
 engine::Image makeImage(int w, int h, const std::function<engine::Image::Pixel(int, int)>& pixel) {
     engine::Image img;
     img.width = w;

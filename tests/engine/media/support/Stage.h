@@ -24,6 +24,9 @@ protected:
 
     // Steps one frame, then reads what is on screen.
     engine::Image frame();
+    static engine::Director* director() { return engine::Director::getInstance(); }
+    // Touch 0 goes down at `from` and moves to `to` in equal steps, one frame after each, then lifts.
+    void drag(const engine::Vec2& from, const engine::Vec2& to, int steps = 10);
     // Pixel at design coordinates (y up).
     static engine::Image::Pixel at(const engine::Image& img, int x, int y) {
         return img.at(x, img.height - 1 - y);
