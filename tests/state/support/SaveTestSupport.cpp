@@ -69,42 +69,41 @@ sqlite3* openWith(const std::string& path, const std::string& key, bool create =
     return db;
 }
 
-} // namespace
-
-std::vector<keyValue> rows(const std::string& path, const std::string& table, const std::string& key) {
-    std::vector<keyValue> out;
+// Runs the query on the file and hands each result row to onRow; nothing when it cannot be opened.
+template <class OnRow>
+void eachRow(const std::string& path, const std::string& sql, const std::string& key, OnRow onRow) {
     sqlite3* db = openWith(path, key);
     if (db == nullptr) {
-        return out;
+        return;
     }
     sqlite3_stmt* stmt = nullptr;
-    const std::string sql = "SELECT key, value FROM " + table + " ORDER BY rowid";
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
         while (sqlite3_step(stmt) == SQLITE_ROW) {
-            out.push_back({reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
-                           reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1))});
+            onRow(stmt);
         }
     }
     sqlite3_finalize(stmt);
     sqlite3_close(db);
+}
+
+std::string textAt(sqlite3_stmt* row, int column) {
+    const unsigned char* text = sqlite3_column_text(row, column);
+    return text != nullptr ? reinterpret_cast<const char*>(text) : "";
+}
+
+} // namespace
+
+std::vector<keyValue> rows(const std::string& path, const std::string& table, const std::string& key) {
+    std::vector<keyValue> out;
+    eachRow(path, "SELECT key, value FROM " + table + " ORDER BY rowid", key, [&out](sqlite3_stmt* row) {
+        out.push_back({textAt(row, 0), textAt(row, 1)});
+    });
     return out;
 }
 
 std::vector<std::string> column(const std::string& path, const std::string& sql, const std::string& key) {
     std::vector<std::string> out;
-    sqlite3* db = openWith(path, key);
-    if (db == nullptr) {
-        return out;
-    }
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            const unsigned char* text = sqlite3_column_text(stmt, 0);
-            out.push_back(text != nullptr ? reinterpret_cast<const char*>(text) : "");
-        }
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
+    eachRow(path, sql, key, [&out](sqlite3_stmt* row) { out.push_back(textAt(row, 0)); });
     return out;
 }
 
