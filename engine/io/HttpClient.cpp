@@ -107,8 +107,8 @@ struct HttpClient::Impl {
 };
 
 HttpClient* HttpClient::getInstance() {
-    static HttpClient* client =
-        new HttpClient; // never destroyed: its worker may still be in a transfer at exit
+    // Never destroyed: its worker may still be in a transfer at exit.
+    static HttpClient* client = new HttpClient;
     return client;
 }
 

@@ -36,7 +36,7 @@ public:
     static const std::vector<Mission> MISSION_LIST;
     static const std::vector<std::string> MISSION_ICON_SUFFIX;
 
-    // ---- fields with their accessors, in declaration order ----
+    // Fields with their accessors, in declaration order.
 private:
     sqlite3* db = nullptr; // open only while load() runs
     int startNum = 0;
@@ -191,7 +191,7 @@ public:
     DataManager(const DataManager&) = delete;
     DataManager& operator=(const DataManager&) = delete;
 
-    // ---- plain accessors ----
+    // Plain accessors.
     int getStartNum() const { return startNum; }
     void incStartNum() { ++startNum; }
     int getPopupVersion() const { return popupVersion; }
@@ -207,7 +207,7 @@ public:
     std::vector<int> getKillHistory() const { return killHistory; }
     int getMaxKillLv() const { return maxKillLv; }
 
-    // ---- board and geometry ----
+    // Board and geometry.
     // A record with gridNo -1 when the cell holds none.
     CardStruct getCardStruct(int gridNo) const;
     void addCardStruct(int gridNo, CardType type, int lv);
@@ -223,7 +223,7 @@ public:
     int getFillInGrid(int from, int to) const;
     void addKillHistory(int lv);
 
-    // ---- moves, damage and score ----
+    // Moves, damage and score.
     bool isMovingGrid(int from, int to);
     void mergeGrid(int from, int to);
     std::vector<int> getBlinkCardGrids();
@@ -240,7 +240,7 @@ public:
     std::vector<int> changeRedToYellow(const std::vector<int>& cells);
     int countRed(const std::vector<int>& cells) const;
 
-    // ---- deal and spawn ----
+    // Deal and spawn.
     void initBoard();
     void initTutorialBoard();
     void clearBoard();
@@ -251,7 +251,7 @@ public:
     // The same with a value from RandomSource.
     CardStruct addSpawnCard(int gridNo);
 
-    // ---- missions ----
+    // Missions.
     std::vector<Mission> getMissionList() const;
     std::vector<std::string> getMissionIconSuffix() const;
     // order -1 when no mission has that order.
@@ -267,7 +267,7 @@ public:
     MissionProgress getCurrentMissionProgress() const;
     int getMaxSpLvFromBoard() const;
 
-    // ---- units ----
+    // Units.
     int getUnitLv(int unit) const;
     void setUnitLv(int unit, int lv);
     int getUnitNum() const;
@@ -286,7 +286,7 @@ public:
     int getUnitImageType(int unit) const;
     void changeUnitImageType(int unit);
 
-    // ---- persistence (defined with the store) ----
+    // Persistence (defined with the store).
     std::string getDbPath();
     void makeEncryptDatabase();
     void load();
@@ -296,7 +296,7 @@ public:
     std::vector<keyValue> getSaveBoardData();
     void saveBoardData();
 
-    // ---- bonus clocks and notification hooks ----
+    // Bonus clocks and notification hooks.
     bool canReceiveLoginBonus();
     void receiveLoginBonus();
     void startMovieDiamondWaitTime();
