@@ -19,10 +19,10 @@ struct Glyph {
 
 } // namespace
 
-bool writeBitmapFont(const std::string& outDir, const FontSpec& spec) {
-    const double pad = spec.outline + spec.round / 2 + 2;
+bool writeBitmapFont(const std::string& outDir, const FontStyle& font) {
+    const double pad = font.outline + font.round / 2 + 2;
     Image probe(8, 8);
-    setFace(probe.cr(), Face::Black, spec.size);
+    setFace(probe.cr(), Face::Black, font.size);
     cairo_font_extents_t fe;
     cairo_font_extents(probe.cr(), &fe);
     const int lineHeight = int(std::ceil(fe.ascent + fe.descent + 2 * pad));
@@ -36,7 +36,7 @@ bool writeBitmapFont(const std::string& outDir, const FontSpec& spec) {
         cairo_text_extents_t e;
         cairo_text_extents(probe.cr(), s, &e);
         Glyph g{c};
-        g.xadvance = int(std::lround(e.x_advance + spec.tracking));
+        g.xadvance = int(std::lround(e.x_advance + font.tracking));
         if (c != ' ') {
             g.w = int(std::ceil(e.width + 2 * pad));
             g.h = lineHeight;
@@ -57,7 +57,7 @@ bool writeBitmapFont(const std::string& outDir, const FontSpec& spec) {
 
     Image page(width, height);
     cairo_t* cr = page.cr();
-    setFace(cr, Face::Black, spec.size);
+    setFace(cr, Face::Black, font.size);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     for (const Glyph& g : glyphs) {
@@ -69,24 +69,24 @@ bool writeBitmapFont(const std::string& outDir, const FontSpec& spec) {
         cairo_text_path(cr, s);
         // Dark rim, then a round white stroke that softens the corners, then the body.
         setColour(cr, rgb(20, 22, 40));
-        cairo_set_line_width(cr, spec.round + 2 * spec.outline);
+        cairo_set_line_width(cr, font.round + 2 * font.outline);
         cairo_stroke_preserve(cr);
         cairo_pattern_t* p = cairo_pattern_create_linear(0, g.y + base - fe.ascent, 0, g.y + base);
         cairo_pattern_add_color_stop_rgb(p, 0, 1, 1, 1);
         cairo_pattern_add_color_stop_rgb(p, 1, 0.84, 0.84, 0.88);
         cairo_set_source(cr, p);
-        cairo_set_line_width(cr, spec.round);
+        cairo_set_line_width(cr, font.round);
         cairo_stroke_preserve(cr);
         cairo_fill(cr);
         cairo_pattern_destroy(p);
     }
-    const std::string file = spec.name.substr(spec.name.find_last_of('/') + 1);
-    std::filesystem::create_directories(std::filesystem::path(outDir + "/" + spec.name).parent_path());
-    if (!page.writePng(outDir + "/" + spec.name + ".png"))
+    const std::string file = font.name.substr(font.name.find_last_of('/') + 1);
+    std::filesystem::create_directories(std::filesystem::path(outDir + "/" + font.name).parent_path());
+    if (!page.writePng(outDir + "/" + font.name + ".png"))
         return false;
 
-    std::ofstream f(outDir + "/" + spec.name + ".fnt", std::ios::binary);
-    f << "info face=\"" << file << "\" size=" << int(spec.size)
+    std::ofstream f(outDir + "/" + font.name + ".fnt", std::ios::binary);
+    f << "info face=\"" << file << "\" size=" << int(font.size)
       << " bold=1 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0"
          " spacing=2,2\n";
     f << "common lineHeight=" << lineHeight << " base=" << base << " scaleW=" << width << " scaleH=" << height

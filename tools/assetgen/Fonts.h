@@ -2,7 +2,7 @@
 
 #include <string>
 
-struct FontSpec {
+struct FontStyle {
     std::string name; // path without extension, e.g. "fonts/corporate-logo3"
     double size;      // pixel size of the face
     double outline;   // dark rim width
@@ -12,8 +12,8 @@ struct FontSpec {
 
 // Panel numbers: compact and heavy. Unit levels: larger, shown at scale 0.6.
 // The labels add kerning of -6 and -9; the extra advance makes up for it.
-inline const FontSpec kPanelNumberFont{"fonts/corporate-logo3", 38, 2.5, 1.5, 5};
-inline const FontSpec kLevelFont{"fonts/corporate-logo2", 60, 3.5, 2.0, 8};
+inline const FontStyle kPanelNumberFont{"fonts/corporate-logo3", 38, 2.5, 1.5, 5};
+inline const FontStyle kLevelFont{"fonts/corporate-logo2", 60, 3.5, 2.0, 8};
 
 // Writes name.fnt (text format) and its page name.png for printable ASCII.
-[[nodiscard]] bool writeBitmapFont(const std::string& outDir, const FontSpec& spec);
+[[nodiscard]] bool writeBitmapFont(const std::string& outDir, const FontStyle& font);

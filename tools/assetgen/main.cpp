@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
                 fail("write " + d.name);
         });
     tasks.push_back([&] {
-        for (const FontSpec* f : {&kPanelNumberFont, &kLevelFont})
+        for (const FontStyle* f : {&kPanelNumberFont, &kLevelFont})
             if (!writeBitmapFont(out, *f))
                 fail("font " + f->name);
     });
