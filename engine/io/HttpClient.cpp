@@ -131,6 +131,9 @@ int HttpClient::getTimeoutForRead() const {
 }
 
 void HttpClient::send(HttpRequest request) {
+    // The worker posts the answer to the director: make sure it exists before the worker
+    // runs, so the worker never races the engine thread to create it.
+    (void)Director::getInstance();
     std::lock_guard<std::mutex> lock(impl_->mutex);
     impl_->queue.push_back(Job{std::move(request), impl_->connectTimeout, impl_->readTimeout});
     if (!impl_->started) {
