@@ -89,7 +89,8 @@ Dump parseDump(const std::string& text) {
     Dump dump{text, {}};
     const std::regex card(R"re(\{"gridNo": (-?\d+), "type": (\d+), "lv": (-?\d+)\})re");
     for (auto it = std::sregex_iterator(text.begin(), text.end(), card); it != std::sregex_iterator(); ++it) {
-        dump.board.push_back({static_cast<CardType>(std::stoi((*it)[2])), std::stoi((*it)[3]), std::stoi((*it)[1])});
+        dump.board.push_back(
+            {static_cast<CardType>(std::stoi((*it)[2])), std::stoi((*it)[3]), std::stoi((*it)[1])});
     }
     return dump;
 }
@@ -100,7 +101,8 @@ struct Move {
 };
 
 // The first pair of touching cells that matches, with the rules deciding on a copy of the board.
-std::optional<Move> findMove(const Dump& dump, const std::function<bool(const CardStruct&, const CardStruct&, bool)>& wanted) {
+std::optional<Move> findMove(const Dump& dump,
+                             const std::function<bool(const CardStruct&, const CardStruct&, bool)>& wanted) {
     auto rules = DataManager::createWithoutStore();
     for (const auto& card : dump.board) {
         rules->addCardStruct(card.gridNo, card.type, card.lv);
@@ -164,8 +166,8 @@ protected:
         const fs::path logFile = root / ("log-" + std::to_string(runs) + ".txt");
         ++runs;
         const std::string command = "'" + exe.string() + "' --headless --size " + kSize + " --data-dir '" +
-                                    data.string() + "' --dump-state '" + dumpFile.string() + "' " + args + " 2>'" +
-                                    logFile.string() + "'";
+                                    data.string() + "' --dump-state '" + dumpFile.string() + "' " + args +
+                                    " 2>'" + logFile.string() + "'";
         const int status = std::system(command.c_str());
         exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         log = readAll(logFile);
@@ -228,10 +230,9 @@ TEST_F(Playthrough, EachKindOfMoveChangesTheBoardAndTheCountersItShould) {
         EXPECT_EQ(merged->lv, source.lv + (levelsUp ? 1 : 0));
         const long long scoreGain = kind.to == CardType::ENEMY ? 15LL * target.lv : 0;
         EXPECT_EQ(now.field("_score"), score + scoreGain);
-        const long long gaugeGain =
-            kind.to == CardType::SKILL && kind.from == CardType::WEAPON
-                ? static_cast<long long>(std::trunc(std::pow(3.5, target.lv)))
-                : 0;
+        const long long gaugeGain = kind.to == CardType::SKILL && kind.from == CardType::WEAPON
+                                        ? static_cast<long long>(std::trunc(std::pow(3.5, target.lv)))
+                                        : 0;
         EXPECT_EQ(now.field("_skillGauge"), gauge + gaugeGain);
     }
 }
@@ -247,7 +248,8 @@ TEST_F(Playthrough, TouchesDuringTheDealAndRefusedDragsChangeNothing) {
     fs::remove_all(data);
 
     // The same fresh deal: a legal drag while the panels still pop in (frames 46 to 84), then a refused one.
-    const Dump after = replay(dragLines(55, {legal->from, legal->to}) + dragLines(kDragFrame + 20, {refused->from, refused->to}),
+    const Dump after = replay(dragLines(55, {legal->from, legal->to}) +
+                                  dragLines(kDragFrame + 20, {refused->from, refused->to}),
                               kSessionEnd + 20);
     ASSERT_EQ(exitCode, 0) << log;
     EXPECT_EQ(after.board, dealt.board);
@@ -267,7 +269,8 @@ TEST_F(Playthrough, DragOverSeveralNeighboursMovesOntoTheFirstOnly) {
     for (int from = 0; from < 25 && !path; ++from) {
         for (const int first : rules->getMoveGrids(from)) {
             for (const int second : rules->getMoveGrids(from)) {
-                if (!path && second != first && !rules->inValidGrid(first, second) && rules->isMovingGrid(from, first)) {
+                if (!path && second != first && !rules->inValidGrid(first, second) &&
+                    rules->isMovingGrid(from, first)) {
                     path = std::vector<int>{from, first, second};
                 }
             }
@@ -280,12 +283,9 @@ TEST_F(Playthrough, DragOverSeveralNeighboursMovesOntoTheFirstOnly) {
     ASSERT_EQ(exitCode, 0) << log;
     EXPECT_EQ(after.field("_moveNum"), 1);
     EXPECT_EQ(after.at((*path)[1])->type, dealt.at((*path)[0])->type);
-    // The second neighbour keeps its panel unless the slide chain passed through it.
-    const auto behind = rules->getFillInGrid((*path)[0], (*path)[1]);
-    if (behind != (*path)[2]) {
-        EXPECT_EQ(after.at((*path)[2])->type, second.type);
-        EXPECT_EQ(after.at((*path)[2])->lv, second.lv);
-    }
+    // A cell touching both the start and the first neighbour is off the slide line, so it keeps its panel.
+    EXPECT_EQ(after.at((*path)[2])->type, second.type);
+    EXPECT_EQ(after.at((*path)[2])->lv, second.lv);
 }
 
 TEST_F(Playthrough, QuitDialogYesEndsTheSessionAndTheBoardComesBack) {
@@ -294,9 +294,10 @@ TEST_F(Playthrough, QuitDialogYesEndsTheSessionAndTheBoardComesBack) {
     ASSERT_TRUE(move) << dealt.text;
 
     // The stand-in's "Yes" sits 115 left of and 60 below the centre of the design.
-    const Dump quit = replay(dragLines(kDragFrame, {move->from, move->to}) +
-                                 "150 key-down back\n150 key-up back\n180 began 0 185 452\n181 ended 0 185 452\n",
-                             1000);
+    const Dump quit =
+        replay(dragLines(kDragFrame, {move->from, move->to}) +
+                   "150 key-down back\n150 key-up back\n180 began 0 185 452\n181 ended 0 185 452\n",
+               1000);
     ASSERT_EQ(exitCode, 0) << log;
     EXPECT_LT(quit.field("frames"), 200) << "the quit dialog's Yes did not end the session";
     EXPECT_EQ(quit.field("_moveNum"), 1);
@@ -346,13 +347,15 @@ TEST_P(DamagedDataFolder, GameStartsAndKeepsTheDamagedSaveAside) {
 
 INSTANTIATE_TEST_SUITE_P(
     Host, DamagedDataFolder,
-    ::testing::Values(
-        Damage{"TruncatedSave", "data.sqlite", [](const std::string& bytes) { return bytes.substr(0, 4096); }, true},
-        Damage{"SaveOfZeros", "data.sqlite", [](const std::string& bytes) { return std::string(bytes.size(), '\0'); },
-               true},
-        Damage{"GarbageSettings", "settings.txt",
-               [](const std::string&) { return std::string("key_sound\tloud\n\t\t\nkey_se\n\xff\xfe\x01garbage"); },
-               false}),
+    ::testing::Values(Damage{"TruncatedSave", "data.sqlite",
+                             [](const std::string& bytes) { return bytes.substr(0, 4096); }, true},
+                      Damage{"SaveOfZeros", "data.sqlite",
+                             [](const std::string& bytes) { return std::string(bytes.size(), '\0'); }, true},
+                      Damage{"GarbageSettings", "settings.txt",
+                             [](const std::string&) {
+                                 return std::string("key_sound\tloud\n\t\t\nkey_se\n\xff\xfe\x01garbage");
+                             },
+                             false}),
     [](const ::testing::TestParamInfo<Damage>& info) { return info.param.name; });
 
 } // namespace
