@@ -134,8 +134,6 @@ void RenderTexture::draw(Canvas& canvas, const AffineTransform& world, std::uint
     canvas.drawTriangles(texture_.get(), v, 4, idx, 6, BlendMode::Alpha);
 }
 
-// --- screen capture ---
-
 namespace {
 struct CaptureRequest {
     std::function<void(bool, const std::string&)> callback;

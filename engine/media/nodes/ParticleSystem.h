@@ -53,7 +53,7 @@ public:
     // Seeds the emitter's own random source (tests want the same particles every run).
     void setRandomSeed(std::uint32_t seed) { random_.seed(seed); }
 
-    // --- emitter properties; sizes in points, angles in degrees, colours 0..1 ---
+    // Emitter properties: sizes in points, angles in degrees, colours 0..1.
     Mode getEmitterMode() const { return mode_; }
     void setEmitterMode(Mode mode) { mode_ = mode; }
     float getDuration() const { return duration_; }

@@ -7,8 +7,6 @@
 
 namespace engine {
 
-// --- MenuItem ---
-
 MenuItem* MenuItem::create(Callback callback) {
     auto* item = new MenuItem();
     item->init();
@@ -41,8 +39,6 @@ Rect MenuItem::rect() const {
     const Vec2 a = getAnchorPoint();
     return Rect(p.x - s.width * a.x, p.y - s.height * a.y, s.width, s.height);
 }
-
-// --- MenuItemSprite ---
 
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Callback callback) {
     return create(normal, selected, nullptr, std::move(callback));
@@ -117,8 +113,6 @@ void MenuItemSprite::updateLook() {
         shown->setVisible(true);
 }
 
-// --- MenuItemImage ---
-
 MenuItemImage* MenuItemImage::create(const std::string& normal, const std::string& selected,
                                      Callback callback) {
     return create(normal, selected, "", std::move(callback));
@@ -137,8 +131,6 @@ MenuItemImage* MenuItemImage::create(const std::string& normal, const std::strin
     item->autorelease();
     return item;
 }
-
-// --- MenuItemToggle ---
 
 MenuItemToggle* MenuItemToggle::createWithCallback(Callback callback, const std::vector<MenuItem*>& items) {
     auto* toggle = new MenuItemToggle();
@@ -202,8 +194,6 @@ void MenuItemToggle::setEnabled(bool enabled) {
     for (MenuItem* item : items_)
         item->setEnabled(enabled);
 }
-
-// --- Menu ---
 
 Menu* Menu::create() {
     return createWithArray({});

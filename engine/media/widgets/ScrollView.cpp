@@ -149,8 +149,7 @@ void ScrollView::startAutoScroll(const Vec2& target, float seconds) {
         update(0);
 }
 
-// --- children go inside ---
-
+// Children added to the view go into the inner container, which is what scrolls.
 void ScrollView::addChild(Node* child) {
     inner_->addChild(child);
 }
@@ -190,8 +189,6 @@ const std::vector<Node*>& ScrollView::getChildren() const {
 std::size_t ScrollView::getChildrenCount() const {
     return inner_->getChildrenCount();
 }
-
-// --- touches ---
 
 void ScrollView::onEnter() {
     Layout::onEnter();
@@ -362,8 +359,6 @@ void ScrollView::update(float dt) {
         showBars();
     }
 }
-
-// --- drawing ---
 
 void ScrollView::fillRect(Canvas& canvas, const AffineTransform& world, const Rect& r, const Color4B& color) {
     const Vertex v[4] = {{world.apply(Vec2(r.getMinX(), r.getMinY())), color, Vec2()},

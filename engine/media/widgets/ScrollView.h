@@ -65,7 +65,7 @@ public:
     void scrollToRight(float seconds);
     bool isScrolling() const { return dragging_ || autoScrolling_ || bouncing_; }
 
-    // --- the inner container stands in for the view's children ---
+    // The inner container stands in for the view's children.
     void addChild(Node* child) override;
     void addChild(Node* child, int localZOrder) override;
     void addChild(Node* child, int localZOrder, int tag) override;
