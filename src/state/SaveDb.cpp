@@ -50,15 +50,19 @@ struct Statement {
 
 } // namespace
 
-const char* const kCreateParams = "PRAGMA foreign_keys=OFF;BEGIN TRANSACTION;CREATE TABLE params (key  "
-                                  "\t\tTEXT    \tNOT NULL,value\tTEXT NOT "
-                                  "NULL);COMMIT;";
-const char* const kCreateBoard = "PRAGMA foreign_keys=OFF;BEGIN TRANSACTION;CREATE TABLE board (key  "
-                                 "\t\tTEXT    \tNOT NULL,value\tTEXT NOT "
-                                 "NULL);COMMIT;";
-const char* const kCreateParamsTable =
-    "CREATE TABLE params (key  \t\tTEXT    \tNOT NULL,value\tTEXT NOT NULL)";
-const char* const kCreateBoardTable = "CREATE TABLE board (key  \t\tTEXT    \tNOT NULL,value\tTEXT NOT NULL)";
+// Each table's schema text is written once, so the full statements and the bare
+// CREATEs leave the same text in the file.
+#define SAVE_TABLE_SCHEMA(name) "CREATE TABLE " name " (key  \t\tTEXT    \tNOT NULL,value\tTEXT NOT NULL)"
+#define SAVE_TABLE_SCRIPT(name)                                                                              \
+    "PRAGMA foreign_keys=OFF;BEGIN TRANSACTION;" SAVE_TABLE_SCHEMA(name) ";COMMIT;"
+
+const char* const kCreateParams = SAVE_TABLE_SCRIPT("params");
+const char* const kCreateBoard = SAVE_TABLE_SCRIPT("board");
+const char* const kCreateParamsTable = SAVE_TABLE_SCHEMA("params");
+const char* const kCreateBoardTable = SAVE_TABLE_SCHEMA("board");
+
+#undef SAVE_TABLE_SCRIPT
+#undef SAVE_TABLE_SCHEMA
 
 sqlite3* openKeyed(const std::string& path) {
     sqlite3* db = nullptr;
