@@ -12,6 +12,30 @@ namespace {
 
 Director* g_director = nullptr;
 
+// Fills the frame outside the design area with black, as the show-all policy leaves it.
+void drawLetterbox(Canvas& canvas, const Size& frame, const Rect& design) {
+    const Rect strips[] = {
+        {0.0f, 0.0f, design.getMinX(), frame.height},
+        {design.getMaxX(), 0.0f, frame.width - design.getMaxX(), frame.height},
+        {0.0f, 0.0f, frame.width, design.getMinY()},
+        {0.0f, design.getMaxY(), frame.width, frame.height - design.getMaxY()},
+    };
+    const Color4B black{0, 0, 0, 255};
+    const int indices[] = {0, 1, 2, 0, 2, 3};
+    for (const Rect& r : strips) {
+        if (r.size.width < 0.5f || r.size.height < 0.5f) {
+            continue;
+        }
+        const Vertex quad[] = {
+            {{r.getMinX(), r.getMinY()}, black, {0.0f, 0.0f}},
+            {{r.getMaxX(), r.getMinY()}, black, {1.0f, 0.0f}},
+            {{r.getMaxX(), r.getMaxY()}, black, {1.0f, 1.0f}},
+            {{r.getMinX(), r.getMaxY()}, black, {0.0f, 1.0f}},
+        };
+        canvas.drawTriangles(nullptr, quad, 4, indices, 6, BlendMode::Alpha);
+    }
+}
+
 } // namespace
 
 Director* Director::getInstance() {
@@ -160,7 +184,12 @@ void Director::draw() {
         return;
     }
     canvas->beginFrame();
+    // Show-all leaves the strips beside the design area empty, whatever the scene draws.
+    canvas->pushClipRect(view().getViewportRect());
     running_->visit(*canvas, view().getDesignToFrameTransform(), 255, Color3B::WHITE);
+    canvas->popClipRect();
+    // Not every renderer clips triangles, so the strips are also painted over.
+    drawLetterbox(*canvas, view().getFrameSize(), view().getViewportRect());
     canvas->endFrame();
 }
 

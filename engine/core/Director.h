@@ -52,6 +52,8 @@ public:
     // One frame: posted functions, scheduler, actions, pending scene swap, release pool,
     // then drawing when a canvas is attached.
     void step(float dt);
+    // Draws the running scene as a frame does, without advancing time (screenshots).
+    void draw();
     unsigned long long getTotalFrames() const { return frames_; }
     // Sum of the dt of every animated frame.
     double getTotalTime() const { return totalTime_; }
@@ -104,7 +106,6 @@ private:
     void runPosted();
     void swapScene();
     void endNow();
-    void draw();
     void dispatchTouch(EventTouch::EventCode code, int id, const Vec2& location);
     View& view() const { return view_ ? *view_ : *fallbackView_; }
 

@@ -80,9 +80,7 @@ bool AppRunner::grabFrame(Image& out) {
     if (!view_)
         return false;
     SdlCanvas* canvas = view_->getSdlCanvas();
-    canvas->beginFrame();
-    if (Scene* scene = Director::getInstance()->getRunningScene())
-        scene->visit(*canvas, view_->getDesignToFrameTransform(), 255, Color3B::WHITE);
+    Director::getInstance()->draw();
     canvas->flush();
     return canvas->readPixels(out);
 }

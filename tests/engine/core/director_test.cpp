@@ -150,7 +150,14 @@ TEST_F(DirectorTest, ColourLayerDrawsOneQuadOverTheVisibleArea) {
     director->getRunningScene()->addChild(invisible, 400);
     director->step(kFrame);
 
-    ASSERT_EQ(canvas.calls.size(), 1u); // the transparent lock draws nothing
+    // The layer, then the black strips below and above the design area; the
+    // transparent lock draws nothing.
+    ASSERT_EQ(canvas.calls.size(), 3u);
+    for (std::size_t strip : {1u, 2u}) {
+        EXPECT_EQ(canvas.calls[strip].vertices[0].color, Color4B(0, 0, 0, 255));
+    }
+    EXPECT_TRUE(canvas.calls[1].vertices[2].pos.fuzzyEquals(Vec2(1080, 248.4f), 1e-2f));
+    EXPECT_TRUE(canvas.calls[2].vertices[0].pos.fuzzyEquals(Vec2(0, 2091.6f), 1e-2f));
     const auto& quad = canvas.calls[0];
     ASSERT_EQ(quad.vertices.size(), 4u);
     EXPECT_EQ(quad.indexCount, 6);
