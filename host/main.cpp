@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -170,6 +171,12 @@ int main(int argc, char** argv) {
     }
     if (!options.dataDir.empty()) {
         engine::FileUtils::getInstance().setWritablePath(options.dataDir);
+    }
+    // Without a usable data folder nothing could ever be saved: refuse to start.
+    const std::string dataDir = engine::FileUtils::getInstance().getWritablePath();
+    if (!std::filesystem::is_directory(dataDir)) {
+        logLine("cannot use " + dataDir + " as the data folder");
+        return 2;
     }
     useAssetFolders();
     if (seed) {

@@ -103,7 +103,10 @@ std::string FileUtils::getWritablePath() {
     if (dir != writablePath_ || ::stat(dir.c_str(), &st) != 0) {
         std::error_code ec;
         fs::create_directories(dir, ec);
-        if (ec) {
+        // Asked for on every save: say it once per folder, not every time.
+        static std::string reported;
+        if (ec && reported != dir) {
+            reported = dir;
             io_detail::logLine("cannot create the writable folder %s: %s", dir.c_str(), ec.message().c_str());
         }
         writablePath_ = dir;

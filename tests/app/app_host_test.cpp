@@ -300,4 +300,13 @@ TEST_F(AppHostRun, RecordingWithoutSeedWritesTheSeedItDrewAndTheEnd) {
     EXPECT_TRUE(read->events.empty());
 }
 
+TEST_F(AppHostRun, DataFolderThatIsAFileIsRefusedAtStart) {
+    std::ofstream(root + "/taken") << "not a folder";
+    EXPECT_TRUE(run("taken", "--frames 30").empty());
+    std::ifstream log(root + "/log.txt");
+    std::stringstream text;
+    text << log.rdbuf();
+    EXPECT_NE(text.str().find("as the data folder"), std::string::npos) << text.str();
+}
+
 } // namespace
