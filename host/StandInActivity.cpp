@@ -154,8 +154,11 @@ private:
     engine::Label* countdown_ = nullptr;
 };
 
+const char* const kQuitDialogName = "quit-dialog";
+
 Panel* makeQuitDialog() {
     Panel* panel = Panel::create(engine::Color4B(0, 0, 0, 170));
+    panel->setName(kQuitDialogName);
     const engine::Vec2 c = panel->centre();
     engine::LayerColor* box = engine::LayerColor::create(engine::Color4B(40, 40, 56, 255), 480.0f, 280.0f);
     box->setPosition(c.x - 240.0f, c.y - 140.0f);
@@ -199,6 +202,13 @@ void handleCommand(const std::string& command) {
     if (const int code = videoAnswerCode(command)) {
         show(VideoPanel::create(command, code), command);
     } else if (command == "quit") {
+        // The back key pressed again while the dialog shows dismisses it, as on the device.
+        engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+        engine::Node* open = scene ? scene->getChildByTag(kPanelTag) : nullptr;
+        if (open != nullptr && open->getName() == kQuitDialogName) {
+            static_cast<Panel*>(open)->closeThen(nullptr);
+            return;
+        }
         show(makeQuitDialog(), command);
     } else if (command == "start") {
         // Answered later, as the activity does, not from inside the call.

@@ -165,6 +165,16 @@ TEST_F(StandInActivityTest, QuitDialogAnswersFiftyOnlyForYes) {
     EXPECT_TRUE(director->isEnded());
 }
 
+TEST_F(StandInActivityTest, BackKeyAgainDismissesTheQuitDialog) {
+    nuv->NuvManagerCallJni("quit");
+    ASSERT_NE(panel(), nullptr);
+    nuv->NuvManagerCallJni("quit");
+    director->step(kFrame);
+    EXPECT_EQ(panel(), nullptr);
+    EXPECT_EQ(backgroundCalls, 0);
+    EXPECT_FALSE(director->isEnded());
+}
+
 TEST_F(StandInActivityTest, ResultShowsAndAnswersNothing) {
     nuv->NuvManagerCallJni("result");
     run(StandInActivity::kVideoSeconds + StandInActivity::kWatchedSeconds + 0.5f);
