@@ -35,10 +35,20 @@ bool parseInt(const std::string& text, int& out) {
 bool parseSettings(const std::string& text, std::map<std::string, int>& out) {
     std::istringstream in(text);
     std::string line;
-    if (!std::getline(in, line) || line != kHeader) {
+    // A file edited by hand on another system may end its lines with CR LF.
+    const auto readLine = [&in, &line] {
+        if (!std::getline(in, line)) {
+            return false;
+        }
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        return true;
+    };
+    if (!readLine() || line != kHeader) {
         return false;
     }
-    while (std::getline(in, line)) {
+    while (readLine()) {
         if (line.empty()) {
             continue;
         }

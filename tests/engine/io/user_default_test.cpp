@@ -87,4 +87,12 @@ TEST_F(UserDefaultTest, DamagedFileReadsAsDefaults) {
     EXPECT_EQ(fileText(), "velquor-settings 1\nkey_se\t0\n");
 }
 
+TEST_F(UserDefaultTest, HandEditedFileWithWindowsLineEndsReads) {
+    std::ofstream(dir_ + "settings.txt", std::ios::binary | std::ios::trunc)
+        << "velquor-settings 1\r\nkey_sound\t0\r\nkey_se\t0\r\n";
+    reopen();
+    EXPECT_EQ(settings().getIntegerForKey("key_sound", 1), 0);
+    EXPECT_EQ(settings().getIntegerForKey("key_se", 1), 0);
+}
+
 } // namespace
