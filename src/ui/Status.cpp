@@ -1,0 +1,75 @@
+#include "ui/Status.h"
+
+#include "engine/core/Director.h"
+#include "engine/media/Label.h"
+#include "state/DataManager.h"
+#include "text/TranslateManager.h"
+#include "text/Utils.h"
+
+#include <string>
+
+namespace {
+const engine::Color3B kTextColor(255, 251, 205);
+}
+
+Status* Status::create() {
+    auto* status = new Status();
+    if (!status->init()) {
+        delete status;
+        return nullptr;
+    }
+    status->autorelease();
+    return status;
+}
+
+std::vector<keyValue> Status::getRows() {
+    auto* dm = DataManager::getInstance();
+    auto* translate = TranslateManager::getInstance();
+    const std::vector<std::string> values = {
+        Utils::formatNumber(dm->getHighScore()),
+        Utils::formatNumber(dm->getTotalScore()),
+        Utils::formatNumber(dm->getMaxMoveNum()),
+        Utils::formatNumber(dm->getMaxKillHp()),
+        Utils::formatNumber(dm->getMaxAtk()),
+        Utils::formatNumber(dm->getTotalUseSkillNum()),
+        Utils::formatNumber(dm->getAllUnitAttackBonus()),
+        Utils::formatNumber(dm->getUnitNum()),
+        Utils::formatNumber(dm->getPlayNum()),
+    };
+    std::vector<keyValue> rows;
+    rows.reserve(values.size());
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        rows.push_back(keyValue{translate->getString("status_" + std::to_string(k)), values[k]});
+    }
+    return rows;
+}
+
+void Status::createLayer() {
+    auto* director = engine::Director::getInstance();
+    const auto origin = director->getVisibleOrigin();
+    const auto size = director->getVisibleSize();
+    centerX_ = origin.x + size.width / 2;
+    centerY_ = origin.y + size.height / 2;
+    createWindow(engine::Size(768, 600), engine::Vec2(centerX_, centerY_), true);
+    setTitle("状态");
+    showContents();
+}
+
+void Status::showContents() {
+    auto* layer = getChildLayer();
+    auto* translate = TranslateManager::getInstance();
+    const auto rows = getRows();
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const float y = centerY_ + 240 - 60 * static_cast<float>(k);
+        auto* name = translate->getLabel(rows[k].key, 24, kTextColor);
+        name->setWidth(300);
+        name->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
+        name->setPosition(engine::Vec2(centerX_ - 270, y));
+        layer->addChild(name);
+        // Right-anchored: a long value grows to the left.
+        auto* value = translate->getLabel(rows[k].value, 28, kTextColor);
+        value->setAnchorPoint(engine::Vec2(1.0f, 0.5f));
+        value->setPosition(engine::Vec2(centerX_ + 210, y));
+        layer->addChild(value);
+    }
+}
