@@ -109,6 +109,8 @@ protected:
 
 private:
     void showGauge();
+    // Visibility of the gauge's nodes from the count and the timer.
+    void showGaugeState();
     void showResult(engine::Layer* layer, int unit, const char* captionKey);
     void markNew(int unit);
     // Adds (a negative amount subtracts) experience through the header bar's counter.
