@@ -77,10 +77,10 @@ bool Help::init() {
         texture->setLinearFilter(true);
         texture->setRepeat(true);
     }
-    auto* background = texture != nullptr
-                           ? engine::Sprite::createWithTexture(
-                                 texture, engine::Rect(0, 0, f.full.width, f.full.height))
-                           : engine::Sprite::create(assets::file::kWindowBg2);
+    auto* background =
+        texture != nullptr
+            ? engine::Sprite::createWithTexture(texture, engine::Rect(0, 0, f.full.width, f.full.height))
+            : engine::Sprite::create(assets::file::kWindowBg2);
     background->setPosition(f.centre);
     addChild(background, 0, 0);
 
@@ -107,7 +107,8 @@ bool Help::init() {
     leftImage->setFlippedX(true);
     auto* leftSelected = engine::Sprite::createWithSpriteFrameName(assets::frame::kArrow);
     leftSelected->setFlippedX(true);
-    auto* left = engine::MenuItemSprite::create(leftImage, leftSelected, [this](engine::Ref*) { turnPage(-1); });
+    auto* left =
+        engine::MenuItemSprite::create(leftImage, leftSelected, [this](engine::Ref*) { turnPage(-1); });
     left->setPosition(engine::Vec2(f.origin.x + 30, cy - 320));
     auto* leftMenu = menuOf(left);
     leftMenu->setVisible(false);
@@ -133,7 +134,8 @@ std::string Help::pictureFile(const std::string& prefix, int page, const std::st
     if (prefix != UNIT_PREFIX) {
         return assets::file::helpPuzzle(page);
     }
-    return page == assets::kHelpUnitPages - 1 ? assets::file::helpUnit4(locale) : assets::file::helpUnit(page);
+    return page == assets::kHelpUnitPages - 1 ? assets::file::helpUnit4(locale)
+                                              : assets::file::helpUnit(page);
 }
 
 engine::PageView* Help::getPageView() const {
