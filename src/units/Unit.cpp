@@ -20,13 +20,9 @@
 #include "state/DataManager.h"
 #include "text/TranslateManager.h"
 #include "text/Utils.h"
+#include "ui/Header.h"
 #include "ui/Information.h"
 #include "ui/Modal.h"
-
-#if __has_include("ui/Header.h")
-#include "ui/Header.h"
-#define VELQUOR_UNIT_HAS_HEADER 1
-#endif
 
 #include <cstdio>
 #include <string>
@@ -51,9 +47,15 @@ const char* const kTitleUnlocked = "已解锁新角色!!";
 const char* const kTitleExp = "Exp Chance!!";
 const char* const kUnlockNotice = "新角色已经解锁了，快来踏上新的征程吧！";
 
-TranslateManager* text() { return TranslateManager::getInstance(); }
-DataManager* data() { return DataManager::getInstance(); }
-AudioManager* audio() { return AudioManager::getInstance(); }
+TranslateManager* text() {
+    return TranslateManager::getInstance();
+}
+DataManager* data() {
+    return DataManager::getInstance();
+}
+AudioManager* audio() {
+    return AudioManager::getInstance();
+}
 
 std::string format(const char* pattern, int value) {
     char buffer[64];
@@ -61,7 +63,9 @@ std::string format(const char* pattern, int value) {
     return buffer;
 }
 
-std::string dummyName(int i) { return format("dummybtn_%d", i); }
+std::string dummyName(int i) {
+    return format("dummybtn_%d", i);
+}
 
 // Runs fn when a touch that began on the widget ends on it.
 void onTouchEnded(engine::Widget* widget, std::function<void()> fn) {
@@ -140,10 +144,10 @@ bool Unit::init() {
     }
     auto* director = engine::Director::getInstance();
 
-    runAction(engine::Sequence::create(
-        MusicFade::create(1.0f, 0.0f, false),
-        engine::CallFunc::create([] { audio()->playBGM(assets::music::kUnit, true); }),
-        MusicFade::create(1.0f, 1.0f, false)));
+    runAction(engine::Sequence::create(MusicFade::create(1.0f, 0.0f, false), engine::CallFunc::create([] {
+                                           audio()->playBGM(assets::music::kUnit, true);
+                                       }),
+                                       MusicFade::create(1.0f, 1.0f, false)));
 
     origin_ = director->getVisibleOrigin();
     visible_ = director->getVisibleSize();
@@ -171,14 +175,12 @@ bool Unit::init() {
 
     showScrollView();
 
-#ifdef VELQUOR_UNIT_HAS_HEADER
     auto* header = Header::create();
     header->show();
     header->showClose();
     addChild(header, TAG_HEADER, TAG_HEADER);
     header->showExp();
     header->showDiamond();
-#endif
 
     showGachaBtn();
     showSlot();
@@ -459,7 +461,8 @@ void Unit::showSlot() {
         const int u = dm->getUnitSlot(k);
         removeChildByTag(TAG_SLOT + k);
         auto* picture = engine::Sprite::createWithSpriteFrameName(
-            u < 0 ? std::string(assets::frame::kCharaNo) : assets::frame::mainChara(u, dm->getUnitImageType(u)));
+            u < 0 ? std::string(assets::frame::kCharaNo)
+                  : assets::frame::mainChara(u, dm->getUnitImageType(u)));
         // An absolute height: the slots stay at the bottom whatever the screen's length.
         picture->setPosition(Vec2(cx_ - 190 + 190 * k, 150));
         addChild(picture, TAG_SLOT + k, TAG_SLOT + k);
@@ -529,7 +532,7 @@ void Unit::showGachaWindow() {
 void Unit::showGachaWindowBtn(engine::Layer* layer) {
     auto* noItem = captionItem(engine::Sprite::createWithSpriteFrameName(assets::frame::kWindowButton),
                                text()->getTLabel("no", 30), [this](engine::Ref*) {
-                                   if (auto* window = getChildByTag<Modal*>(TAG_WINDOW)) {
+                                   if (auto* window = getWindow()) {
                                        window->close(true);
                                    }
                                });
@@ -576,7 +579,7 @@ void Unit::gacha() {
         return;
     }
     audio()->playSE(assets::sound::kError);
-    auto* window = getChildByTag<Modal*>(TAG_WINDOW);
+    auto* window = getWindow();
     if (window == nullptr || window->getChildLayer() == nullptr) {
         return;
     }
@@ -592,7 +595,7 @@ void Unit::gachaResult() {
         return;
     }
     const int a = dm->getUnitGacha();
-    auto* window = getChildByTag<Modal*>(TAG_WINDOW);
+    auto* window = getWindow();
     if (window == nullptr) {
         window = Modal::create();
         addChild(window, TAG_WINDOW, TAG_WINDOW);
@@ -729,10 +732,11 @@ void Unit::NuvADOK(engine::EventCustom*) {
         return;
     }
     data()->baigeigetUnitGacha();
-    for (engine::Node* node : {static_cast<engine::Node*>(gauge_.countdown), static_cast<engine::Node*>(gauge_.lock),
-                               static_cast<engine::Node*>(gauge_.point1), static_cast<engine::Node*>(gauge_.point2),
-                               static_cast<engine::Node*>(gauge_.title), static_cast<engine::Node*>(gauge_.bar),
-                               static_cast<engine::Node*>(gauge_.background)}) {
+    for (engine::Node* node :
+         {static_cast<engine::Node*>(gauge_.countdown), static_cast<engine::Node*>(gauge_.lock),
+          static_cast<engine::Node*>(gauge_.point1), static_cast<engine::Node*>(gauge_.point2),
+          static_cast<engine::Node*>(gauge_.title), static_cast<engine::Node*>(gauge_.bar),
+          static_cast<engine::Node*>(gauge_.background)}) {
         if (node != nullptr) {
             node->setVisible(false);
         }
@@ -827,7 +831,7 @@ void Unit::showExpWindow() {
     video->setPosition(Vec2(40, 40));
     look->addChild(video);
     auto* item = engine::MenuItemSprite::create(look, nullptr, [this](engine::Ref*) {
-        if (auto* window = getChildByTag<Modal*>(TAG_WINDOW)) {
+        if (auto* window = getWindow()) {
             window->close(true);
         }
     });
@@ -835,22 +839,32 @@ void Unit::showExpWindow() {
     layer->addChild(menuOf(item), 0, "receiveMenu");
 }
 
+Modal* Unit::getWindow() const {
+    // The unlock notice's picture shares the window tag, so look for a window proper.
+    Modal* found = nullptr;
+    for (engine::Node* child : getChildren()) {
+        if (child->getTag() == TAG_WINDOW) {
+            if (auto* modal = dynamic_cast<Modal*>(child)) {
+                found = modal;
+            }
+        }
+    }
+    return found;
+}
+
 void Unit::addExp(const cpp_int& amount) {
-#ifdef VELQUOR_UNIT_HAS_HEADER
+    // The header stores the new total at once and counts its display toward it.
     if (auto* header = getChildByTag<Header*>(TAG_HEADER)) {
         header->showExp(amount);
         return;
     }
-#endif
     data()->setExp(data()->getExp() + amount);
 }
 
 void Unit::refreshDiamond() {
-#ifdef VELQUOR_UNIT_HAS_HEADER
     if (auto* header = getChildByTag<Header*>(TAG_HEADER)) {
         header->showDiamond();
     }
-#endif
 }
 
 void Unit::flash(engine::Node* label, Color3B back) {
@@ -862,7 +876,8 @@ void Unit::flash(engine::Node* label, Color3B back) {
     const float sx = label->getScaleX();
     auto* stretch = engine::Sequence::create(engine::ScaleTo::create(0.1f, sx, 1.2f),
                                              engine::ScaleTo::create(0.1f, sx, 1.0f));
-    label->runAction(engine::Sequence::create(engine::Repeat::create(stretch, 2), engine::TintTo::create(0.0f, back)));
+    label->runAction(
+        engine::Sequence::create(engine::Repeat::create(stretch, 2), engine::TintTo::create(0.0f, back)));
 }
 
 void Unit::wiggle(engine::Node* box) {

@@ -4,7 +4,7 @@
 #include "engine/core/Types.h"
 #include "state/GameTypes.h"
 
-#include <array>
+class Modal;
 
 namespace engine {
 class Button;
@@ -86,6 +86,8 @@ public:
 
     void update(float dt) override;
 
+    // The topmost open window; null when none is open.
+    Modal* getWindow() const;
     engine::ScrollView* getRoster() const { return roster_; }
     float getVideoTimer() const { return videoTimer_; }
 
