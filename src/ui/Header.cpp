@@ -27,8 +27,12 @@ const engine::Color3B kNoButtonTint(255, 126, 150);
 const std::array<const char*, 3> kEventNames = {"showDiamond", "hideDiamond", "videoMark"};
 
 // Until the setting scene and the shop are in.
-engine::Scene* settingScene() { return nullptr; }
-void openShop(engine::Node* parent) { (void)parent; }
+engine::Scene* settingScene() {
+    return nullptr;
+}
+void openShop(engine::Node* parent) {
+    (void)parent;
+}
 
 void setCounterText(engine::Node* counter, int labelTag, const std::string& text) {
     if (auto* label = dynamic_cast<engine::Label*>(counter->getChildByTag(labelTag))) {
@@ -94,9 +98,12 @@ bool Header::init() {
 void Header::onEnter() {
     engine::LayerColor::onEnter();
     auto* dispatcher = getEventDispatcher();
-    listeners_[0] = dispatcher->addCustomEventListener(kEventNames[0], [this](engine::EventCustom*) { showDiamond(); });
-    listeners_[1] = dispatcher->addCustomEventListener(kEventNames[1], [this](engine::EventCustom*) { hideDiamond(0); });
-    listeners_[2] = dispatcher->addCustomEventListener(kEventNames[2], [this](engine::EventCustom*) { videoMark(); });
+    listeners_[0] =
+        dispatcher->addCustomEventListener(kEventNames[0], [this](engine::EventCustom*) { showDiamond(); });
+    listeners_[1] =
+        dispatcher->addCustomEventListener(kEventNames[1], [this](engine::EventCustom*) { hideDiamond(0); });
+    listeners_[2] =
+        dispatcher->addCustomEventListener(kEventNames[2], [this](engine::EventCustom*) { videoMark(); });
 }
 
 void Header::onExit() {
@@ -223,8 +230,8 @@ void Header::setExpText(const cpp_int& value) {
         setCounterText(counter, TAG_EXP_LABEL, text);
         return;
     }
-    auto* counter =
-        makeCounter(assets::frame::kNumberBgExp, engine::Vec2(visibleRight(), centerY_ + 420), TAG_EXP_LABEL, text);
+    auto* counter = makeCounter(assets::frame::kNumberBgExp, engine::Vec2(visibleRight(), centerY_ + 420),
+                                TAG_EXP_LABEL, text);
     addChild(counter, TAG_EXP, TAG_EXP);
 }
 
@@ -250,8 +257,9 @@ void Header::showExp(cpp_int amount) {
         setExpText(shownExp_);
     });
     auto* count = engine::Sequence::create(
-        engine::Repeat::create(
-            engine::Sequence::create(engine::DelayTime::create(0.01f), tick, engine::DelayTime::create(0.01f)), 49),
+        engine::Repeat::create(engine::Sequence::create(engine::DelayTime::create(0.01f), tick,
+                                                        engine::DelayTime::create(0.01f)),
+                               49),
         engine::CallFunc::create([this] { showExp(); }));
     count->setTag(ACTION_COUNT_EXP);
     runAction(count);
@@ -264,6 +272,8 @@ void Header::setVisibleExp(bool visible) {
 }
 
 void Header::hideExp() {
+    // A count still running would bring the counter back; the total is stored already.
+    stopActionByTag(ACTION_COUNT_EXP);
     removeChildByTag(TAG_EXP, true);
 }
 
@@ -304,7 +314,8 @@ void Header::showScene() {
     // Read again at every opening, so a closed window loses no time.
     videoTimer_ = static_cast<float>(Nuvmanager::getInstance()->getcd1());
 
-    videoButton_ = engine::Button::create(assets::frame::kWindowButton, "", "", engine::Widget::TextureResType::PLIST);
+    videoButton_ =
+        engine::Button::create(assets::frame::kWindowButton, "", "", engine::Widget::TextureResType::PLIST);
     videoButton_->setPosition(engine::Vec2(cx + 130, cy - 90));
     videoButton_->addClickEventListener([this](engine::Ref*) {
         auto* bridge = Nuvmanager::getInstance();
@@ -317,7 +328,8 @@ void Header::showScene() {
     layer->addChild(videoButton_);
     refreshVideoWindow();
 
-    auto* noButton = engine::Button::create(assets::frame::kWindowButton, "", "", engine::Widget::TextureResType::PLIST);
+    auto* noButton =
+        engine::Button::create(assets::frame::kWindowButton, "", "", engine::Widget::TextureResType::PLIST);
     noButton->getRendererNormal()->setColor(kNoButtonTint);
     noButton->setPosition(engine::Vec2(cx - 130, cy - 90));
     noButton->addClickEventListener([this, window](engine::Ref*) {
