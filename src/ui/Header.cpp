@@ -11,6 +11,8 @@
 #include "engine/media/Sprite.h"
 #include "engine/media/widgets/Button.h"
 #include "engine/media/widgets/Menu.h"
+#include "menus/Setting.h"
+#include "menus/Shop.h"
 #include "platform/Nuvmanager.h"
 #include "puzzle/Game.h"
 #include "state/DataManager.h"
@@ -25,14 +27,6 @@ namespace {
 const engine::Color3B kTextColor(255, 251, 205);
 const engine::Color3B kNoButtonTint(255, 126, 150);
 const std::array<const char*, 3> kEventNames = {"showDiamond", "hideDiamond", "videoMark"};
-
-// Until the setting scene and the shop are in.
-engine::Scene* settingScene() {
-    return nullptr;
-}
-void openShop(engine::Node* parent) {
-    (void)parent;
-}
 
 void setCounterText(engine::Node* counter, int labelTag, const std::string& text) {
     if (auto* label = dynamic_cast<engine::Label*>(counter->getChildByTag(labelTag))) {
@@ -146,7 +140,7 @@ void Header::showMenu() {
     }
     const auto size = background->getContentSize();
     auto* item = makeIcon(assets::frame::kHeaderOther, [](engine::Ref*) {
-        if (auto* scene = settingScene()) {
+        if (auto* scene = Setting::scene()) {
             engine::Director::getInstance()->replaceScene(scene);
         }
     });
@@ -182,8 +176,11 @@ void Header::addShopIcon(bool keepDiamond) {
         if (keepDiamond) {
             setHideDiamondFlg(false);
         }
-        if (auto* parent = getParent()) {
-            openShop(parent);
+        auto* parent = getParent();
+        auto* shop = parent != nullptr ? Shop::create() : nullptr;
+        if (shop != nullptr) {
+            parent->addChild(shop, TAG_SHOP, TAG_SHOP);
+            shop->createLayer();
         }
     });
     item->setPosition(engine::Vec2(size.width / 2 - 50, size.height / 2));

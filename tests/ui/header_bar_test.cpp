@@ -4,6 +4,8 @@
 
 #include "engine/core/EventDispatcher.h"
 #include "engine/media/Label.h"
+#include "menus/Setting.h"
+#include "menus/Shop.h"
 #include "puzzle/Game.h"
 #include "text/Utils.h"
 
@@ -239,11 +241,23 @@ TEST_F(HeaderBarTest, CloseIconSavesAndReturnsToThePuzzle) {
     EXPECT_EQ(DataManager::getInstance()->getDiamond(), 321) << "written before leaving";
 }
 
-TEST_F(HeaderBarTest, UnitScenesShopIconKeepsTheDiamondCounter) {
-    build(true, true);
-    ASSERT_TRUE(header->getHideDiamondFlg());
-    tap(centreOf(icon(Header::TAG_DIAMOND_MENU)));
-    EXPECT_FALSE(header->getHideDiamondFlg());
+TEST_F(HeaderBarTest, DiamondIconOpensTheShopOverTheScene) {
+    for (const bool unitScene : {false, true}) {
+        build(true, unitScene);
+        tap(centreOf(icon(Header::TAG_DIAMOND_MENU)));
+        auto* shop = dynamic_cast<Shop*>(scene->getChildByTag(Header::TAG_SHOP));
+        ASSERT_NE(shop, nullptr) << unitScene;
+        EXPECT_EQ(shop->getLocalZOrder(), Header::TAG_SHOP);
+        // Only the unit scene keeps the diamonds on screen while the shop is open.
+        EXPECT_EQ(header->getHideDiamondFlg(), !unitScene);
+    }
+}
+
+TEST_F(HeaderBarTest, MenuIconGoesToTheSettingScene) {
+    build(true);
+    tap(centreOf(icon(Header::TAG_SWITCH_MENU)));
+    director()->step(kFrame);
+    EXPECT_NE(dynamic_cast<Setting*>(director()->getRunningScene()), nullptr);
 }
 
 TEST_F(HeaderBarTest, IconsSitOnTheBackgroundsCorners) {
