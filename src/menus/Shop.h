@@ -1,11 +1,15 @@
 #pragma once
 
+#include "engine/core/Ref.h"
 #include "platform/DeviceTimeChecker.h"
 #include "ui/Modal.h"
+
+#include <memory>
 
 namespace engine {
 class EventCustom;
 class EventListenerCustom;
+class Node;
 } // namespace engine
 
 // The window that pays the diamond bonuses: the daily login bonus once the
@@ -42,10 +46,24 @@ public:
     void onEnter() override;
     void onExit() override;
 
+    // True from the start of the time check until its answer.
+    bool isChecking() const { return lock_.get() != nullptr; }
+
 protected:
     Shop() = default;
+    ~Shop() override;
 
 private:
+    // Pays once per window: a completion that arrives while it is closing pays nothing.
+    bool canPay() const { return getCloseOkFlg(); }
+    void removeLock();
+    void payDiamonds(int amount);
+
     float windowCenterX_ = 0.0f;
     float windowCenterY_ = 0.0f;
+    engine::RefPtr<engine::Node> lock_;
+    // Tells a late time-check answer that the window is gone.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    engine::EventListenerCustom* freeListener_ = nullptr;
+    engine::EventListenerCustom* dailyListener_ = nullptr;
 };
