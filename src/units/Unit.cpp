@@ -757,10 +757,6 @@ void Unit::NuvADOK(engine::EventCustom*) {
     addChild(goLabel, TAG_NOTICE_GO, TAG_NOTICE_GO);
 
     onTouchEnded(go, [this, notice, message, go, goLabel] {
-        // Hidden, not removed: the button is still running this callback.
-        if (!go->isVisible()) {
-            return;
-        }
         for (engine::Node* node : {static_cast<engine::Node*>(notice), static_cast<engine::Node*>(message),
                                    static_cast<engine::Node*>(go), static_cast<engine::Node*>(goLabel)}) {
             node->setVisible(false);

@@ -15,6 +15,7 @@
 #include "ui/Modal.h"
 #include "units/Unit.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -341,6 +342,8 @@ TEST_F(UnitSceneTest, LockButtonStartsTheCountdownBeforeAnyAnswer) {
     EXPECT_TRUE(gauge.countdown->isVisible());
     EXPECT_FALSE(gauge.point1->isVisible());
     EXPECT_EQ(gauge.countdown->getString(), "05:00");
+    tapNode(gauge.lock); // hidden during the cool-down
+    EXPECT_EQ(std::count(commands->begin(), commands->end(), "jindu"), 1);
     advance(61.0f, 1.0f);
     EXPECT_EQ(gauge.countdown->getString(), "03:59");
     EXPECT_EQ(Nuvmanager::getInstance()->getVideoCount(), 0);
