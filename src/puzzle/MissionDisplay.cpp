@@ -1,0 +1,4 @@
+#include "puzzle/MissionDisplay.h"
+
+void MissionDisplay::showProgress(Game*) {}
+void MissionDisplay::showWindow(Game*) {}

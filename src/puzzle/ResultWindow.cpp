@@ -1,0 +1,4 @@
+#include "puzzle/ResultWindow.h"
+
+void ResultWindow::show(Game*) {}
+void ResultWindow::shareScore(Game*) {}
