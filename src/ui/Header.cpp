@@ -24,7 +24,7 @@
 
 namespace {
 
-const engine::Color3B kTextColor(255, 251, 205);
+constexpr engine::Color3B kTextColor = TranslateManager::TEXT_COLOR;
 const engine::Color3B kNoButtonTint(255, 126, 150);
 const std::array<const char*, 3> kEventNames = {"showDiamond", "hideDiamond", "videoMark"};
 

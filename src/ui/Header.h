@@ -6,7 +6,6 @@
 namespace engine {
 class EventListenerCustom;
 class Label;
-class Node;
 class Sprite;
 class Button;
 } // namespace engine

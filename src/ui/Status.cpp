@@ -9,7 +9,7 @@
 #include <string>
 
 namespace {
-const engine::Color3B kTextColor(255, 251, 205);
+constexpr engine::Color3B kTextColor = TranslateManager::TEXT_COLOR;
 }
 
 Status* Status::create() {
