@@ -77,10 +77,10 @@ void replacePanels(Game* game, const std::vector<int>& grids, CardType type) {
         effect->setScale(scale);
         game->addChild(effect, Skill::TAG_EFFECT, Skill::TAG_EFFECT);
         // The delay keeps the effect's time even when frames are missing from the cache.
-        effect->runAction(engine::Sequence::create(
-            engine::Spawn::create(engine::Animate::create(animation),
-                                  engine::DelayTime::create(kConversionEffectTime)),
-            engine::DelayTime::create(0.01f), engine::RemoveSelf::create()));
+        effect->runAction(
+            engine::Sequence::create(engine::Spawn::create(engine::Animate::create(animation),
+                                                           engine::DelayTime::create(kConversionEffectTime)),
+                                     engine::DelayTime::create(0.01f), engine::RemoveSelf::create()));
     }
     // Once the whole conversion is on the board: a board half converted may look stuck.
     game->checkMove();
@@ -131,8 +131,8 @@ void Skill::showSkillProgress(Game* game) {
         addPiece(assets::frame::kSkillBarIcon, engine::Vec2(cx - 260, m + 30), TAG_BAR_ICON);
         addPiece(assets::frame::kSkillBar2, engine::Vec2(cx, m + 13), TAG_BAR_FRAME);
 
-        if (auto* fill =
-                engine::ProgressTimer::create(engine::Sprite::createWithSpriteFrameName(assets::frame::kSkillBar1))) {
+        if (auto* fill = engine::ProgressTimer::create(
+                engine::Sprite::createWithSpriteFrameName(assets::frame::kSkillBar1))) {
             fill->setType(engine::ProgressTimer::Type::BAR);
             fill->setMidpoint(engine::Vec2(0.0f, 0.0f));
             fill->setBarChangeRate(engine::Vec2(1.0f, 0.0f));
@@ -257,16 +257,18 @@ void Skill::showSkillCutIn(Game* game, int unit) {
     chara->setPosition(right);
     game->addChild(chara, TAG_CUT_IN, TAG_CUT_IN);
     chara->runAction(engine::Sequence::create(
-        engine::MoveTo::create(0.3f, centre),
-        engine::CallFunc::create([unit] { AudioManager::getInstance()->playVOICE(assets::sound::voice(unit)); }),
+        engine::MoveTo::create(0.3f, centre), engine::CallFunc::create([unit] {
+            AudioManager::getInstance()->playVOICE(assets::sound::voice(unit));
+        }),
         engine::DelayTime::create(1.0f), engine::MoveTo::create(0.3f, right),
         engine::CallFunc::create([game, unit] { execSkill(game, unit); }), engine::RemoveSelf::create()));
 
     auto* text = engine::Sprite::createWithSpriteFrameName(assets::frame::kSkillCutTxt);
     text->setPosition(left);
     game->addChild(text, TAG_CUT_IN, TAG_CUT_IN);
-    text->runAction(engine::Sequence::create(engine::MoveTo::create(0.3f, centre), engine::DelayTime::create(1.0f),
-                                             engine::MoveTo::create(0.3f, right), engine::RemoveSelf::create()));
+    text->runAction(
+        engine::Sequence::create(engine::MoveTo::create(0.3f, centre), engine::DelayTime::create(1.0f),
+                                 engine::MoveTo::create(0.3f, right), engine::RemoveSelf::create()));
 }
 
 void Skill::execSkill(Game* game, int skill) {

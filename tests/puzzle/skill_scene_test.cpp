@@ -82,8 +82,8 @@ protected:
 
     int countChildrenTagged(int tag) const {
         const auto& children = game->getChildren();
-        return static_cast<int>(
-            std::count_if(children.begin(), children.end(), [tag](engine::Node* n) { return n->getTag() == tag; }));
+        return static_cast<int>(std::count_if(children.begin(), children.end(),
+                                              [tag](engine::Node* n) { return n->getTag() == tag; }));
     }
 };
 
@@ -245,11 +245,12 @@ const std::pair<CardType, int> kWeapon{CardType::WEAPON, 1};
 
 INSTANTIATE_TEST_SUITE_P(
     Cells, SkillAreaTest,
-    ::testing::Values(AreaCase{"MiddleRow", 2, {}, {10, 11, 13, 14}},
-                      AreaCase{"ColumnsTiedTakeTheLeft", 3, {}, {0, 5, 10, 15, 20}},
-                      AreaCase{"RightColumnWithMoreEnemies", 3, {{0, kWeapon}, {5, kWeapon}}, {4, 9, 14, 19, 24}},
-                      AreaCase{"RowsTiedTakeTheTop", 4, {}, {0, 1, 3, 4}},
-                      AreaCase{"BottomRowWithMoreEnemies", 4, {{0, kWeapon}, {1, kWeapon}}, {20, 21, 23, 24}}),
+    ::testing::Values(
+        AreaCase{"MiddleRow", 2, {}, {10, 11, 13, 14}},
+        AreaCase{"ColumnsTiedTakeTheLeft", 3, {}, {0, 5, 10, 15, 20}},
+        AreaCase{"RightColumnWithMoreEnemies", 3, {{0, kWeapon}, {5, kWeapon}}, {4, 9, 14, 19, 24}},
+        AreaCase{"RowsTiedTakeTheTop", 4, {}, {0, 1, 3, 4}},
+        AreaCase{"BottomRowWithMoreEnemies", 4, {{0, kWeapon}, {1, kWeapon}}, {20, 21, 23, 24}}),
     [](const ::testing::TestParamInfo<AreaCase>& info) { return info.param.name; });
 
 TEST_F(SkillTest, ConversionFindingFewerEnemiesStillCostsTheSkill) {
@@ -338,8 +339,8 @@ TEST_P(SkillMissionTest, SkillsUsedAdvanceTheirMission) {
 
 // Order 7 asks for one skill in a game, order 11 for five; order 1 is a moves mission.
 INSTANTIATE_TEST_SUITE_P(Missions, SkillMissionTest,
-                         ::testing::Values(MissionCase{7, 0, 8}, MissionCase{11, 3, 11}, MissionCase{11, 4, 12},
-                                           MissionCase{1, 0, 1}));
+                         ::testing::Values(MissionCase{7, 0, 8}, MissionCase{11, 3, 11},
+                                           MissionCase{11, 4, 12}, MissionCase{1, 0, 1}));
 
 TEST_F(SkillTest, TutorialAdvancesOneStepPerSkill) {
     startWithGauge(200);
