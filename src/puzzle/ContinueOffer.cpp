@@ -45,10 +45,10 @@ std::string priceText(int price) {
 
 void flashRefused(engine::Node* label) {
     label->stopAllActions();
+    label->setColor(kRefused);
     auto* stretch = engine::Sequence::create(engine::ScaleTo::create(0.1f, 1.0f, 1.2f),
                                              engine::ScaleTo::create(0.1f, 1.0f, 1.0f));
-    label->runAction(engine::Sequence::create(engine::TintTo::create(0.0f, kRefused),
-                                              engine::Repeat::create(stretch, 2),
+    label->runAction(engine::Sequence::create(engine::Repeat::create(stretch, 2),
                                               engine::TintTo::create(0.0f, kTextColor)));
 }
 
