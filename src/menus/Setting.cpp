@@ -252,6 +252,7 @@ void Setting::showUnitWindow() {
     }
 
     auto* warning = text()->getTLabel("unit_warning", 26);
+    warning->setAlignment(engine::TextHAlignment::CENTER);
     warning->setPosition(engine::Vec2(centerX_, centerY_ + 50));
     layer->addChild(warning);
 }

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -209,8 +210,8 @@ TEST_F(ShopTest, FreeBonusPaidAfterMidnightUsesUpTheNewDaysLoginBonus) {
 }
 
 TEST_F(ShopTest, LoginBonusWaitsBehindTheLockForTheTimeCheck) {
-    LoopbackServer server(timeAnswer(kNow), LoopbackServer::Mode::NeverAnswer);
-    DeviceTimeChecker::getInstance()->setServiceUrl(server.url());
+    auto server = std::make_unique<LoopbackServer>(timeAnswer(kNow), LoopbackServer::Mode::NeverAnswer);
+    DeviceTimeChecker::getInstance()->setServiceUrl(server->url());
     open();
     EXPECT_TRUE(shop->isChecking());
     EXPECT_NE(scene->getChildByTag(Lock::TAG), nullptr);
@@ -226,6 +227,31 @@ TEST_F(ShopTest, LoginBonusWaitsBehindTheLockForTheTimeCheck) {
     EXPECT_EQ(scene->getChildByTag(Lock::TAG), nullptr);
     EXPECT_EQ(child(Shop::LOADING_NAME), nullptr);
     EXPECT_NE(child(Shop::SINGLE_BUTTON_NAME), nullptr);
+
+    // Let the outstanding check fail here rather than answer a later test's check.
+    server.reset();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (child(Shop::ERROR_PLATE_NAME) == nullptr && std::chrono::steady_clock::now() < deadline) {
+        director()->step(kFrame);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+TEST_F(ShopTest, WindowTakenAwayMidCheckUnlocksTheScene) {
+    LoopbackServer server(timeAnswer(kNow));
+    DeviceTimeChecker::getInstance()->setServiceUrl(server.url());
+    open();
+    ASSERT_NE(scene->getChildByTag(Lock::TAG), nullptr);
+    shop->removeFromParent();
+    EXPECT_EQ(scene->getChildByTag(Lock::TAG), nullptr);
+    // The answer still comes, after the window has been freed, and is dropped.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (std::chrono::steady_clock::now() < deadline) {
+        director()->step(kFrame);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(scene->getChildByTag(Lock::TAG), nullptr);
 }
 
 TEST_F(ShopTest, LoginBonusSingleButtonStillPaysTenAfterTheDoubleWasTapped) {
