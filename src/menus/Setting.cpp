@@ -23,6 +23,7 @@
 #include "ui/Status.h"
 #include "units/Unit.h"
 
+#include <iterator>
 #include <string>
 
 namespace {
@@ -31,11 +32,17 @@ constexpr const char* kMusicKey = "key_sound";
 constexpr const char* kEffectsKey = "key_se";
 constexpr float kMissionListHeight = 1250.0f;
 
-TranslateManager* text() { return TranslateManager::getInstance(); }
+TranslateManager* text() {
+    return TranslateManager::getInstance();
+}
 
-void playClick() { AudioManager::getInstance()->playSE(assets::sound::kClick); }
+void playClick() {
+    AudioManager::getInstance()->playSE(assets::sound::kClick);
+}
 
-bool switchedOn(const char* key) { return engine::UserDefault::getInstance().getIntegerForKey(key, 1) != 0; }
+bool switchedOn(const char* key) {
+    return engine::UserDefault::getInstance().getIntegerForKey(key, 1) != 0;
+}
 
 void storeSwitch(const char* key, bool on) {
     auto& settings = engine::UserDefault::getInstance();
@@ -68,17 +75,9 @@ Setting* Setting::scene() {
 }
 
 int Setting::cellOf(int index) {
-    switch (index) {
-    case 0: return 0;
-    case 1: return 1;
-    case 2: return 2;
-    case 3: return 3;
-    case 4: return 4;
-    case 6: return 6;
-    case 8: return 5;
-    case 10: return 7;
-    default: return -1;
-    }
+    // By index; indices 5, 7 and 9 have no button.
+    static constexpr int kCells[] = {0, 1, 2, 3, 4, -1, 6, -1, 5, -1, 7};
+    return index >= 0 && index < static_cast<int>(std::size(kCells)) ? kCells[index] : -1;
 }
 
 bool Setting::init() {
@@ -142,7 +141,8 @@ void Setting::showBtn(int index) {
         picture->addChild(cross);
     }
 
-    auto* item = engine::MenuItemSprite::create(picture, picture, [this, index](engine::Ref*) { tapBtn(index); });
+    auto* item =
+        engine::MenuItemSprite::create(picture, picture, [this, index](engine::Ref*) { tapBtn(index); });
     const int column = cell % 3;
     const int row = cell / 3;
     item->setPosition(engine::Vec2(centerX_ - 180 + 180 * column, centerY_ + 300 - 150 * row));
@@ -226,23 +226,23 @@ void Setting::showUnitWindow() {
     window->createWindow(engine::Size(768, 250), true);
     window->setTitle(text()->getString("setting0"));
 
-    auto* cancel = engine::MenuItemSprite::create(
-        captionedButton("cancel", engine::Color3B(255, 126, 150)),
-        captionedButton("cancel", engine::Color3B(255, 126, 150)), [this](engine::Ref*) {
-            if (auto* open = getChildByTag<Modal*>(TAG_WINDOW)) {
-                open->close(true);
-            }
-        });
+    auto* cancel = engine::MenuItemSprite::create(captionedButton("cancel", engine::Color3B(255, 126, 150)),
+                                                  captionedButton("cancel", engine::Color3B(255, 126, 150)),
+                                                  [this](engine::Ref*) {
+                                                      if (auto* open = getChildByTag<Modal*>(TAG_WINDOW)) {
+                                                          open->close(true);
+                                                      }
+                                                  });
     cancel->setPosition(engine::Vec2(centerX_ - 130, centerY_ - 40));
-    auto* yes = engine::MenuItemSprite::create(captionedButton("yes", engine::Color3B::WHITE),
-                                               captionedButton("yes", engine::Color3B::WHITE),
-                                               [](engine::Ref*) {
-                                                   playClick();
-                                                   auto* dm = DataManager::getInstance();
-                                                   dm->clearBoard();
-                                                   dm->initBoard();
-                                                   engine::Director::getInstance()->replaceScene(Unit::scene());
-                                               });
+    auto* yes =
+        engine::MenuItemSprite::create(captionedButton("yes", engine::Color3B::WHITE),
+                                       captionedButton("yes", engine::Color3B::WHITE), [](engine::Ref*) {
+                                           playClick();
+                                           auto* dm = DataManager::getInstance();
+                                           dm->clearBoard();
+                                           dm->initBoard();
+                                           engine::Director::getInstance()->replaceScene(Unit::scene());
+                                       });
     yes->setPosition(engine::Vec2(centerX_ + 130, centerY_ - 40));
     auto* layer = window->getChildLayer();
     for (auto* item : {cancel, yes}) {

@@ -23,9 +23,13 @@ constexpr const char* kFreeVideoDone = "BDOK";
 constexpr const char* kDailyVideoDone = "CDOK";
 constexpr const char* kCountdownKey = "countdown";
 
-TranslateManager* text() { return TranslateManager::getInstance(); }
+TranslateManager* text() {
+    return TranslateManager::getInstance();
+}
 
-engine::EventDispatcher* dispatcher() { return engine::Director::getInstance()->getEventDispatcher(); }
+engine::EventDispatcher* dispatcher() {
+    return engine::Director::getInstance()->getEventDispatcher();
+}
 
 engine::Button* frameButton(const char* normal) {
     return engine::Button::create(normal, "", "", engine::Widget::TextureResType::PLIST);
@@ -55,18 +59,18 @@ Shop* Shop::create() {
     return shop;
 }
 
-Shop::~Shop() { *alive_ = false; }
+Shop::~Shop() {
+    *alive_ = false;
+}
 
 void Shop::onEnter() {
     Modal::onEnter();
     AudioManager::getInstance()->playSE(assets::sound::kClick);
     dispatcher()->dispatchCustomEvent("showDiamond");
-    freeListener_ = dispatcher()->addCustomEventListener(kFreeVideoDone, [this](engine::EventCustom* event) {
-        NuvADOK(event);
-    });
-    dailyListener_ = dispatcher()->addCustomEventListener(kDailyVideoDone, [this](engine::EventCustom* event) {
-        NuvADOK2(event);
-    });
+    freeListener_ = dispatcher()->addCustomEventListener(
+        kFreeVideoDone, [this](engine::EventCustom* event) { NuvADOK(event); });
+    dailyListener_ = dispatcher()->addCustomEventListener(
+        kDailyVideoDone, [this](engine::EventCustom* event) { NuvADOK2(event); });
 }
 
 void Shop::onExit() {
@@ -166,7 +170,8 @@ void Shop::ShowaAndroidLoginBonus(DeviceTimeCheckerResult result) {
         auto* once = frameButton(assets::frame::kWindowButtonS);
         once->setName(SINGLE_BUTTON_NAME);
         once->setPosition(engine::Vec2(wx - 130, wy + 55));
-        once->addChild(centred(text()->getTLabel("receive", 24), engine::Vec2(size.width / 2, size.height / 2)));
+        once->addChild(
+            centred(text()->getTLabel("receive", 24), engine::Vec2(size.width / 2, size.height / 2)));
         once->addClickEventListener([this, once](engine::Ref*) {
             once->setEnabled(false);
             receveLoginBonus(false);
@@ -209,8 +214,9 @@ void Shop::showAndroidFreeBonusBtn() {
     auto* layer = getChildLayer();
     layer->removeChildByName(FREE_BUTTON_NAME);
 
-    auto* button = engine::Button::create(assets::frame::kWindowButton, assets::frame::kWindowButton,
-                                          assets::frame::kWindowButton, engine::Widget::TextureResType::PLIST);
+    auto* button =
+        engine::Button::create(assets::frame::kWindowButton, assets::frame::kWindowButton,
+                               assets::frame::kWindowButton, engine::Widget::TextureResType::PLIST);
     button->setName(FREE_BUTTON_NAME);
     button->setPosition(engine::Vec2(windowCenterX_ + 122, windowCenterY_ + 200));
     button->addClickEventListener([button](engine::Ref*) {
@@ -263,7 +269,9 @@ void Shop::payDiamonds(int amount) {
     dispatcher()->dispatchCustomEvent("showDiamond");
 }
 
-void Shop::receveLoginBonus(bool withVideo) { payDiamonds(withVideo ? LOGIN_BONUS_VIDEO : LOGIN_BONUS); }
+void Shop::receveLoginBonus(bool withVideo) {
+    payDiamonds(withVideo ? LOGIN_BONUS_VIDEO : LOGIN_BONUS);
+}
 
 void Shop::receveFreeBonus() {
     DataManager::getInstance()->startMovieDiamondWaitTime();

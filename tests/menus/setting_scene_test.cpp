@@ -51,7 +51,9 @@ protected:
     static void setSwitch(const char* key, int value) {
         engine::UserDefault::getInstance().setIntegerForKey(key, value);
     }
-    static int getSwitch(const char* key) { return engine::UserDefault::getInstance().getIntegerForKey(key, 1); }
+    static int getSwitch(const char* key) {
+        return engine::UserDefault::getInstance().getIntegerForKey(key, 1);
+    }
 
     void open() {
         scene = Setting::scene();
@@ -114,7 +116,9 @@ TEST_F(SettingTest, BuildsTheGridCaptionsAndCloseButtonAndSavesTheState) {
         }
         EXPECT_EQ(caption, TranslateManager::getInstance()->getString("setting" + std::to_string(index)));
     }
-    EXPECT_EQ(Setting::cellOf(5), -1);
+    for (int unbuilt : {-1, 5, 7, 9, 11}) {
+        EXPECT_EQ(Setting::cellOf(unbuilt), -1) << unbuilt;
+    }
     for (int tag : {Setting::TAG_BACKGROUND, Setting::TAG_FRAME_TOP, Setting::TAG_FRAME_BOTTOM,
                     Setting::TAG_RECOMMEND, Setting::TAG_CLOSE, Setting::TAG_HEADER, Setting::TAG_INFO}) {
         EXPECT_NE(scene->getChildByTag(tag), nullptr) << tag;
@@ -309,7 +313,7 @@ TEST_P(SettingMissionListTest, ShowsTheDoneMissionsAndTheCutOffPercentage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Progress, SettingMissionListTest,
-                         ::testing::Values(MissionListCase{0, 0}, MissionListCase{5, 29}, MissionListCase{16, 94},
-                                           MissionListCase{17, 100}));
+                         ::testing::Values(MissionListCase{0, 0}, MissionListCase{5, 29},
+                                           MissionListCase{16, 94}, MissionListCase{17, 100}));
 
 } // namespace

@@ -63,9 +63,8 @@ protected:
         (void)tables;
         dm->setLanguageType(0);
         TranslateManager::getInstance()->load();
-        Nuvmanager::getInstance()->setActivityStandIn([this](const std::string& command) {
-            commands.push_back(command);
-        });
+        Nuvmanager::getInstance()->setActivityStandIn(
+            [this](const std::string& command) { commands.push_back(command); });
     }
 
     void TearDown() override {
@@ -332,11 +331,11 @@ TEST_P(ShopRefusalTest, ShowsTheErrorPlateAndNoButtons) {
     EXPECT_TRUE(dm->canReceiveLoginBonus());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Refusals, ShopRefusalTest,
-    ::testing::Values(RefusalCase{"clockAhead", true, kNow - 300, "device_time_warning"},
-                      RefusalCase{"clockBehind", true, kNow + 1000, "device_time_warning"},
-                      RefusalCase{"noNetwork", false, 0, "network_warning"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Refusals, ShopRefusalTest,
+                         ::testing::Values(RefusalCase{"clockAhead", true, kNow - 300, "device_time_warning"},
+                                           RefusalCase{"clockBehind", true, kNow + 1000,
+                                                       "device_time_warning"},
+                                           RefusalCase{"noNetwork", false, 0, "network_warning"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
