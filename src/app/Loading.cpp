@@ -11,6 +11,7 @@
 #include "puzzle/Game.h"
 #include "state/DataManager.h"
 #include "text/TranslateManager.h"
+#include "tutorial/Tutorial.h"
 
 #include <cstdio>
 #ifdef __GLIBC__
@@ -171,11 +172,13 @@ void Loading::loadImages(Decoding& decoded) {
 
 void Loading::onEnter() {
     engine::LayerColor::onEnter();
-    auto* state = DataManager::getInstance();
-    if (!state->getTutorialEndFlg()) {
-        // Until the tutorial scene exists a first start goes straight to the board.
-        std::fprintf(stderr, "Loading: no tutorial yet; marking it finished so the board can be played\n");
-        state->setTutorialState(DataManager::TUTORIAL_LAST_STATE + 1);
+    if (!DataManager::getInstance()->getTutorialEndFlg()) {
+        if (Tutorial* tutorial = Tutorial::scene()) {
+            engine::Director::getInstance()->replaceScene(tutorial);
+        } else {
+            std::fprintf(stderr, "Loading: the tutorial could not be set up\n");
+        }
+        return;
     }
     if (Game* game = Game::scene()) {
         engine::Director::getInstance()->replaceScene(game);

@@ -46,5 +46,6 @@ private:
     void removeGuide();
     void addLock();
     void setUpSkill();
+    void showPortraits();
     void finish();
 };

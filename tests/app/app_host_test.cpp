@@ -4,6 +4,7 @@
 #include "InputTap.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/io/FileUtils.h"
 #include "puzzle/Game.h"
 #include "state/DataManager.h"
 #include "ui/support/SceneTest.h"
@@ -192,8 +193,25 @@ protected:
         SceneTest::TearDown();
     }
 
+    // A first start plays the tutorial; these runs begin on the board, as after it.
+    void finishTutorialIn(const std::string& dir) {
+        std::filesystem::create_directories(dir);
+        auto& files = engine::FileUtils::getInstance();
+        const std::string before = files.getWritablePath();
+        files.setWritablePath(dir);
+        DataManager::destroyInstance();
+        DataManager::getInstance()->setTutorialState(DataManager::TUTORIAL_LAST_STATE + 1);
+        DataManager::getInstance()->save();
+        DataManager::destroyInstance();
+        files.setWritablePath(before);
+        dm = DataManager::getInstance();
+    }
+
     // The dump the run wrote, or "" when it failed.
     std::string run(const std::string& dataDir, const std::string& args) {
+        if (!std::filesystem::exists(root + "/" + dataDir)) {
+            finishTutorialIn(root + "/" + dataDir);
+        }
         const std::string dump = root + "/dump-" + std::to_string(runs++) + ".json";
         const std::string command = "'" + exe + "' --headless --size 600x1024 --data-dir '" + root + "/" +
                                     dataDir + "' --dump-state '" + dump + "' " + args + " 2>'" + root +

@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "puzzle/Game.h"
 #include "state/DataManager.h"
+#include "tutorial/Tutorial.h"
 #include "ui/support/SceneTest.h"
 
 #include <gtest/gtest.h>
@@ -31,26 +32,24 @@ TEST_F(AppSceneFlowTest, SplashLastsOneAndAHalfSecondsThenLoadingHandsOverToTheP
 
 struct HandOverCase {
     int tutorialState;
-    int stateAfter;
+    bool toTutorial;
 };
 
 class AppHandOverTest : public AppSceneFlowTest, public ::testing::WithParamInterface<HandOverCase> {};
 
-// Until the tutorial exists, a first start marks it finished and goes to the board as well.
-TEST_P(AppHandOverTest, EnteringLoadingGoesToThePuzzle) {
+// Until the tutorial is finished, loading hands over to it; the state is left as it was.
+TEST_P(AppHandOverTest, EnteringLoadingGoesToTheTutorialOrThePuzzle) {
     dm->setTutorialState(GetParam().tutorialState);
     runScene(Loading::scene());
     director()->step(kFrame);
-    EXPECT_NE(dynamic_cast<Game*>(director()->getRunningScene()), nullptr);
-    EXPECT_EQ(dm->getTutorialState(), GetParam().stateAfter);
-    EXPECT_TRUE(dm->getTutorialEndFlg());
+    auto* running = director()->getRunningScene();
+    EXPECT_NE(dynamic_cast<Game*>(running), nullptr);
+    EXPECT_EQ(dynamic_cast<Tutorial*>(running) != nullptr, GetParam().toTutorial);
+    EXPECT_EQ(dm->getTutorialState(), GetParam().tutorialState);
 }
 
 INSTANTIATE_TEST_SUITE_P(TutorialStates, AppHandOverTest,
-                         ::testing::Values(HandOverCase{0, DataManager::TUTORIAL_LAST_STATE + 1},
-                                           HandOverCase{DataManager::TUTORIAL_LAST_STATE,
-                                                        DataManager::TUTORIAL_LAST_STATE + 1},
-                                           HandOverCase{DataManager::TUTORIAL_LAST_STATE + 1,
-                                                        DataManager::TUTORIAL_LAST_STATE + 1}));
+                         ::testing::Values(HandOverCase{0, true}, HandOverCase{DataManager::TUTORIAL_LAST_STATE, true},
+                                           HandOverCase{DataManager::TUTORIAL_LAST_STATE + 1, false}));
 
 } // namespace

@@ -2,6 +2,7 @@
 // dumps at exit. Every session starts from the data folder the previous one left, so each step is also a
 // close and a reopen.
 #include "BuildConfig.h"
+#include "engine/io/FileUtils.h"
 #include "state/DataManager.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +141,19 @@ std::string dragLines(int frame, const std::vector<int>& cells) {
     return lines.str();
 }
 
+// A first start plays the tutorial; these sessions begin on the board, as after it.
+void finishTutorialIn(const fs::path& dir) {
+    fs::create_directories(dir);
+    auto& files = engine::FileUtils::getInstance();
+    const std::string before = files.getWritablePath();
+    files.setWritablePath(dir.string());
+    DataManager::destroyInstance();
+    DataManager::getInstance()->setTutorialState(DataManager::TUTORIAL_LAST_STATE + 1);
+    DataManager::getInstance()->save();
+    DataManager::destroyInstance();
+    files.setWritablePath(before);
+}
+
 class Playthrough : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -151,6 +165,7 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         root = pattern;
         data = root / "data";
+        finishTutorialIn(data);
     }
 
     void TearDown() override {
@@ -246,6 +261,7 @@ TEST_F(Playthrough, TouchesDuringTheDealAndRefusedDragsChangeNothing) {
     });
     ASSERT_TRUE(legal && refused) << dealt.text;
     fs::remove_all(data);
+    finishTutorialIn(data);
 
     // The same fresh deal: a legal drag while the panels still pop in (frames 46 to 84), then a refused one.
     const Dump after = replay(dragLines(55, {legal->from, legal->to}) +
@@ -327,7 +343,12 @@ TEST_P(DamagedDataFolder, GameStartsAndKeepsTheDamagedSaveAside) {
 
     const Dump started = session("--frames 100");
     ASSERT_EQ(exitCode, 0) << log;
-    EXPECT_TRUE(started.isFull()) << started.text << log;
+    // A save set aside leaves a first start: the tutorial again.
+    if (damage.saveKeptAside) {
+        EXPECT_EQ(started.field("_tutorialState"), 0) << started.text << log;
+    } else {
+        EXPECT_TRUE(started.isFull()) << started.text << log;
+    }
 
     std::optional<fs::path> aside;
     for (const auto& entry : fs::directory_iterator(data)) {
