@@ -244,12 +244,19 @@ TEST_F(HeaderBarTest, CloseIconSavesAndReturnsToThePuzzle) {
 TEST_F(HeaderBarTest, DiamondIconOpensTheShopOverTheScene) {
     for (const bool unitScene : {false, true}) {
         build(true, unitScene);
+        dm->receiveLoginBonus(); // the free-bonus offer: no time check
+        dm->setDiamond(50);
         tap(centreOf(icon(Header::TAG_DIAMOND_MENU)));
         auto* shop = dynamic_cast<Shop*>(scene->getChildByTag(Header::TAG_SHOP));
         ASSERT_NE(shop, nullptr) << unitScene;
         EXPECT_EQ(shop->getLocalZOrder(), Header::TAG_SHOP);
-        // Only the unit scene keeps the diamonds on screen while the shop is open.
-        EXPECT_EQ(header->getHideDiamondFlg(), !unitScene);
+        EXPECT_EQ(diamondText(), "50") << "the shop asks for the diamonds";
+
+        shop->close(true);
+        advance(1.0f);
+        ASSERT_EQ(scene->getChildByTag(Header::TAG_SHOP), nullptr);
+        // Only the unit scene keeps the diamonds on screen after the shop.
+        EXPECT_EQ(diamondCounter() != nullptr, unitScene) << unitScene;
     }
 }
 
