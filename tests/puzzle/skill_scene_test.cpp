@@ -203,7 +203,7 @@ TEST_F(SkillTest, ClosingTheWindowWithoutUsingOnlyLowersThePortrait) {
     ASSERT_NE(window(), nullptr);
     EXPECT_EQ(portrait(1)->getLocalZOrder(), Skill::Z_PORTRAIT_RAISED + 1);
     advance(0.5f);
-    window()->close(true);
+    tap(engine::Vec2(game->getCenterX(), game->getCenterY() + 300)); // outside the window
     advance(0.5f);
     EXPECT_EQ(window(), nullptr);
     EXPECT_EQ(portrait(1)->getLocalZOrder(), Skill::TAG_PORTRAIT + 1);
