@@ -117,7 +117,8 @@ void ContinueOffer::show(Game* game) {
     caption->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_RIGHT);
     caption->setPosition(engine::Vec2(cx + 170, cy + 50 - a));
     layer->addChild(caption);
-    auto* count = translate->getLabel(std::to_string(rest) + "/" + std::to_string(MAX_CONTINUES), 26, kTextColor);
+    auto* count =
+        translate->getLabel(std::to_string(rest) + "/" + std::to_string(MAX_CONTINUES), 26, kTextColor);
     count->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
     count->setPosition(engine::Vec2(cx + 180, cy + 50 - a));
     layer->addChild(count);
@@ -147,9 +148,9 @@ void ContinueOffer::show(Game* game) {
 
     const bool video = rest == MAX_CONTINUES;
     if (video) {
-        auto* button = ResultButton::add(layer, VIDEO_BUTTON, translate->getTLabel("remove_red_reward_video", 26, kTextColor),
-                                         engine::Vec2(cx, cy - 85),
-                                         [] { Nuvmanager::getInstance()->NuvManagerCallJni("fuhuo"); });
+        auto* button = ResultButton::add(
+            layer, VIDEO_BUTTON, translate->getTLabel("remove_red_reward_video", 26, kTextColor),
+            engine::Vec2(cx, cy - 85), [] { Nuvmanager::getInstance()->NuvManagerCallJni("fuhuo"); });
         ResultButton::addIcon(button, assets::frame::kWindowAdVideo, 50);
     }
 

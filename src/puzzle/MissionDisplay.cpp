@@ -158,8 +158,9 @@ void MissionDisplay::showWindow(Game* game) {
     window->setTitle(translate->getString("mission"));
     auto* layer = window->getChildLayer();
 
-    auto* reward = engine::Button::create(assets::frame::kWindowButtonL, assets::frame::kWindowButtonL,
-                                          assets::frame::kWindowButtonL, engine::Widget::TextureResType::PLIST);
+    auto* reward =
+        engine::Button::create(assets::frame::kWindowButtonL, assets::frame::kWindowButtonL,
+                               assets::frame::kWindowButtonL, engine::Widget::TextureResType::PLIST);
     reward->setName(REWARD_BUTTON);
     if (auto* disabled = reward->getRendererDisabled()) {
         disabled->setColor(kBlack);

@@ -24,6 +24,10 @@ public:
     static void showWindow(Game* game);
 
     // Where the sparkle jumps to, from two random words.
-    static float sparkleX(float centerX, std::uint32_t r) { return centerX - 103 + static_cast<float>(r % 207); }
-    static float sparkleY(float centerY, std::uint32_t r) { return centerY + 440 - 20 + static_cast<float>(r % 40); }
+    static float sparkleX(float centerX, std::uint32_t r) {
+        return centerX - 103 + static_cast<float>(r % 207);
+    }
+    static float sparkleY(float centerY, std::uint32_t r) {
+        return centerY + 440 - 20 + static_cast<float>(r % 40);
+    }
 };

@@ -5,8 +5,9 @@
 #include "engine/media/Sprite.h"
 #include "engine/media/widgets/Menu.h"
 
-engine::MenuItemSprite* ResultButton::add(engine::Layer* layer, const std::string& name, engine::Label* caption,
-                                          engine::Vec2 position, std::function<void()> action) {
+engine::MenuItemSprite* ResultButton::add(engine::Layer* layer, const std::string& name,
+                                          engine::Label* caption, engine::Vec2 position,
+                                          std::function<void()> action) {
     auto* look = engine::Sprite::createWithSpriteFrameName(assets::frame::kWindowButtonL);
     auto* item = engine::MenuItemSprite::create(look, look, [action = std::move(action)](engine::Ref*) {
         if (action) {

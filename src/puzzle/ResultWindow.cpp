@@ -88,7 +88,8 @@ void ResultWindow::show(Game* game) {
     caption->setPosition(engine::Vec2(cx - 100, cy + 150));
     layer->addChild(caption);
     auto* line = engine::DrawNode::create();
-    line->drawLine(engine::Vec2(cx - 100, cy + 100), engine::Vec2(cx + 100, cy + 100), engine::Color4F(1, 1, 1, 1));
+    line->drawLine(engine::Vec2(cx - 100, cy + 100), engine::Vec2(cx + 100, cy + 100),
+                   engine::Color4F(1, 1, 1, 1));
     layer->addChild(line);
 
     if (dm->isHighScore()) {
@@ -96,9 +97,12 @@ void ResultWindow::show(Game* game) {
         stamp->setName(STAMP_NAME);
         stamp->setPosition(engine::Vec2(cx + 100, cy + 140));
         stamp->setScale(2.0f);
-        stamp->runAction(engine::Sequence::create(
-            engine::Spawn::create(engine::RotateTo::create(0.5f, 720.0f), engine::ScaleTo::create(0.5f, 1.0f)),
-            engine::CallFunc::create([] { AudioManager::getInstance()->playSE(assets::sound::kHighscore); })));
+        stamp->runAction(
+            engine::Sequence::create(engine::Spawn::create(engine::RotateTo::create(0.5f, 720.0f),
+                                                           engine::ScaleTo::create(0.5f, 1.0f)),
+                                     engine::CallFunc::create([] {
+                                         AudioManager::getInstance()->playSE(assets::sound::kHighscore);
+                                     })));
         layer->addChild(stamp, 1);
         if (auto* particle = engine::ParticleSystem::create(assets::particle::kHighscore)) {
             particle->setPosition(engine::Vec2(cx, cy));
@@ -117,8 +121,8 @@ void ResultWindow::show(Game* game) {
     }
     ResultButton::add(layer, SHARE_BUTTON, translate->getTLabel("share_score", 26, kTextColor),
                       engine::Vec2(cx, cy - 15), [game] { shareScore(game); });
-    ResultButton::add(layer, UNIT_BUTTON, translate->getTLabel("unitscene", 26, kTextColor), engine::Vec2(cx, cy - 90),
-                      [] {
+    ResultButton::add(layer, UNIT_BUTTON, translate->getTLabel("unitscene", 26, kTextColor),
+                      engine::Vec2(cx, cy - 90), [] {
                           AudioManager::getInstance()->playSE(assets::sound::kClick);
                           auto* data = DataManager::getInstance();
                           data->clearBoard();

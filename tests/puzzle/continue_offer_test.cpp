@@ -89,8 +89,8 @@ protected:
 
     int count(CardType type) const {
         const auto board = dm->getBoard();
-        return static_cast<int>(
-            std::count_if(board.begin(), board.end(), [type](const CardStruct& c) { return c.type == type; }));
+        return static_cast<int>(std::count_if(board.begin(), board.end(),
+                                              [type](const CardStruct& c) { return c.type == type; }));
     }
 
     Header* header() const { return dynamic_cast<Header*>(game->getChildByTag(Header::TAG)); }

@@ -60,7 +60,8 @@ protected:
     Modal* window() const {
         Modal* last = nullptr;
         for (auto* child : game->getChildren()) {
-            if (auto* modal = dynamic_cast<Modal*>(child); modal != nullptr && child->getTag() == Game::TAG_WINDOW) {
+            if (auto* modal = dynamic_cast<Modal*>(child);
+                modal != nullptr && child->getTag() == Game::TAG_WINDOW) {
                 last = modal;
             }
         }
@@ -76,7 +77,8 @@ protected:
         return label != nullptr ? label->getString() : "<none>";
     }
     static engine::Button* reward(Modal* modal) {
-        return dynamic_cast<engine::Button*>(modal->getChildLayer()->getChildByName(MissionDisplay::REWARD_BUTTON));
+        return dynamic_cast<engine::Button*>(
+            modal->getChildLayer()->getChildByName(MissionDisplay::REWARD_BUTTON));
     }
     static float percent(engine::Node* parent) {
         auto* bar = dynamic_cast<engine::ProgressTimer*>(parent->getChildByTag(MissionDisplay::TAG_BAR));

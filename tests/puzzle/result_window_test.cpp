@@ -49,7 +49,8 @@ protected:
 
     static void forgetSave() {
         std::error_code ignored;
-        std::filesystem::remove(std::filesystem::path(engine::FileUtils::getInstance().getWritablePath()) / "data.sqlite",
+        std::filesystem::remove(std::filesystem::path(engine::FileUtils::getInstance().getWritablePath()) /
+                                    "data.sqlite",
                                 ignored);
     }
 
@@ -80,7 +81,8 @@ protected:
     Modal* window() const {
         Modal* last = nullptr;
         for (auto* child : game->getChildren()) {
-            if (auto* modal = dynamic_cast<Modal*>(child); modal != nullptr && child->getTag() == Game::TAG_WINDOW) {
+            if (auto* modal = dynamic_cast<Modal*>(child);
+                modal != nullptr && child->getTag() == Game::TAG_WINDOW) {
                 last = modal;
             }
         }
@@ -189,8 +191,8 @@ TEST_P(ResultReview, TheReviewButtonComesWithTheSecondGameUntilPressed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, ResultReview,
-                         ::testing::Values(ReviewCase{0, 0, false}, ReviewCase{1, 0, true}, ReviewCase{5, 0, true},
-                                           ReviewCase{5, 1, false}));
+                         ::testing::Values(ReviewCase{0, 0, false}, ReviewCase{1, 0, true},
+                                           ReviewCase{5, 0, true}, ReviewCase{5, 1, false}));
 
 TEST_F(ResultWindowTest, PressingReviewRecordsItAndTheNextResultLacksIt) {
     finishGame(10);
@@ -245,7 +247,8 @@ class ResultPictureTest : public ResultWindowTest {
 protected:
     void SetUp() override {
         ResultWindowTest::SetUp();
-        runner = std::make_unique<engine::AppRunner>(engine::AppRunner::Options{"result test", 600, 1024, true});
+        runner =
+            std::make_unique<engine::AppRunner>(engine::AppRunner::Options{"result test", 600, 1024, true});
     }
     void TearDown() override {
         runner.reset();
@@ -258,9 +261,9 @@ TEST_F(ResultPictureTest, SharingWritesAPictureOneThousandTwentyFourHighAndBring
     ASSERT_TRUE(runner->isOpen());
     finishGame(500);
     auto* modal = showResult();
-    const std::string file =
-        (std::filesystem::path(engine::FileUtils::getInstance().getWritablePath()) / ResultWindow::SCREENSHOT_FILE)
-            .string();
+    const std::string file = (std::filesystem::path(engine::FileUtils::getInstance().getWritablePath()) /
+                              ResultWindow::SCREENSHOT_FILE)
+                                 .string();
     std::error_code ignored;
     std::filesystem::remove(file, ignored);
     advance(1.0f);
