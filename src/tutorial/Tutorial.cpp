@@ -14,6 +14,7 @@
 #include "engine/media/nodes/ParticleSystem.h"
 #include "engine/media/widgets/Menu.h"
 #include "puzzle/Card.h"
+#include "puzzle/Skill.h"
 #include "state/DataManager.h"
 #include "text/TranslateManager.h"
 #include "ui/Lock.h"
@@ -329,18 +330,19 @@ void Tutorial::showMessage(int step, int index) {
             window->createWindow(engine::Size(768, 300), Vec2(cx, cy - 140), false);
             auto* layer = window->getChildLayer();
 
-            layer->addChild(buttonMenu("ok", 23, Vec2(cx - 120, cy - 210), [this, window, step](engine::Ref*) {
-                if (state()->getTutorialState() != step) {
-                    return;
-                }
-                if (step == 22) {
-                    finish();
-                    return;
-                }
-                state()->setTutorialState(step + 1);
-                showContents();
-                window->close(true);
-            }));
+            layer->addChild(
+                buttonMenu("ok", 23, Vec2(cx - 120, cy - 210), [this, window, step](engine::Ref*) {
+                    if (state()->getTutorialState() != step) {
+                        return;
+                    }
+                    if (step == 22) {
+                        finish();
+                        return;
+                    }
+                    state()->setTutorialState(step + 1);
+                    showContents();
+                    window->close(true);
+                }));
 
             auto* message = text()->getTLabel("tutorial_" + std::to_string(index), 23);
             message->setWidth(300);
@@ -475,7 +477,7 @@ void Tutorial::setUpSkill() {
 }
 
 void Tutorial::showPortraits() {
-    // The puzzle scene's portraits are not built yet; their call goes here.
+    Skill::showChara(this);
 }
 
 void Tutorial::finish() {

@@ -2,6 +2,7 @@
 
 #include "puzzle/Card.h"
 #include "puzzle/Game.h"
+#include "puzzle/Skill.h"
 #include "ui/Lock.h"
 #include "ui/Modal.h"
 #include "ui/support/SceneTest.h"
@@ -57,9 +58,8 @@ protected:
     // The board as "E2 E1 W1 / ..." by cell.
     std::string board() const {
         auto cells = dm->getBoard();
-        std::sort(cells.begin(), cells.end(), [](const CardStruct& a, const CardStruct& b) {
-            return a.gridNo < b.gridNo;
-        });
+        std::sort(cells.begin(), cells.end(),
+                  [](const CardStruct& a, const CardStruct& b) { return a.gridNo < b.gridNo; });
         std::string out;
         for (std::size_t i = 0; i < cells.size(); ++i) {
             if (i > 0) {
@@ -87,9 +87,11 @@ protected:
 
 TEST_F(TutorialTest, TapDuringTheDrawOpensTheResultWindowOnceAndItsButtonLeadsOn) {
     start();
-    for (int tag : {Tutorial::TAG_DIM, Tutorial::TAG_PRIZE_LIGHT, Tutorial::TAG_PRIZE_BOX, Tutorial::TAG_TAP_MARKER}) {
+    for (int tag :
+         {Tutorial::TAG_DIM, Tutorial::TAG_PRIZE_LIGHT, Tutorial::TAG_PRIZE_BOX, Tutorial::TAG_TAP_MARKER}) {
         EXPECT_TRUE(has(tag)) << tag;
     }
+    ASSERT_FALSE(sounds->empty());
     EXPECT_EQ(sounds->front(), "music:bgm/op.mp3");
     // The light cycles its colour while it turns.
     auto* light = tutorial->getChildByTag(Tutorial::TAG_PRIZE_LIGHT);
@@ -100,7 +102,8 @@ TEST_F(TutorialTest, TapDuringTheDrawOpensTheResultWindowOnceAndItsButtonLeadsOn
 
     tap(Vec2(40, 40));
     EXPECT_EQ(stateNow(), 1);
-    for (int tag : {Tutorial::TAG_DIM, Tutorial::TAG_PRIZE_LIGHT, Tutorial::TAG_PRIZE_BOX, Tutorial::TAG_TAP_MARKER}) {
+    for (int tag :
+         {Tutorial::TAG_DIM, Tutorial::TAG_PRIZE_LIGHT, Tutorial::TAG_PRIZE_BOX, Tutorial::TAG_TAP_MARKER}) {
         EXPECT_FALSE(has(tag)) << tag;
     }
     EXPECT_TRUE(has(Modal::TAG));
@@ -144,7 +147,7 @@ TEST_F(TutorialTest, TheScriptedGameRunsFromTheDrawToThePuzzle) {
     tap(Vec2(40, 40));
     advance(0.3f);
     tap(kNextButton);
-    pressOk(); // 2
+    pressOk();     // 2
     advance(2.5f); // the deal, then message 1
     EXPECT_EQ(stateNow(), 4);
     pressOk(); // 4
@@ -204,10 +207,20 @@ TEST_F(TutorialTest, TheScriptedGameRunsFromTheDrawToThePuzzle) {
     tutorial->showContents(); // 21 waits for the skill: nothing happens
     EXPECT_EQ(stateNow(), 21);
 
-    // What the skill window does once the skill has been used.
-    dm->setTutorialState(22);
-    tutorial->showContents();
+    // The skill button on the first portrait, then "using" in the skill window.
+    auto* portrait = tutorial->getChildByTag(Skill::TAG_PORTRAIT);
+    ASSERT_NE(portrait, nullptr);
+    auto* menu = portrait->getChildByTag(Skill::TAG_SKILL_MENU);
+    ASSERT_TRUE(menu != nullptr && !menu->getChildren().empty());
+    auto* button = menu->getChildren().front();
+    const auto size = button->getContentSize();
+    tap(button->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
     EXPECT_FALSE(has(Tutorial::TAG_TAP_MARKER));
+    advance(0.3f);
+    tap(Vec2(kCx, kCy - 140));
+    advance(2.0f); // the cut-in, then the skill
+    EXPECT_EQ(stateNow(), 22);
+    EXPECT_EQ(dm->getSkillGauge(), cpp_int(0));
     EXPECT_FALSE(has(Tutorial::TAG_SPOTLIGHT));
     advance(0.8f);
     tap(kOkButton);
@@ -221,6 +234,7 @@ TEST_F(TutorialTest, TheScriptedGameRunsFromTheDrawToThePuzzle) {
     advance(2.0f);
     EXPECT_EQ(dm->getBoard().size(), 25u);
     EXPECT_EQ(dm->getMoveNum(), 0);
+    EXPECT_EQ(dm->getScore(), cpp_int(0));
 }
 
 // Drags other than the scripted one of the state: another panel, another target, an enemy.
