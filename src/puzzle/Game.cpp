@@ -12,6 +12,7 @@
 #include "state/DataManager.h"
 #include "text/TranslateManager.h"
 #include "text/Utils.h"
+#include "ui/Header.h"
 #include "ui/Information.h"
 #include "ui/Lock.h"
 #include "ui/Modal.h"
@@ -349,7 +350,10 @@ void Game::showMoves() {
 }
 
 void Game::addHeader() {
-    // Filled in with the header bar.
+    Header* header = Header::create();
+    header->show();
+    header->showMenu();
+    addChild(header, TAG_HEADER, TAG_HEADER);
 }
 
 void Game::showSkillProgress() {
