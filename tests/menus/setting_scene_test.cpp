@@ -16,6 +16,7 @@
 #include "ui/Modal.h"
 #include "units/Unit.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -268,6 +269,10 @@ struct MissionListCase {
     int percent;
 };
 
+void PrintTo(const MissionListCase& c, std::ostream* out) {
+    *out << c.progress << " of the missions done";
+}
+
 class SettingMissionListTest : public SettingTest, public ::testing::WithParamInterface<MissionListCase> {};
 
 TEST_P(SettingMissionListTest, ShowsTheDoneMissionsAndTheCutOffPercentage) {
@@ -314,6 +319,7 @@ TEST_P(SettingMissionListTest, ShowsTheDoneMissionsAndTheCutOffPercentage) {
 
 INSTANTIATE_TEST_SUITE_P(Progress, SettingMissionListTest,
                          ::testing::Values(MissionListCase{0, 0}, MissionListCase{5, 29},
-                                           MissionListCase{16, 94}, MissionListCase{17, 100}));
+                                           MissionListCase{16, 94}, MissionListCase{17, 100}),
+                         [](const auto& info) { return "done" + std::to_string(info.param.progress); });
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -301,6 +302,10 @@ struct RefusalCase {
     double serverTime;
     const char* warning;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ShopRefusalTest : public ShopTest, public ::testing::WithParamInterface<RefusalCase> {};
 
