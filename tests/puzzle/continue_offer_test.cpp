@@ -138,7 +138,8 @@ TEST_P(ContinueOfferLayout, PriceButtonsAndCountFollowTheContinuesUsed) {
 INSTANTIATE_TEST_SUITE_P(Continues, ContinueOfferLayout,
                          ::testing::Values(OfferCase{0, 5, 500, true, -10, -160, "3/3"},
                                            OfferCase{1, 10, 430, false, -45, -120, "2/3"},
-                                           OfferCase{2, 15, 430, false, -45, -120, "1/3"}));
+                                           OfferCase{2, 15, 430, false, -45, -120, "1/3"}),
+                         [](const auto& info) { return "Used" + std::to_string(info.param.used); });
 
 TEST_F(ContinueOfferTest, TooFewDiamondsFlashThePriceAndKeepTheOfferOpen) {
     auto* window = gameOver(0, 3);

@@ -171,7 +171,11 @@ TEST_P(ResultStamp, OnlyANewBestScoreGetsTheStampAndTheSparks) {
 
 INSTANTIATE_TEST_SUITE_P(Scores, ResultStamp,
                          ::testing::Values(StampCase{900, 0, true}, StampCase{900, 500, true},
-                                           StampCase{300, 500, false}));
+                                           StampCase{300, 500, false}),
+                         [](const auto& info) {
+                             return "Score" + std::to_string(info.param.score) + "Best" +
+                                    std::to_string(info.param.best);
+                         });
 
 struct ReviewCase {
     int finishedBefore;
@@ -192,7 +196,11 @@ TEST_P(ResultReview, TheReviewButtonComesWithTheSecondGameUntilPressed) {
 
 INSTANTIATE_TEST_SUITE_P(Games, ResultReview,
                          ::testing::Values(ReviewCase{0, 0, false}, ReviewCase{1, 0, true},
-                                           ReviewCase{5, 0, true}, ReviewCase{5, 1, false}));
+                                           ReviewCase{5, 0, true}, ReviewCase{5, 1, false}),
+                         [](const auto& info) {
+                             return "After" + std::to_string(info.param.finishedBefore) + "Games" +
+                                    (info.param.reviewFlg != 0 ? "Reviewed" : "");
+                         });
 
 TEST_F(ResultWindowTest, PressingReviewRecordsItAndTheNextResultLacksIt) {
     finishGame(10);
