@@ -9,6 +9,7 @@
 #include "engine/media/Sprite.h"
 #include "platform/Nuvmanager.h"
 #include "puzzle/Card.h"
+#include "puzzle/Skill.h"
 #include "state/DataManager.h"
 #include "text/TranslateManager.h"
 #include "text/Utils.h"
@@ -357,11 +358,11 @@ void Game::addHeader() {
 }
 
 void Game::showSkillProgress() {
-    // Filled in with the skill bar.
+    Skill::showSkillProgress(this);
 }
 
 void Game::showBlinkSkillStar() {
-    // Filled in with the skill bar.
+    Skill::showBlinkSkillStar(this);
 }
 
 void Game::showContinue() {
@@ -378,7 +379,8 @@ void Game::showMissionWindow() {
 }
 
 void Game::NuvADOK(engine::EventCustom*) {
-    // Filled in with the skill bar.
+    // The skill-point video paid out: the gauge and the skill buttons follow.
+    Skill::showSkillProgress(this);
 }
 
 void Game::NuvADOK2(engine::EventCustom*) {
