@@ -9,6 +9,8 @@
 #include "engine/media/Sprite.h"
 #include "platform/Nuvmanager.h"
 #include "puzzle/Card.h"
+#include "puzzle/ContinueOffer.h"
+#include "puzzle/MissionDisplay.h"
 #include "puzzle/Skill.h"
 #include "state/DataManager.h"
 #include "text/TranslateManager.h"
@@ -366,16 +368,15 @@ void Game::showBlinkSkillStar() {
 }
 
 void Game::showContinue() {
-    // Filled in with the continue offer and the result.
-    std::fprintf(stderr, "Game: no move left; the continue offer is not built yet\n");
+    ContinueOffer::show(this);
 }
 
 void Game::showMissionProgress() {
-    // Filled in with the mission display.
+    MissionDisplay::showProgress(this);
 }
 
 void Game::showMissionWindow() {
-    // Filled in with the mission display.
+    MissionDisplay::showWindow(this);
 }
 
 void Game::NuvADOK(engine::EventCustom*) {
@@ -384,5 +385,5 @@ void Game::NuvADOK(engine::EventCustom*) {
 }
 
 void Game::NuvADOK2(engine::EventCustom*) {
-    // Filled in with the continue offer.
+    ContinueOffer::onVideoWatched(this);
 }
