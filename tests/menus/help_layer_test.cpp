@@ -28,11 +28,7 @@ class HelpTest : public SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
-        // The string tables live in the source tree, not in the generated pack.
-        static const bool tables = (engine::FileUtils::getInstance().addSearchPath(
-                                        std::string(build_config::kSourceDir) + "/assets/"),
-                                    true);
-        (void)tables;
+        scenetest::useStringTables();
         TranslateManager::getInstance()->load();
     }
 

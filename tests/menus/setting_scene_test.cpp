@@ -33,10 +33,7 @@ class SettingTest : public SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
-        static const bool tables = (engine::FileUtils::getInstance().addSearchPath(
-                                        std::string(build_config::kSourceDir) + "/assets/"),
-                                    true);
-        (void)tables;
+        scenetest::useStringTables();
         dm->setLanguageType(0);
         TranslateManager::getInstance()->load();
         setSwitch("key_sound", 1);

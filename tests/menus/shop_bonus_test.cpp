@@ -58,10 +58,7 @@ class ShopTest : public SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
-        static const bool tables = (engine::FileUtils::getInstance().addSearchPath(
-                                        std::string(build_config::kSourceDir) + "/assets/"),
-                                    true);
-        (void)tables;
+        scenetest::useStringTables();
         dm->setLanguageType(0);
         TranslateManager::getInstance()->load();
         Nuvmanager::getInstance()->setActivityStandIn(

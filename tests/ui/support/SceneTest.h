@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BuildConfig.h"
 #include "app/AssetNames.h"
 #include "app/AudioManager.h"
 #include "engine/core/Director.h"
@@ -81,6 +82,14 @@ inline void loadAtlases() {
         return true;
     }();
     (void)loaded;
+}
+
+// The string tables are authored in the source tree, not generated into the pack.
+inline void useStringTables() {
+    static const bool added = (engine::FileUtils::getInstance().addSearchPath(
+                                   std::string(build_config::kSourceDir) + "/assets/"),
+                               true);
+    (void)added;
 }
 
 // A fresh director with a 600 x 1024 headless view and a fresh state object,
