@@ -20,22 +20,6 @@
 
 namespace {
 
-class SilentPlayer : public AudioManager::Player {
-public:
-    void playMusic(const std::string&, bool) override {}
-    void stopMusic() override {}
-    void pauseMusic() override {}
-    void resumeMusic() override {}
-    float getMusicVolume() const override { return 1.0f; }
-    void setMusicVolume(float) override {}
-    void playEffect(const std::string&, float, float, float) override {}
-    void preloadEffect(const std::string&) override {}
-    void unloadEffect(const std::string&) override {}
-    void pauseAllEffects() override {}
-    void resumeAllEffects() override {}
-    void setEffectsVolume(float) override {}
-};
-
 engine::AppRunner& runner() {
     static std::unique_ptr<engine::AppRunner> instance = [] {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -52,7 +36,7 @@ engine::AppRunner& runner() {
         for (const char* base : {assets::atlas::kMain0, assets::atlas::kMain1}) {
             (void)frames->addSpriteFramesWithFile(assets::atlas::plist(base));
         }
-        AudioManager::getInstance()->setPlayer(std::make_unique<SilentPlayer>());
+        AudioManager::getInstance()->setPlayer(std::make_unique<AudioManager::Player>());
         return made;
     }();
     return *instance;

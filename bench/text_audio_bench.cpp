@@ -58,23 +58,8 @@ BENCHMARK(BM_TranslatedLabel)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The effects switch is read from the stored settings on every call.
 void BM_PlaySe(benchmark::State& state) {
-    class Silent : public AudioManager::Player {
-    public:
-        void playMusic(const std::string&, bool) override {}
-        void stopMusic() override {}
-        void pauseMusic() override {}
-        void resumeMusic() override {}
-        float getMusicVolume() const override { return 1.0f; }
-        void setMusicVolume(float) override {}
-        void playEffect(const std::string&, float, float, float) override {}
-        void preloadEffect(const std::string&) override {}
-        void unloadEffect(const std::string&) override {}
-        void pauseAllEffects() override {}
-        void resumeAllEffects() override {}
-        void setEffectsVolume(float) override {}
-    };
     auto* audio = AudioManager::getInstance();
-    audio->setPlayer(std::make_unique<Silent>());
+    audio->setPlayer(std::make_unique<AudioManager::Player>());
     for (auto _ : state)
         audio->playSE("se/click.mp3");
     audio->setPlayer(AudioManager::createEnginePlayer());

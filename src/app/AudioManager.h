@@ -13,21 +13,22 @@ class UserDefault;
 class AudioManager {
 public:
     // What the manager drives: the engine's simple audio, or a recorder in tests.
+    // The base plays nothing, for benchmarks and silent runs.
     class Player {
     public:
         virtual ~Player() = default;
-        virtual void playMusic(const std::string& file, bool loop) = 0;
-        virtual void stopMusic() = 0;
-        virtual void pauseMusic() = 0;
-        virtual void resumeMusic() = 0;
-        virtual float getMusicVolume() const = 0;
-        virtual void setMusicVolume(float volume) = 0;
-        virtual void playEffect(const std::string& file, float pitch, float pan, float gain) = 0;
-        virtual void preloadEffect(const std::string& file) = 0;
-        virtual void unloadEffect(const std::string& file) = 0;
-        virtual void pauseAllEffects() = 0;
-        virtual void resumeAllEffects() = 0;
-        virtual void setEffectsVolume(float volume) = 0;
+        virtual void playMusic(const std::string& file, bool loop) {}
+        virtual void stopMusic() {}
+        virtual void pauseMusic() {}
+        virtual void resumeMusic() {}
+        virtual float getMusicVolume() const { return 1.0f; }
+        virtual void setMusicVolume(float volume) {}
+        virtual void playEffect(const std::string& file, float pitch, float pan, float gain) {}
+        virtual void preloadEffect(const std::string& file) {}
+        virtual void unloadEffect(const std::string& file) {}
+        virtual void pauseAllEffects() {}
+        virtual void resumeAllEffects() {}
+        virtual void setEffectsVolume(float volume) {}
     };
 
     static constexpr float EFFECTS_VOLUME = 0.7f;
