@@ -301,9 +301,12 @@ void Game::onBackKey() {
         return;
     }
     if (auto* window = getChildByTag(TAG_WINDOW)) {
-        // A window still popping in stays open.
+        // A window still popping in stays open, and so does one without a close
+        // button (continue offer, result, a finished mission): only its own
+        // buttons may end it, or the player is left on a board with no way on.
         auto* modal = dynamic_cast<Modal*>(window);
-        if (modal != nullptr && !modal->isAnimating()) {
+        if (modal != nullptr && !modal->isAnimating() &&
+            modal->getChildLayer()->getChildByTag(Modal::CLOSE_BUTTON_TAG) != nullptr) {
             modal->close(true);
         }
         return;
