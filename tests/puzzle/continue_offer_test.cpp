@@ -47,18 +47,14 @@ protected:
         BoardTest::TearDown();
     }
 
-    // The game over with `used` continues behind and `diamonds` to spend.
+    // A stuck board resumed with `used` continues behind and `diamonds` to spend:
+    // the scene finds no move while it sets up and makes its offer.
     Modal* gameOver(int used, int diamonds) {
-        startGame(stuckBoard());
-        if (game->getChildByTag(Header::TAG) == nullptr) {
-            auto* bar = Header::create();
-            bar->show();
-            bar->showMenu();
-            game->addChild(bar, Header::TAG, Header::TAG);
-        }
+        layBoard(stuckBoard(), 1);
         dm->setContinueNum(used);
         dm->setDiamond(diamonds);
-        ContinueOffer::show(game);
+        game = Game::scene();
+        runScene(game);
         advance(0.2f); // past the pop-in
         return ContinueOffer::getOpenWindow(game);
     }
@@ -196,7 +192,7 @@ TEST_F(ContinueOfferTest, TheFirstOfferTakesAVideoForFiveSkillPanels) {
 }
 
 TEST_F(ContinueOfferTest, AVideoAnswerWithoutTheVideoOfferChangesNothing) {
-    startGame(stuckBoard());
+    startGame(boardtest::middleColumnWeapons()); // moves left: no offer open
     ContinueOffer::onVideoWatched(game);
     EXPECT_EQ(count(CardType::SKILL), 0);
     EXPECT_EQ(dm->getContinueNum(), 0);

@@ -2,7 +2,12 @@
 
 #include "engine/core/EventDispatcher.h"
 #include "engine/media/Label.h"
+#include "engine/media/widgets/Menu.h"
 #include "platform/Nuvmanager.h"
+#include "puzzle/ContinueOffer.h"
+#include "puzzle/MissionDisplay.h"
+#include "puzzle/ResultButton.h"
+#include "puzzle/ResultWindow.h"
 #include "ui/Modal.h"
 
 #include <gtest/gtest.h>
@@ -217,19 +222,18 @@ TEST_F(GameTest, MoveBeforeTheHintCancelsTheTimer) {
 
 TEST_F(GameTest, NoMoveLeftReachesTheContinueOfferAtOnce) {
     // Right after the deal.
-    ::testing::internal::CaptureStderr();
     startGame(enemiesWith({}));
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("no move left"), std::string::npos);
+    EXPECT_NE(ContinueOffer::getOpenWindow(game), nullptr);
     EXPECT_FALSE(game->isScheduled("checkMove"));
     engine::Director::resetInstance();
 
     // After the last possible merge: whatever spawns in 20, nothing can move.
     startGame(enemiesWith({{0, {CardType::WEAPON, 1}}, {5, {CardType::WEAPON, 1}}}));
     EXPECT_TRUE(game->isScheduled("checkMove"));
-    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ContinueOffer::getOpenWindow(game), nullptr);
     drag({at(5), at(0)});
-    advance(0.5f);
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("no move left"), std::string::npos);
+    advance(0.5f); // the spawn, well before the 3 s hint
+    EXPECT_NE(ContinueOffer::getOpenWindow(game), nullptr);
     EXPECT_FALSE(game->isScheduled("checkMove"));
     EXPECT_FALSE(locked());
     expectBoardMatchesState();
@@ -293,9 +297,19 @@ TEST_F(GameTest, SeededGamePlaysToTheEndWithTheScreenMatchingTheState) {
     advance(1.5f);
     expectBoardMatchesState();
 
-    ::testing::internal::CaptureStderr();
     int moves = 0;
+    int rewards = 0;
     for (; moves < 300; ++moves) {
+        // A finished mission's window stops play until its reward is taken.
+        while (auto* window = dynamic_cast<Modal*>(game->getChildByTag(Game::TAG_WINDOW))) {
+            auto* reward = window->getChildLayer()->getChildByName(MissionDisplay::REWARD_BUTTON);
+            ASSERT_NE(reward, nullptr) << "move " << moves << ": an unexpected window";
+            ASSERT_LT(rewards, DataManager::MISSION_COUNT);
+            const auto size = reward->getContentSize();
+            tap(reward->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)));
+            ++rewards;
+            advance(0.5f);
+        }
         const auto movable = dm->getBlinkCardGrids();
         if (movable.empty()) {
             break;
@@ -317,13 +331,16 @@ TEST_F(GameTest, SeededGamePlaysToTheEndWithTheScreenMatchingTheState) {
         if (HasFailure()) {
             break;
         }
+        if (ContinueOffer::getOpenWindow(game) != nullptr) {
+            ++moves;
+            break;
+        }
     }
-    const std::string log = ::testing::internal::GetCapturedStderr();
     RecordProperty("moves", moves);
     EXPECT_GT(moves, 5);
     EXPECT_EQ(dm->getMoveNum(), moves);
     if (moves < 300) {
-        EXPECT_NE(log.find("no move left"), std::string::npos);
+        EXPECT_NE(ContinueOffer::getOpenWindow(game), nullptr) << "the game over makes its offer";
     }
 }
 
@@ -361,6 +378,27 @@ TEST_F(BackKeyTest, ClosesAnIdleWindowButNotOneStillPoppingIn) {
     director()->injectKeyReleased(engine::KeyCode::Back);
     EXPECT_FALSE(modal->getCloseOkFlg());
     EXPECT_TRUE(commands.empty());
+}
+
+TEST_F(BackKeyTest, LeavesTheContinueOfferAndTheResultToTheirOwnButtons) {
+    startGame(enemiesWith({})); // stuck: the offer opens as the scene sets up
+    advance(0.2f);
+    auto* offer = ContinueOffer::getOpenWindow(game);
+    ASSERT_NE(offer, nullptr);
+    director()->injectKeyReleased(engine::KeyCode::Back);
+    EXPECT_TRUE(offer->getCloseOkFlg());
+
+    auto* giveUp = ResultButton::find(offer->getChildLayer(), ContinueOffer::GIVE_UP_BUTTON);
+    ASSERT_NE(giveUp, nullptr);
+    const auto size = giveUp->getContentSize();
+    tap(giveUp->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)));
+    advance(0.6f);
+    auto* result = dynamic_cast<Modal*>(game->getChildByTag(Game::TAG_WINDOW));
+    ASSERT_NE(result, nullptr);
+    ASSERT_NE(ResultButton::find(result->getChildLayer(), ResultWindow::RESTART_BUTTON), nullptr);
+    director()->injectKeyReleased(engine::KeyCode::Back);
+    EXPECT_TRUE(result->getCloseOkFlg());
+    EXPECT_EQ(commands, std::vector<std::string>{"result"}) << "the back key does not quit under a window";
 }
 
 TEST_F(BackKeyTest, WithoutWindowAsksTheActivityOrQuits) {

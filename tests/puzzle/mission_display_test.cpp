@@ -36,15 +36,11 @@ protected:
     }
 
     // A game whose best skill panel has `skillLv`, with `received` rewards claimed
-    // and `done` missions finished.
+    // and `done` missions finished. Two weapons keep a move open, so no continue
+    // offer covers the board.
     void play(int done, int received, int skillLv = 3) {
-        startGame(enemiesWith({{12, {CardType::SKILL, skillLv}}}));
-        if (game->getChildByTag(Header::TAG) == nullptr) {
-            auto* bar = Header::create();
-            bar->show();
-            bar->showMenu();
-            game->addChild(bar, Header::TAG, Header::TAG);
-        }
+        startGame(enemiesWith(
+            {{12, {CardType::SKILL, skillLv}}, {0, {CardType::WEAPON, 1}}, {5, {CardType::WEAPON, 1}}}));
         dm->setMissionProgress(done);
         dm->setMissionReceived(received);
         MissionDisplay::showProgress(game);

@@ -6,6 +6,7 @@
 #include "engine/media/Image.h"
 #include "engine/media/Label.h"
 #include "engine/media/widgets/Menu.h"
+#include "puzzle/ContinueOffer.h"
 #include "puzzle/ResultButton.h"
 #include "puzzle/ResultWindow.h"
 #include "text/TranslateManager.h"
@@ -55,24 +56,24 @@ protected:
     }
 
     // A finished game that scored `score`; a best score of `best` stood before it.
+    // The board is stuck, so the scene opens the continue offer as it sets up.
     void finishGame(int score, int best = 0) {
-        startGame(enemiesWith({}));
-        if (game->getChildByTag(Header::TAG) == nullptr) {
-            auto* bar = Header::create();
-            bar->show();
-            bar->showMenu();
-            game->addChild(bar, Header::TAG, Header::TAG);
-        }
         if (best > 0) {
             dm->addScore(best);
             dm->clearBoard();
-            layBoard(enemiesWith({}), 30);
         }
+        startGame(enemiesWith({}), 30);
         dm->addScore(score);
     }
 
+    // The player gives up on the offer; with no offer open the result shows again,
+    // as it does when the scene comes back to a finished game.
     Modal* showResult() {
-        ResultWindow::show(game);
+        if (auto* offer = ContinueOffer::getOpenWindow(game)) {
+            press(ResultButton::find(offer->getChildLayer(), ContinueOffer::GIVE_UP_BUTTON));
+        } else {
+            ResultWindow::show(game);
+        }
         advance(0.2f);
         return window();
     }
@@ -242,6 +243,7 @@ TEST_F(ResultWindowTest, RestartDealsANewBoardWithCountersAtZero) {
 TEST_F(ResultWindowTest, TheUnitButtonDealsAFreshBoardAndOpensTheUnitScene) {
     finishGame(500);
     showResult();
+    sounds->clear(); // the offer closed with its own click
     press(button(ResultWindow::UNIT_BUTTON));
     EXPECT_EQ(countSound("se/click.mp3"), 1u);
     EXPECT_EQ(dm->getScore(), cpp_int(0));
