@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ protected:
     void TearDown() override {
         Nuvmanager::getInstance()->setActivityStandIn(nullptr);
         BoardTest::TearDown();
+        // Giving up shows the result, which saves; later tests must not read it back.
+        std::error_code ignored;
+        std::filesystem::remove(
+            std::filesystem::path(engine::FileUtils::getInstance().getWritablePath()) / "data.sqlite", ignored);
     }
 
     // A stuck board resumed with `used` continues behind and `diamonds` to spend:
