@@ -573,10 +573,16 @@ void addUiSprites(std::vector<PictureDef>& out) {
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         cairo_stroke(cr);
     });
+    // Drawn over the roster portrait: a frame with an open window, so the character shows.
     add(kCharaStatus, 180, 170, [](cairo_t* cr) {
         roundRect(cr, 4, 4, 172, 162, 16);
-        setVGradient(cr, 4, 166, rgb(255, 250, 232), rgb(236, 222, 190));
-        fillStroke(cr, palette::kGoldDark, 3);
+        setColour(cr, palette::kGoldDark);
+        cairo_set_line_width(cr, 6);
+        cairo_stroke(cr);
+        roundRect(cr, 8, 8, 164, 154, 13);
+        setColour(cr, palette::kCream, 0.6);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
     });
     add(kSelect0, 120, 50, [](cairo_t* cr) {
         button(cr, 2, 2, 116, 46, 18, rgb(150, 236, 190), rgb(40, 150, 110), rgb(10, 60, 40));
