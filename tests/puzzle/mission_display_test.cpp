@@ -181,6 +181,32 @@ TEST_F(MissionDisplayTest, AFinishedMissionMustBeClaimedAndPaysFifteenDiamonds) 
     EXPECT_EQ(window(), nullptr);
 }
 
+TEST_F(MissionDisplayTest, AMoveThatFinishesTheMissionOpensItsWindowWhenTheTurnEnds) {
+    startGame(enemiesWith({{12, {CardType::SKILL, 3}},
+                           {7, {CardType::SKILL, 3}},
+                           {0, {CardType::WEAPON, 1}},
+                           {5, {CardType::WEAPON, 1}}}));
+    dm->setMissionProgress(kSkillLevelMission);
+    dm->setMissionReceived(kSkillLevelMission);
+    MissionDisplay::showProgress(game);
+    ASSERT_EQ(window(), nullptr);
+
+    drag({at(12), at(7)}); // two skill panels of level 3 make one of level 4
+    advance(0.5f);
+    ASSERT_TRUE(dm->isCurrentMissionComplete());
+    auto* modal = window();
+    ASSERT_NE(modal, nullptr);
+    EXPECT_EQ(modal->getChildLayer()->getChildByTag(Modal::CLOSE_BUTTON_TAG), nullptr);
+    EXPECT_EQ(named(modal, MissionDisplay::HEADLINE), tr("mission_complete"));
+    EXPECT_EQ(text(game, MissionDisplay::TAG_COUNT), "COMPLETE");
+    EXPECT_FALSE(game->getChildByTag(Game::TAG_LOCK) != nullptr) << "the turn is over";
+
+    // Only the reward button ends it: the back key leaves it open.
+    advance(0.2f);
+    director()->injectKeyReleased(engine::KeyCode::Back);
+    EXPECT_TRUE(modal->getCloseOkFlg());
+}
+
 TEST_F(MissionDisplayTest, ANextMissionAlreadyDoneOpensItsWindowAtOnce) {
     play(kSkillLevelMission, kSkillLevelMission - 1, 4);
     auto* first = openWindow();
