@@ -34,10 +34,7 @@ class ContinueOfferTest : public BoardTest {
 protected:
     void SetUp() override {
         BoardTest::SetUp();
-        static const bool tables = (engine::FileUtils::getInstance().addSearchPath(
-                                        std::string(build_config::kSourceDir) + "/assets/"),
-                                    true);
-        (void)tables;
+        scenetest::useStringTables();
         dm->setLanguageType(0);
         TranslateManager::getInstance()->load();
         Nuvmanager::getInstance()->setActivityStandIn(

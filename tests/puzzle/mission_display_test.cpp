@@ -27,10 +27,7 @@ class MissionDisplayTest : public BoardTest {
 protected:
     void SetUp() override {
         BoardTest::SetUp();
-        static const bool tables = (engine::FileUtils::getInstance().addSearchPath(
-                                        std::string(build_config::kSourceDir) + "/assets/"),
-                                    true);
-        (void)tables;
+        scenetest::useStringTables();
         dm->setLanguageType(0);
         TranslateManager::getInstance()->load();
     }
@@ -52,17 +49,7 @@ protected:
         return window();
     }
 
-    // The newest window: an older one may still be shrinking away.
-    Modal* window() const {
-        Modal* last = nullptr;
-        for (auto* child : game->getChildren()) {
-            if (auto* modal = dynamic_cast<Modal*>(child);
-                modal != nullptr && child->getTag() == Game::TAG_WINDOW) {
-                last = modal;
-            }
-        }
-        return last;
-    }
+    Modal* window() const { return boardtest::newestWindow(game); }
 
     static std::string text(engine::Node* parent, int tag) {
         auto* label = parent != nullptr ? dynamic_cast<engine::Label*>(parent->getChildByTag(tag)) : nullptr;

@@ -30,10 +30,7 @@ class ResultWindowTest : public BoardTest {
 protected:
     void SetUp() override {
         BoardTest::SetUp();
-        static const bool tables = (engine::FileUtils::getInstance().addSearchPath(
-                                        std::string(build_config::kSourceDir) + "/assets/"),
-                                    true);
-        (void)tables;
+        scenetest::useStringTables();
         // The result saves; a game of another test must not be read back.
         forgetSave();
         DataManager::destroyInstance();
@@ -78,17 +75,7 @@ protected:
         return window();
     }
 
-    // The newest window: an older one may still be shrinking away.
-    Modal* window() const {
-        Modal* last = nullptr;
-        for (auto* child : game->getChildren()) {
-            if (auto* modal = dynamic_cast<Modal*>(child);
-                modal != nullptr && child->getTag() == Game::TAG_WINDOW) {
-                last = modal;
-            }
-        }
-        return last;
-    }
+    Modal* window() const { return boardtest::newestWindow(game); }
     engine::MenuItemSprite* button(const char* name) const {
         return window() != nullptr ? ResultButton::find(window()->getChildLayer(), name) : nullptr;
     }

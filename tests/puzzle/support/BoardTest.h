@@ -5,6 +5,7 @@
 #include "puzzle/Card.h"
 #include "puzzle/Game.h"
 #include "rules/RandomSource.h"
+#include "ui/Modal.h"
 
 #include <map>
 #include <string>
@@ -111,5 +112,16 @@ protected:
     Game* game = nullptr;
     std::unique_ptr<RandomSource::ScopedSeed> seed;
 };
+
+// The newest window of the scene: an older one may still be shrinking away.
+inline Modal* newestWindow(engine::Node* scene) {
+    Modal* last = nullptr;
+    for (auto* child : scene->getChildren()) {
+        if (auto* modal = dynamic_cast<Modal*>(child); modal != nullptr && child->getTag() == Game::TAG_WINDOW) {
+            last = modal;
+        }
+    }
+    return last;
+}
 
 } // namespace boardtest
