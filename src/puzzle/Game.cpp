@@ -319,9 +319,20 @@ void Game::onBackKey() {
     }
 }
 
-void Game::showScore() {
-    const std::string text = Utils::formatNumber(DataManager::getInstance()->getScore());
-    if (auto* label = dynamic_cast<engine::Label*>(getChildByTag(TAG_SCORE))) {
+namespace {
+
+// One counter at the top of the board: the value and its caption, made once, then refreshed.
+struct Counter {
+    int valueTag;
+    float valueX;
+    int captionTag;
+    const char* captionKey;
+    float captionAnchorX;
+    float captionX;
+};
+
+void showCounter(engine::Node& scene, float centerX, const Counter& c, const std::string& text) {
+    if (auto* label = dynamic_cast<engine::Label*>(scene.getChildByTag(c.valueTag))) {
         label->setString(text);
         return;
     }
@@ -329,30 +340,24 @@ void Game::showScore() {
     auto* translate = TranslateManager::getInstance();
     auto* value = translate->getLabel(text, 34, kTextColor);
     value->setAnchorPoint(engine::Vec2(0.0f, 1.0f));
-    value->setPosition(engine::Vec2(centerX - 200, top));
-    addChild(value, TAG_SCORE, TAG_SCORE);
-    auto* caption = translate->getTLabel("score", 18, kTextColor);
-    caption->setAnchorPoint(engine::Vec2(0.0f, 1.0f));
-    caption->setPosition(engine::Vec2(centerX - 280, top - 8));
-    addChild(caption, TAG_SCORE_CAPTION, TAG_SCORE_CAPTION);
+    value->setPosition(engine::Vec2(centerX + c.valueX, top));
+    scene.addChild(value, c.valueTag, c.valueTag);
+    auto* caption = translate->getTLabel(c.captionKey, 18, kTextColor);
+    caption->setAnchorPoint(engine::Vec2(c.captionAnchorX, 1.0f));
+    caption->setPosition(engine::Vec2(centerX + c.captionX, top - 8));
+    scene.addChild(caption, c.captionTag, c.captionTag);
+}
+
+} // namespace
+
+void Game::showScore() {
+    static const Counter kScore{TAG_SCORE, -200, TAG_SCORE_CAPTION, "score", 0.0f, -280};
+    showCounter(*this, centerX, kScore, Utils::formatNumber(DataManager::getInstance()->getScore()));
 }
 
 void Game::showMoves() {
-    const std::string text = std::to_string(DataManager::getInstance()->getMoveNum());
-    if (auto* label = dynamic_cast<engine::Label*>(getChildByTag(TAG_MOVES))) {
-        label->setString(text);
-        return;
-    }
-    const float top = engine::Director::getInstance()->getVisibleSize().height;
-    auto* translate = TranslateManager::getInstance();
-    auto* value = translate->getLabel(text, 34, kTextColor);
-    value->setAnchorPoint(engine::Vec2(0.0f, 1.0f));
-    value->setPosition(engine::Vec2(centerX + 35, top));
-    addChild(value, TAG_MOVES, TAG_MOVES);
-    auto* caption = translate->getTLabel("moves", 18, kTextColor);
-    caption->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
-    caption->setPosition(engine::Vec2(centerX - 10, top - 8));
-    addChild(caption, TAG_MOVES_CAPTION, TAG_MOVES_CAPTION);
+    static const Counter kMoves{TAG_MOVES, 35, TAG_MOVES_CAPTION, "moves", 0.5f, -10};
+    showCounter(*this, centerX, kMoves, std::to_string(DataManager::getInstance()->getMoveNum()));
 }
 
 void Game::addHeader() {
