@@ -100,18 +100,24 @@ void Director::replaceScene(Scene* scene) {
     }
 }
 
+// The running scene leaves the stage: exit hooks, then its actions and schedules stop.
+void Director::exitRunningScene() {
+    if (!running_) {
+        return;
+    }
+    RefPtr<Scene> outgoing = running_;
+    outgoing->onExitTransitionDidStart();
+    outgoing->onExit();
+    outgoing->cleanup();
+}
+
 void Director::swapScene() {
     if (!next_) {
         return;
     }
     RefPtr<Scene> incoming = next_;
     next_ = nullptr;
-    if (running_) {
-        RefPtr<Scene> outgoing = running_;
-        outgoing->onExitTransitionDidStart();
-        outgoing->onExit();
-        outgoing->cleanup();
-    }
+    exitRunningScene();
     running_ = incoming;
     dispatcher_.setSceneRoot(incoming.get());
     incoming->onEnter();
@@ -121,13 +127,8 @@ void Director::swapScene() {
 void Director::endNow() {
     endRequested_ = false;
     next_ = nullptr;
-    if (running_) {
-        RefPtr<Scene> outgoing = running_;
-        outgoing->onExitTransitionDidStart();
-        outgoing->onExit();
-        outgoing->cleanup();
-        running_ = nullptr;
-    }
+    exitRunningScene();
+    running_ = nullptr;
     dispatcher_.setSceneRoot(nullptr);
     ended_ = true;
     if (view_) {

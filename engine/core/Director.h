@@ -104,6 +104,7 @@ public:
 private:
     Director();
     void runPosted();
+    void exitRunningScene();
     void swapScene();
     void endNow();
     void dispatchTouch(EventTouch::EventCode code, int id, const Vec2& location);
