@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 BUILD := build/release
 
-.PHONY: play test setup build bench clean
+.PHONY: play test test-arm64 setup build bench clean
 
 setup:
 	@bash tools/setup.sh
@@ -21,6 +21,9 @@ test: setup
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan
+
+test-arm64: setup
+	@bash tools/test-arm64.sh
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
