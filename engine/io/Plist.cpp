@@ -4,10 +4,12 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace engine {
 namespace {
@@ -238,8 +240,20 @@ std::int64_t PlistValue::asInt64() const {
     switch (type_) {
     case Type::Integer:
         return int_;
-    case Type::Real:
-        return std::isfinite(real_) ? static_cast<std::int64_t>(real_) : 0;
+    case Type::Real: {
+        // Past the range the cast is undefined, and x86-64 and arm64 give different numbers.
+        constexpr double kTwoTo63 = 9223372036854775808.0;
+        if (!std::isfinite(real_)) {
+            return 0;
+        }
+        if (real_ >= kTwoTo63) {
+            return std::numeric_limits<std::int64_t>::max();
+        }
+        if (real_ < -kTwoTo63) {
+            return std::numeric_limits<std::int64_t>::min();
+        }
+        return static_cast<std::int64_t>(real_);
+    }
     case Type::Boolean:
         return bool_ ? 1 : 0;
     case Type::String:
@@ -250,7 +264,8 @@ std::int64_t PlistValue::asInt64() const {
 }
 
 int PlistValue::asInt() const {
-    return static_cast<int>(asInt64());
+    return static_cast<int>(std::clamp<std::int64_t>(asInt64(), std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
 }
 
 double PlistValue::asDouble() const {

@@ -40,10 +40,15 @@ void fill(DataManager& state) {
     state.addScore(cpp_int("18446744073709551617"));
     state.setUnitLv(0, DataManager::UNIT_MAX_LV);
     state.setUnitLv(DataManager::UNIT_COUNT - 1, 1);
+    // A whole board: a gap would be filled by a random spawn at every load.
     state.clearBoard();
-    state.addCardStruct(0, CardType::WEAPON, 1);
-    state.addCardStruct(12, CardType::SKILL, 6);
-    state.addCardStruct(24, CardType::ENEMY, 200);
+    const int lvs[] = {1, 2, 6, 127, 128, 255, 256, 65537};
+    for (int cell = 0; cell < state.getGrid() * state.getGrid(); ++cell) {
+        state.addCardStruct(cell, static_cast<CardType>(cell % 3), lvs[cell % 8]);
+    }
+    for (int lv : {3, 300, 70000}) {
+        state.addKillHistory(lv);
+    }
 }
 
 int fail(const std::string& why) {
