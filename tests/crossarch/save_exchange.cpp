@@ -11,7 +11,9 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "rules/PanelValues.h"
 #include "state/DataManager.h"
 
 namespace {
@@ -40,13 +42,16 @@ void fill(DataManager& state) {
     state.addScore(cpp_int("18446744073709551617"));
     state.setUnitLv(0, DataManager::UNIT_MAX_LV);
     state.setUnitLv(DataManager::UNIT_COUNT - 1, 1);
-    // A whole board: a gap would be filled by a random spawn at every load.
+    // A whole board at the levels the rules reach: a gap would be filled by a
+    // random spawn at every load, a level past them refuses the board.
+    const panel_values::LevelBounds bounds = panel_values::levelBounds(state.getGrid());
+    const int tops[] = {bounds.weapon, bounds.skill, bounds.enemy};
     state.clearBoard();
-    const int lvs[] = {1, 2, 6, 127, 128, 255, 256, 65537};
     for (int cell = 0; cell < state.getGrid() * state.getGrid(); ++cell) {
-        state.addCardStruct(cell, static_cast<CardType>(cell % 3), lvs[cell % 8]);
+        const int top = tops[cell % 3];
+        state.addCardStruct(cell, static_cast<CardType>(cell % 3), cell % 2 == 0 ? top : 1 + cell % top);
     }
-    for (int lv : {3, 300, 70000}) {
+    for (int lv : {1, bounds.killedEnemy, bounds.killedEnemy / 2 + 1}) {
         state.addKillHistory(lv);
     }
 }
@@ -70,11 +75,14 @@ int main(int argc, char** argv) {
 
     if (mode == "write") {
         fill(*DataManager::getInstance());
+        const std::vector<CardStruct> board = DataManager::getInstance()->getBoard();
         DataManager::getInstance()->save();
         DataManager::destroyInstance();
         const std::string read = rowsOf(*DataManager::getInstance());
+        const bool kept = DataManager::getInstance()->getBoard() == board &&
+                          DataManager::getInstance()->getDiamond() == std::numeric_limits<int>::max();
         DataManager::destroyInstance();
-        if (read.find("_diamond\t2147483647\n") == std::string::npos) {
+        if (!kept) {
             return fail("this build does not read back its own save");
         }
         std::ofstream(expectedPath) << read;
