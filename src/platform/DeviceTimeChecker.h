@@ -29,13 +29,15 @@ public:
     void setServiceUrl(std::string url) { serviceUrl_ = std::move(url); }
     const std::string& getServiceUrl() const { return serviceUrl_; }
 
+    // What one answer of the service means, against the device clock now.
+    static DeviceTimeCheckerResult resultOf(const engine::HttpResponse& response);
+
     DeviceTimeChecker(const DeviceTimeChecker&) = delete;
     DeviceTimeChecker& operator=(const DeviceTimeChecker&) = delete;
 
 private:
     DeviceTimeChecker();
     void onResponse(const engine::HttpResponse& response);
-    static DeviceTimeCheckerResult resultOf(const engine::HttpResponse& response);
 
     Callback pending_;
     std::string serviceUrl_;
