@@ -221,14 +221,17 @@ void play(DataManager* dm, const std::string& calls) {
             if (dm->getGachaRestNum() > 0)
                 (void)dm->getUnitGacha();
             break;
-        case 8:
-            if (arg % 3 == 0)
-                dm->addUnit(arg / 3 % DataManager::UNIT_COUNT);
-            else if (arg % 3 == 1)
-                dm->removeUnit(arg / 3 % DataManager::SLOT_COUNT);
-            else
-                dm->changeUnitImageType(arg / 3 % DataManager::UNIT_COUNT);
+        case 8: { // the member slots, with the unit scene's own conditions for its buttons
+            const int unit = arg / 3 % DataManager::UNIT_COUNT;
+            if (arg % 3 == 0 && !dm->isSelectedUnit(unit) &&
+                dm->getSelectedUnitNum() < DataManager::SLOT_COUNT && dm->getUnitLv(unit) > 0)
+                dm->addUnit(unit);
+            else if (arg % 3 == 1 && dm->getSelectedUnitNum() > 1 && dm->getUnitSlot(unit % 3) >= 0)
+                dm->removeUnit(unit % 3);
+            else if (arg % 3 == 2)
+                dm->changeUnitImageType(unit);
             break;
+        }
         case 9:
             if (dm->canReceiveLoginBonus())
                 dm->receiveLoginBonus();

@@ -73,16 +73,21 @@ private:
 } // namespace
 
 const std::string& scratchDir() {
-    static const std::string dir = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velquor-fuzz-XXXXXX").string();
+    // Never destroyed: the clean-up at exit still needs it.
+    static const std::string* dir = [] {
+        // Memory-backed where there is one: the settings and the save sync every write.
+        const std::filesystem::path base =
+            std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "velquor-fuzz-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) {
             std::perror("mkdtemp");
             std::abort();
         }
+        auto* made = new std::string(pattern + "/");
         std::atexit(removeScratch);
-        return pattern + "/";
+        return made;
     }();
-    return dir;
+    return *dir;
 }
 
 std::string writeScratch(const std::string& name, std::string_view content) {
