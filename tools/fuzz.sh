@@ -20,7 +20,6 @@ if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz: installing clang"
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends clang >/dev/null
 fi
-[ -f /work/wt/ENV.sh ] && source /work/wt/ENV.sh
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "${JOBS:-$(nproc)}" >/dev/null
 
