@@ -46,7 +46,8 @@ constexpr int kStallFrames = 900;
 const char* const kSaveFiles[] = {"data.sqlite", "settings.txt"};
 
 std::string makeTempDir() {
-    std::string base = "/tmp";
+    // Each game copies and saves a small database: memory-backed storage spares the disk's syncs.
+    std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     if (const char* tmp = std::getenv("TMPDIR"); tmp != nullptr && *tmp != '\0') {
         base = tmp;
     }
