@@ -25,6 +25,7 @@
 #include "puzzle/Game.h"
 #include "rules/RandomSource.h"
 #include "state/DataManager.h"
+#include "text/TranslateManager.h"
 
 #ifdef VELQUOR_HOST_STAND_IN
 #include "StandInActivity.h"
@@ -88,6 +89,21 @@ void useAssetFolders() {
     auto& files = engine::FileUtils::getInstance();
     files.setSearchPaths({std::string(build_config::kSourceDir) + "/assets/",
                           std::string(build_config::kBinaryDir) + "/assets/"});
+}
+
+// Until the tutorial is over nothing of the player's is saved, so such a start speaks the
+// desktop's language; --language wins over both the desktop and the save.
+void chooseLanguage(const host::HostOptions& options) {
+    DataManager* data = DataManager::getInstance();
+    std::optional<int> language = options.language;
+    if (!language && !data->getTutorialEndFlg()) {
+        language =
+            host::languageOfLocale(host::messagesLocale([](const char* name) { return std::getenv(name); }));
+    }
+    if (language && *language != data->getLanguageType()) {
+        data->setLanguageType(*language);
+        TranslateManager::getInstance()->load();
+    }
 }
 
 class Recorder {
@@ -182,6 +198,7 @@ int main(int argc, char** argv) {
     if (seed) {
         RandomSource::useSeed(*seed);
     }
+    chooseLanguage(options);
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 
