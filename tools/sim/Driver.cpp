@@ -367,7 +367,7 @@ GameRecord Driver::play(long long index, std::uint32_t seed, Recording* recordin
         Modal* window = newestOpenWindow(game);
         const bool videoShowing = game->getChildByTag(StandInActivity::kPanelTag) != nullptr;
         if (resultShown(game)) {
-            record.end = gaveUp ? "gave-up" : "no-continue-left";
+            record.end = gaveUp ? "gave-up" : "continues-used";
             break;
         }
         if (videoShowing || (window != nullptr && window->isAnimating())) {

@@ -30,7 +30,7 @@ struct GameRecord {
     long long continuesVideo = 0;
     long long continuesDiamonds = 0;
     long long refused = 0; // drags the game bounced: a bot fault when above 0
-    std::string end;       // gave-up, no-continue-left, move-cap, stalled
+    std::string end;       // gave-up, continues-used, move-cap, stalled
 
     long long continues() const { return continuesVideo + continuesDiamonds; }
     double scoreValue() const;

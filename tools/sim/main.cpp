@@ -15,6 +15,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -41,17 +42,23 @@ bool playRange(sim::Driver& driver, const sim::SimOptions& options, long long be
     }
     const long soakBase = -1;
     long after100 = soakBase;
+    out.reserve(out.size() + static_cast<std::size_t>(end - begin));
     for (long long i = begin; i < end; ++i) {
         out.push_back(driver.play(i, seedOf(options, i)));
         sink(out.back());
+        if (options.soak > 0) {
+            // The soak keeps only what the summary reads, so its own bookkeeping stays flat too.
+            out.back().kills.clear();
+        }
         const long long played = i - begin + 1;
         if (options.soak > 0 && played % 100 == 0) {
             const long rss = sim::residentKb();
             if (played == 100) {
                 after100 = rss;
             }
-            std::fprintf(stderr, "velquor-sim: soak %lld games, resident %ld kB, %+ld kB since game 100\n", played,
-                         rss, after100 < 0 ? 0 : rss - after100);
+            std::fprintf(stderr,
+                         "velquor-sim: soak %lld games, resident %ld kB, %+ld kB since game 100 (heap in use %zu kB)\n",
+                         played, rss, after100 < 0 ? 0 : rss - after100, mallinfo2().uordblks / 1024);
         }
     }
     return true;

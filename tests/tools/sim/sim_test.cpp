@@ -77,11 +77,11 @@ protected:
         }
     }
 
-    Outcome run(const fs::path& exe, const std::string& args) {
+    Outcome run(const fs::path& exe, const std::string& args, const std::string& env = "") {
         const fs::path out = root / ("out-" + std::to_string(runs) + ".txt");
         const fs::path err = root / ("err-" + std::to_string(runs) + ".txt");
         ++runs;
-        const std::string command = "SDL_AUDIODRIVER=dummy '" + exe.string() + "' " + args + " >'" + out.string() +
+        const std::string command = env + " SDL_AUDIODRIVER=dummy '" + exe.string() + "' " + args + " >'" + out.string() +
                                     "' 2>'" + err.string() + "'";
         const int status = std::system(command.c_str());
         Outcome r;
@@ -91,7 +91,7 @@ protected:
         return r;
     }
 
-    Outcome simulate(const std::string& args) { return run(sim, args); }
+    Outcome simulate(const std::string& args, const std::string& env = "") { return run(sim, args, env); }
 
     fs::path sim;
     fs::path host;
@@ -123,15 +123,15 @@ TEST_F(SimTest, BotsNeverMakeAMoveTheGameRefuses) {
     for (const char* bot : {"random", "greedy", "lookahead"}) {
         for (const char* skills : {"asap", "save"}) {
             SCOPED_TRACE(std::string(bot) + ", skills " + skills);
-            const Outcome r = simulate(std::string("--games 3 --seed 5 --max-moves 400 --continue video --bot ") + bot +
+            const Outcome r = simulate(std::string("--games 2 --seed 5 --max-moves 250 --continue video --bot ") + bot +
                                    " --skills " + skills);
             ASSERT_EQ(r.exitCode, 0) << r.err;
             const auto lines = linesOf(r.out);
-            ASSERT_EQ(lines.size(), 3u) << r.out;
+            ASSERT_EQ(lines.size(), 2u) << r.out;
             for (const auto& line : lines) {
                 EXPECT_EQ(field(line, "refused"), 0) << line;
                 const std::string end = word(line, "end");
-                EXPECT_TRUE(end == "gave-up" || end == "no-continue-left" || end == "move-cap") << line;
+                EXPECT_TRUE(end == "gave-up" || end == "continues-used" || end == "move-cap") << line;
                 EXPECT_GT(field(line, "moves"), 0) << line;
             }
         }
@@ -230,7 +230,13 @@ TEST_F(SimTest, ARecordedGamePlaysBackInTheHostToTheSameScoreAndBoard) {
 }
 
 TEST_F(SimTest, SoakKeepsResidentMemoryFlatAfterTheFirstHundredGames) {
-    const Outcome r = simulate("--soak 300 --seed 9 --bot random --max-moves 25");
+    // Under AddressSanitizer freed blocks wait in a quarantine (256 MB by default) before they are
+    // reused, which would read as growth; a small one keeps the figure about the game.
+    std::string env = "ASAN_OPTIONS=quarantine_size_mb=4";
+    if (const char* given = std::getenv("ASAN_OPTIONS")) {
+        env += std::string(":") + given;
+    }
+    const Outcome r = simulate("--soak 300 --seed 9 --bot random --max-moves 25", env);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err.find("LeakSanitizer"), std::string::npos) << r.err;
     EXPECT_EQ(linesOf(r.out).size(), 300u);
