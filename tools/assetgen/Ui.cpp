@@ -1,6 +1,7 @@
 #include "Art.h"
 #include "app/AssetNames.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -76,7 +77,15 @@ void giftBox(cairo_t* cr, double cx, double cy, double s, Rgb box) {
 void chest(cairo_t* cr, double cx, double bottom, double w, Rgb wood, Rgb trim) {
     const double h = w * 0.72;
     const double top = bottom - h;
-    glow(cr, cx, top + h * 0.2, w * 0.7, lighter(trim, 0.3), 0.5);
+    // The glow must fade out inside the picture, or its cut edge shows as a square.
+    double gx = cx, gy = top + h * 0.2;
+    cairo_user_to_device(cr, &gx, &gy);
+    cairo_surface_t* target = cairo_get_target(cr);
+    const double room = std::min({gx, gy, cairo_image_surface_get_width(target) - gx,
+                                  cairo_image_surface_get_height(target) - gy});
+    double unit = 1, zero = 0;
+    cairo_user_to_device_distance(cr, &unit, &zero);
+    glow(cr, cx, top + h * 0.2, std::min(w * 0.7, room / std::abs(unit)), lighter(trim, 0.3), 0.5);
     roundRect(cr, cx - w / 2, top + h * 0.38, w, h * 0.62, w * 0.05);
     setVGradient(cr, top + h * 0.38, bottom, lighter(wood, 0.1), darker(wood, 0.25));
     fillStroke(cr, kInk, w * 0.025);
@@ -657,34 +666,157 @@ void addUiSprites(std::vector<PictureDef>& out) {
     });
 }
 
+namespace {
+
+constexpr int kTutorialPictureW = 440, kTutorialPictureH = 500;
+
+// A gauge of the skill bar, filled to `part`.
+void gauge(cairo_t* cr, double x, double y, double w, double part) {
+    roundRect(cr, x, y, w, 28, 14);
+    setColour(cr, kInk);
+    fillStroke(cr, palette::kGold, 2.5);
+    if (part > 0) {
+        roundRect(cr, x + 4, y + 4, (w - 8) * part, 20, 10);
+        setColour(cr, palette::kMint);
+        cairo_fill(cr);
+    }
+}
+
+void burst(cairo_t* cr, double cx, double cy, double r) {
+    star(cr, cx, cy, r, r * 0.45, 10, 0);
+    setColour(cr, palette::kCream, 0.85);
+    fillStroke(cr, palette::kGold, 3);
+}
+
+void plus(cairo_t* cr, double cx, double cy, double r) {
+    cairo_rectangle(cr, cx - r, cy - r * 0.28, 2 * r, r * 0.56);
+    cairo_rectangle(cr, cx - r * 0.28, cy - r, r * 0.56, 2 * r);
+    setColour(cr, palette::kCream);
+    fillStroke(cr, kInk, 2.5);
+}
+
+// Panel kinds as drawPanel numbers them.
+constexpr int W = 0, S = 1, E = 2;
+
+void tutorialMessagePicture(cairo_t* cr, int i) {
+    // The card: 420 x 220 at the top of the picture.
+    const double x0 = 10, y0 = 10, w = 420, h = 220, cy = y0 + h / 2;
+    roundRect(cr, x0, y0, w, h, 22);
+    setVGradient(cr, y0, y0 + h, palette::kDeep, palette::kNight);
+    fillStroke(cr, palette::kGold, 4);
+    cairo_save(cr);
+    roundRect(cr, x0 + 3, y0 + 3, w - 6, h - 6, 20);
+    cairo_clip(cr);
+    const double s = 0.62;
+    switch (i) {
+    case 0: // the first unit and the three kinds of panel
+        glow(cr, 110, cy, 100, palette::kGold, 0.35);
+        drawUnit(cr, 0, 0, 110, cy + 6, 170, false);
+        drawPanel(cr, W, 0, 250, cy - 40, 0.5);
+        drawPanel(cr, S, 0, 330, cy - 40, 0.5);
+        drawPanel(cr, E, 0, 290, cy + 52, 0.5);
+        break;
+    case 1: // drag the weapon onto the enemy next to it
+        drawPanel(cr, W, 0, 100, cy, s);
+        drawArrow(cr, 160, cy, 260, cy, palette::kCream);
+        drawPanel(cr, E, 0, 320, cy, s);
+        break;
+    case 2: // the weapon defeated the enemy
+        drawPanel(cr, W, 0, 100, cy, s);
+        drawArrow(cr, 160, cy, 240, cy, palette::kCream);
+        drawPanel(cr, E, 0, 320, cy, s);
+        burst(cr, 320, cy, 66);
+        drawWeapon(cr, 0, 320, cy, 80);
+        break;
+    case 3: // too strong: the arrow is barred; two equal weapons make a stronger one
+        drawPanel(cr, W, 0, 70, cy - 30, 0.45);
+        drawArrow(cr, 110, cy - 30, 165, cy - 30, palette::kCream);
+        cross(cr, 138, cy - 30, 16, palette::kRose, 6);
+        drawPanel(cr, E, 1, 205, cy - 30, 0.45);
+        drawPanel(cr, W, 0, 250, cy + 50, 0.38);
+        plus(cr, 292, cy + 50, 10);
+        drawPanel(cr, W, 0, 334, cy + 50, 0.38);
+        drawArrow(cr, 300, cy - 2, 340, cy - 42, palette::kMint);
+        drawPanel(cr, W, 1, 370, cy - 60, 0.45);
+        break;
+    case 4: // the stronger weapon defeated the strong enemy
+        drawPanel(cr, W, 1, 100, cy, s);
+        drawArrow(cr, 160, cy, 240, cy, palette::kCream);
+        drawPanel(cr, E, 1, 320, cy, s);
+        burst(cr, 320, cy, 66);
+        drawWeapon(cr, 1, 320, cy, 80);
+        break;
+    case 5: // a weapon onto a skill panel fills the gauge
+        drawPanel(cr, W, 0, 100, cy - 20, 0.55);
+        drawArrow(cr, 155, cy - 20, 245, cy - 20, palette::kCream);
+        drawPanel(cr, S, 0, 310, cy - 20, 0.55);
+        gauge(cr, 60, cy + 68, 320, 0.15);
+        break;
+    case 6: { // the gauge fills; now these two weapons
+        gauge(cr, 60, y0 + 24, 320, 0.35);
+        drawPanel(cr, W, 1, 150, cy + 28, 0.55);
+        drawPanel(cr, W, 0, 290, cy + 28, 0.55);
+        setFace(cr, Face::Black, 56);
+        outlinedText(cr, "?", 220, cy + 28, palette::kGold, kInk, 4);
+        break;
+    }
+    case 7: // only equal levels merge: two weapons of different levels do not, equal skill panels do
+        drawPanel(cr, W, 1, 60, cy - 45, 0.4);
+        drawPanel(cr, W, 0, 130, cy - 45, 0.4);
+        cross(cr, 178, cy - 45, 16, palette::kRose, 6);
+        drawPanel(cr, S, 0, 250, cy + 45, 0.4);
+        drawPanel(cr, S, 0, 320, cy + 45, 0.4);
+        drawArrow(cr, 300, cy - 2, 340, cy - 42, palette::kMint);
+        drawPanel(cr, S, 1, 375, cy - 60, 0.4);
+        checkMark(cr, 245, cy - 40, 18, palette::kMint);
+        break;
+    case 8: // a higher skill panel fills the gauge much more
+        drawPanel(cr, W, 1, 100, cy - 20, 0.55);
+        drawArrow(cr, 155, cy - 20, 245, cy - 20, palette::kCream);
+        drawPanel(cr, S, 1, 310, cy - 20, 0.55);
+        gauge(cr, 60, cy + 68, 320, 0.75);
+        break;
+    case 9: { // a full gauge: tap the unit's skill button
+        gauge(cr, 40, y0 + 24, 360, 1.0);
+        drawUnit(cr, 0, 0, 150, cy + 30, 120, false);
+        button(cr, 220, cy + 6, 130, 48, 18, rgb(255, 230, 120), rgb(240, 140, 40), rgb(90, 40, 10));
+        star(cr, 285, cy + 30, 18, 8, 5, -M_PI / 2);
+        setColour(cr, palette::kCream);
+        fillStroke(cr, rgb(120, 50, 10), 2);
+        break;
+    }
+    default: // aim for a high score
+        rays(cr, 220, cy, 150, 14, 0.35);
+        star(cr, 220, cy, 82, 36, 5, -M_PI / 2);
+        setVGradient(cr, cy - 82, cy + 82, lighter(palette::kGold, 0.3), palette::kGoldDark);
+        fillStroke(cr, kInk, 4);
+        for (int k = 0; k < 3; ++k)
+            sparkle(cr, 90 + k * 130, y0 + 40 + (k % 2) * 130, 14, palette::kCream, 0.9);
+        break;
+    }
+    cairo_restore(cr);
+}
+
+} // namespace
+
 void addTutorialSprites(std::vector<PictureDef>& out) {
     using namespace assets::frame;
-    // Dark, because its caption is drawn in the usual cream.
-    out.push_back({kTutorialBubble, 480, 250, [](cairo_t* cr) {
-                       auto shape = [&] {
-                           cairo_new_path(cr);
-                           roundRect(cr, 6, 6, 468, 200, 36);
-                           cairo_new_sub_path(cr);
-                           // Same turning direction as the box, so the overlap stays filled.
-                           cairo_move_to(cr, 275, 196);
-                           cairo_line_to(cr, 240, 244);
-                           cairo_line_to(cr, 215, 196);
-                           cairo_close_path(cr);
-                       };
-                       shape();
-                       setColour(cr, palette::kGold);
-                       cairo_set_line_width(cr, 8);
-                       cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-                       cairo_stroke(cr);
-                       shape();
-                       setVGradient(cr, 6, 244, palette::kBlue, palette::kDeep);
-                       cairo_fill(cr);
-                       roundRect(cr, 18, 14, 444, 60, 26);
-                       setColour(cr, {1, 1, 1}, 0.08);
-                       cairo_fill(cr);
+    // The scene centres this picture 220 above the screen's centre and writes its caption
+    // 170 above the picture's bottom edge. Only an 80-high picture puts the caption above
+    // the board, in the gap between the two top corner panels, where it hides nothing: a
+    // taller bubble would bring the caption down onto the panels the player must see. So
+    // the bubble is the caption on the dark sky, with two sparkles beyond the board's sides.
+    out.push_back({kTutorialBubble, 600, 80, [](cairo_t* cr) {
+                       sparkle(cr, 10, 40, 9, palette::kGold, 0.9);
+                       sparkle(cr, 590, 40, 9, palette::kGold, 0.9);
                    }});
-    out.push_back({kTutorialHand, 100, 116, [](cairo_t* cr) {
-                       // Pointing finger with its tip at the top left.
+    // The scene places the picture's centre on the guide's points, which lie below the
+    // panels they name: the fingertip sits 130 above and 15 left of the centre, inside the
+    // panel, and the hand leans to the right so it covers little of the panel below.
+    out.push_back({kTutorialHand, 300, 300, [](cairo_t* cr) {
+                       cairo_translate(cr, 150 - 15, 150 - 130);
+                       cairo_rotate(cr, -0.42);
+                       cairo_translate(cr, -25, -4);
                        roundRect(cr, 14, 4, 22, 62, 11);
                        setColour(cr, rgb(255, 232, 210));
                        fillStroke(cr, kInk, 3);
@@ -701,6 +833,10 @@ void addTutorialSprites(std::vector<PictureDef>& out) {
                        roundRect(cr, 22, 96, 54, 16, 4);
                        setColour(cr, palette::kSky);
                        fillStroke(cr, kInk, 2.5);
+                       // The point that touches.
+                       cairo_arc(cr, 25, 6, 5, 0, 2 * M_PI);
+                       setColour(cr, palette::kRose, 0.8);
+                       cairo_fill(cr);
                    }});
     // The scene writes "TAP!!" on it, 70 above its bottom edge.
     out.push_back({kTutorialTap, 170, 110, [](cairo_t* cr) {
@@ -727,61 +863,12 @@ void addTutorialSprites(std::vector<PictureDef>& out) {
                        setColour(cr, {1, 1, 1});
                        cairo_fill(cr);
                    }});
-    // One little scene per tutorial window, composed from the panels.
+    // One little scene per tutorial message. The window puts the picture's centre on the
+    // screen's centre and the message text left of it, below; the window's top edge is 10
+    // below the centre, so the scene sits in the upper part, above the window and its text.
     for (int i = 0; i < assets::kTutorialHelpPictures; ++i) {
-        out.push_back({tutorialHelp(i), 320, 200, [i](cairo_t* cr) {
-                           roundRect(cr, 4, 4, 312, 192, 18);
-                           setVGradient(cr, 4, 196, palette::kDeep, palette::kNight);
-                           fillStroke(cr, palette::kGold, 3);
-                           const double s = 0.62;
-                           switch (i) {
-                           case 0:
-                               drawPanel(cr, 0, 0, 90, 100, s);
-                               drawPanel(cr, 1, 0, 160, 100, s);
-                               drawPanel(cr, 2, 0, 230, 100, s);
-                               break;
-                           case 1:
-                           case 6:
-                               drawPanel(cr, 0, 0, 80, 100, s);
-                               drawPanel(cr, 2, 0, 240, 100, s);
-                               drawArrow(cr, 120, 100, 200, 100, palette::kCream);
-                               break;
-                           case 2:
-                           case 7:
-                               drawPanel(cr, 0, 0, 70, 100, s);
-                               drawPanel(cr, 0, 0, 160, 100, s);
-                               drawArrow(cr, 195, 100, 225, 100, palette::kCream);
-                               drawPanel(cr, 0, 1, 265, 100, s);
-                               break;
-                           case 3:
-                           case 8:
-                               drawPanel(cr, 0, 1, 80, 100, s);
-                               drawPanel(cr, 1, 0, 240, 100, s);
-                               drawArrow(cr, 120, 100, 200, 100, palette::kCream);
-                               break;
-                           case 4:
-                               drawPanel(cr, 1, 0, 70, 100, s);
-                               drawPanel(cr, 1, 0, 160, 100, s);
-                               drawArrow(cr, 195, 100, 225, 100, palette::kCream);
-                               drawPanel(cr, 1, 1, 265, 100, s);
-                               break;
-                           case 5:
-                           case 9: {
-                               roundRect(cr, 30, 84, 260, 32, 16);
-                               setColour(cr, kInk);
-                               cairo_fill(cr);
-                               roundRect(cr, 34, 88, 252 * (i == 5 ? 0.6 : 1.0), 24, 12);
-                               setColour(cr, palette::kMint);
-                               cairo_fill(cr);
-                               drawGem(cr, 5, 60, 60, 50);
-                               break;
-                           }
-                           default:
-                               drawUnit(cr, 0, 0, 110, 110, 150, false);
-                               chest(cr, 230, 170, 110, rgb(170, 90, 50), palette::kGold);
-                               break;
-                           }
-                       }});
+        out.push_back({tutorialHelp(i), kTutorialPictureW, kTutorialPictureH,
+                       [i](cairo_t* cr) { tutorialMessagePicture(cr, i); }});
     }
 }
 
