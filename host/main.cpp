@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "BuildConfig.h"
+#include "DesktopDevices.h"
 #include "HostOptions.h"
 #include "InputScript.h"
 #include "InputTap.h"
@@ -182,9 +183,7 @@ int main(int argc, char** argv) {
                       : script.size ? *script.size
                                     : std::make_pair(host::kDefaultFrameWidth, host::kDefaultFrameHeight);
 
-    if (options.headless && std::getenv("SDL_AUDIODRIVER") == nullptr) {
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-    }
+    host::chooseDesktopDrivers(options.headless, host::probeDesktopDevices(), logLine);
     if (!options.dataDir.empty()) {
         engine::FileUtils::getInstance().setWritablePath(options.dataDir);
     }

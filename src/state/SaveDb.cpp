@@ -109,6 +109,15 @@ bool tableExists(sqlite3* db, const char* table) {
     return sqlite3_step(s.stmt) == SQLITE_ROW;
 }
 
+bool boardRowExists(sqlite3* db, const std::string& key) {
+    Statement s(db, "SELECT 1 FROM board WHERE key=?");
+    if (!s) {
+        return false;
+    }
+    s.bind(1, key);
+    return sqlite3_step(s.stmt) == SQLITE_ROW;
+}
+
 Health checkHealth(sqlite3* db) {
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
@@ -125,11 +134,27 @@ Health checkHealth(sqlite3* db) {
     if (rc == SQLITE_OK || rc == SQLITE_DONE) {
         return ok && tableExists(db, "params") ? Health::Readable : Health::Damaged;
     }
-    const int primary = rc & 0xff;
-    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT) {
-        return Health::Damaged;
+    // A file that fails the same way at every start would stop every later save: it is damage.
+    return isPassingError(rc) ? Health::Unavailable : Health::Damaged;
+}
+
+bool isPassingError(int rc) {
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:      // another connection writes
+    case SQLITE_LOCKED:    // a lock inside this process
+    case SQLITE_NOMEM:     // memory, not the file
+    case SQLITE_IOERR:     // a read or lock the system refused this time
+    case SQLITE_CANTOPEN:  // a folder or medium that may come back
+    case SQLITE_PERM:      // access rights that may be given back
+    case SQLITE_READONLY:  // a hot journal it could not roll back yet
+    case SQLITE_FULL:      // the same, on a full disk
+    case SQLITE_INTERRUPT:
+    case SQLITE_PROTOCOL:  // a lock race
+    case SQLITE_SCHEMA:    // another connection changed the schema meanwhile
+        return true;
+    default:
+        return false;
     }
-    return Health::Unavailable;
 }
 
 bool writeParams(sqlite3* db, const std::vector<keyValue>& rows) {

@@ -249,7 +249,15 @@ INSTANTIATE_TEST_SUITE_P(
                       Tampered{"_unitSlots_1", "7", "-1"}, Tampered{"_unitSlots_1", "-2", "-1"},
                       Tampered{"_unitSlots_1", "0", "-1"}, Tampered{"_unitSlots_1", "6", "6"},
                       Tampered{"_score", "12abc", "0"}, Tampered{"_exp", "", "0"},
-                      Tampered{"_diamond", "99999999999999", "2147483647"}, Tampered{"_playNum", "x7", "0"}));
+                      Tampered{"_diamond", "99999999999999", "2147483647"}, Tampered{"_playNum", "x7", "0"},
+                      // A stored empty text is a readable row: the integer read gives 0.
+                      Tampered{"_languageType", "", "0"},
+                      // Levels past what the rules can reach on a side-5 board.
+                      Tampered{"_currentMaxBlueLv", "26", "1"}, Tampered{"_currentMaxBlueLv", "25", "25"},
+                      Tampered{"_currentMaxYellowLv", "7", "1"}, Tampered{"_currentMaxYellowLv", "", "1"},
+                      Tampered{"_currentMaxRedLv", "207", "1"}, Tampered{"_currentMaxRedLv", "206", "206"},
+                      Tampered{"_maxKillLv", "206", "0"}, Tampered{"_maxKillLv", "-5", "0"},
+                      Tampered{"_maxKillLv", "205", "205"}));
 
 struct Unreadable {
     const char* name;
@@ -314,6 +322,52 @@ INSTANTIATE_TEST_SUITE_P(
         Unreadable{"NoParamsTable",
                    [](const std::string& path) { ASSERT_TRUE(raw::exec(path, "DROP TABLE params")); }}),
     [](const ::testing::TestParamInfo<Unreadable>& info) { return std::string(info.param.name); });
+
+// Errors that pass by themselves leave the file alone; any other one would fail at every
+// start, so the file counts as damaged.
+TEST(SaveDbErrors, OnlyErrorsThatCanPassLeaveTheFileAlone) {
+    for (int rc : {SQLITE_BUSY, SQLITE_LOCKED, SQLITE_NOMEM, SQLITE_IOERR_READ, SQLITE_CANTOPEN,
+                   SQLITE_CANTOPEN_ISDIR, SQLITE_READONLY, SQLITE_FULL}) {
+        EXPECT_TRUE(save_db::isPassingError(rc)) << sqlite3_errstr(rc);
+    }
+    for (int rc : {SQLITE_ERROR, SQLITE_TOOBIG, SQLITE_NOTADB, SQLITE_CORRUPT, SQLITE_CORRUPT_INDEX,
+                   SQLITE_FORMAT, SQLITE_RANGE, SQLITE_MISMATCH, SQLITE_INTERNAL, SQLITE_NOLFS}) {
+        EXPECT_FALSE(save_db::isPassingError(rc)) << sqlite3_errstr(rc);
+    }
+}
+
+// The schema format field past what SQLite knows: "unsupported file format" at every open.
+TEST_F(StoreTest, FileInAnUnsupportedFormatIsKeptAsideAndAFreshSaveStarts) {
+    save_db::setPassphraseForTesting(""); // plain pages, so the header can be edited
+    {
+        DataManager& dm = finishedTutorial();
+        dm.setDiamond(500);
+        dm.save();
+    }
+    DataManager::destroyInstance();
+    std::string bytes = raw::readBytes(dbPath());
+    bytes.replace(44, 4, std::string("\0\0\0\x05", 4));
+    raw::writeBytes(dbPath(), bytes);
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(dbPath().c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* stmt = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr), SQLITE_ERROR);
+        EXPECT_STREQ(sqlite3_errmsg(db), "unsupported file format");
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+    }
+
+    WallClock::ScopedFixedClock clock(1767225600.0);
+    DataManager& dm = state();
+    EXPECT_FALSE(dm.getTutorialEndFlg());
+    ASSERT_EQ(files(), (std::vector<std::string>{"data.sqlite", "data.sqlite.damaged-1767225600"}));
+    EXPECT_EQ(raw::readBytes(dir_ + "data.sqlite.damaged-1767225600"), bytes);
+    dm.setTutorialState(23);
+    dm.setDiamond(9);
+    dm.save();
+    EXPECT_EQ(restart().getDiamond(), 9);
+}
 
 TEST_F(StoreTest, DamagedBoardPageKeepsTheParametersThatStillRead) {
     {
