@@ -14,7 +14,7 @@ void DataManager::initBoardDB() {
     if (save_state::writesBlocked) {
         return;
     }
-    sqlite3* handle = save_db::openKeyed(getDbPath());
+    sqlite3* handle = save_db::openForWriting(getDbPath());
     if (handle == nullptr) {
         return;
     }
@@ -46,7 +46,7 @@ void DataManager::saveBoardData() {
         return;
     }
     const std::vector<keyValue> rows = getSaveBoardData();
-    sqlite3* handle = save_db::openKeyed(getDbPath());
+    sqlite3* handle = save_db::openForWriting(getDbPath());
     if (handle == nullptr) {
         return;
     }

@@ -19,8 +19,16 @@ extern const char* const kCreateBoard;
 extern const char* const kCreateParamsTable;
 extern const char* const kCreateBoardTable;
 
-// Opens and keys the file; nullptr, with the handle closed, when the open fails.
+// Opens and keys the file; nullptr, with the handle closed, when the open fails. Reads
+// both layouts of the AES-128 page codec: the original one, where every byte of every
+// page is enciphered, and the newer one, which leaves bytes 16 to 23 of page 1 in clear.
+// New files get the original layout.
 sqlite3* openKeyed(const std::string& path);
+// Rewrites a file opened in the newer layout in the original one, in one transaction;
+// true when the file now has the original layout (at once for one that had it).
+bool keepOriginalLayout(sqlite3* db);
+// openKeyed, then keepOriginalLayout: for every connection that writes.
+sqlite3* openForWriting(const std::string& path);
 void close(sqlite3* db);
 // Runs SQL without results; one log line when it fails.
 bool exec(sqlite3* db, const char* sql);

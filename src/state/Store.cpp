@@ -53,7 +53,7 @@ void DataManager::makeEncryptDatabase() {
     if (engine::FileUtils::getInstance().isFileExist(path)) {
         return;
     }
-    sqlite3* handle = save_db::openKeyed(path);
+    sqlite3* handle = save_db::openForWriting(path);
     if (handle == nullptr) {
         return;
     }
@@ -127,6 +127,11 @@ void DataManager::load() {
         return;
     }
     save_state::insertMissingKeys = health == save_db::Health::Readable;
+    // A whole file in the newer layout, or one whose crashed save was just rolled back in it,
+    // goes back to the original layout before anything else is written.
+    if (health == save_db::Health::Readable) {
+        (void)save_db::keepOriginalLayout(db);
+    }
     // One read transaction for the whole load: one lock, and the page cache is trusted between reads.
     const bool inTransaction = save_state::insertMissingKeys && save_db::begin(db);
 
@@ -328,7 +333,7 @@ void DataManager::save() {
     }
     const std::vector<keyValue> params = getSaveData();
     const std::vector<keyValue> boardRows = getSaveBoardData();
-    sqlite3* handle = save_db::openKeyed(getDbPath());
+    sqlite3* handle = save_db::openForWriting(getDbPath());
     if (handle == nullptr) {
         return;
     }
