@@ -4,12 +4,10 @@
 
 #include <pugixml.hpp>
 
-#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 
 namespace engine {
 namespace {
@@ -240,20 +238,10 @@ std::int64_t PlistValue::asInt64() const {
     switch (type_) {
     case Type::Integer:
         return int_;
-    case Type::Real: {
-        // Past the range the cast is undefined, and x86-64 and arm64 give different numbers.
-        constexpr double kTwoTo63 = 9223372036854775808.0;
-        if (!std::isfinite(real_)) {
-            return 0;
-        }
-        if (real_ >= kTwoTo63) {
-            return std::numeric_limits<std::int64_t>::max();
-        }
-        if (real_ < -kTwoTo63) {
-            return std::numeric_limits<std::int64_t>::min();
-        }
-        return static_cast<std::int64_t>(real_);
-    }
+    case Type::Real:
+        // Outside the integer range (and NaN) the conversion is undefined, so it is 0 like other misfits.
+        return real_ >= -9223372036854775808.0 && real_ < 9223372036854775808.0 ? static_cast<std::int64_t>(real_)
+                                                                                 : 0;
     case Type::Boolean:
         return bool_ ? 1 : 0;
     case Type::String:
@@ -264,8 +252,7 @@ std::int64_t PlistValue::asInt64() const {
 }
 
 int PlistValue::asInt() const {
-    return static_cast<int>(std::clamp<std::int64_t>(asInt64(), std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max()));
+    return static_cast<int>(asInt64());
 }
 
 double PlistValue::asDouble() const {

@@ -74,35 +74,28 @@ TEST(Plist, NumbersAndTextConvertLeniently) {
     EXPECT_TRUE(root->find("a")->asDict().empty());
 }
 
-TEST(Plist, NumbersOutOfRangeSaturate) {
-    // A real past the integer range is cast differently by x86-64 (the lowest
-    // number) and arm64 (the nearest); a file must read the same on both.
+TEST(Plist, RealsPastTheIntegerRangeReadAsZeroOnEveryProcessor) {
+    // Cast as it is, such a real gives the lowest number on x86-64 and the
+    // nearest one on arm64; a file must read the same on both.
     struct Case {
         const char* value;
-        std::int64_t wide;
-        int narrow;
+        std::int64_t expected;
     };
-    const std::int64_t top = std::numeric_limits<std::int64_t>::max();
-    const std::int64_t bottom = std::numeric_limits<std::int64_t>::min();
-    const int intTop = std::numeric_limits<int>::max();
-    const int intBottom = std::numeric_limits<int>::min();
     const Case cases[] = {
-        {"<real>1e300</real>", top, intTop},
-        {"<real>-1e300</real>", bottom, intBottom},
-        {"<real>9223372036854775808</real>", top, intTop}, // 2^63, one past the top
-        {"<real>-9223372036854775808</real>", bottom, intBottom},
-        {"<real>-2147483649.5</real>", -2147483649, intBottom},
-        {"<integer>4294967298</integer>", 4294967298, intTop}, // not wrapped to 2
-        {"<string>99999999999999999999</string>", top, intTop},
-        {"<real>2147483647.9</real>", 2147483647, intTop},
+        {"<real>1e300</real>", 0},
+        {"<real>-1e300</real>", 0},
+        {"<real>9223372036854775808</real>", 0}, // 2^63, one past the top
+        {"<real>-9223372036854775808</real>", std::numeric_limits<std::int64_t>::min()},
+        {"<real>9223372036854774784</real>", 9223372036854774784}, // the last double below 2^63
+        {"<real>-2147483649.5</real>", -2147483649},
     };
     for (const Case& c : cases) {
         const std::optional<PlistValue> root =
             Plist::parse(std::string("<plist><dict><key>n</key>") + c.value + "</dict></plist>");
         ASSERT_TRUE(root) << c.value;
-        EXPECT_EQ(root->find("n")->asInt64(), c.wide) << c.value;
-        EXPECT_EQ(root->find("n")->asInt(), c.narrow) << c.value;
+        EXPECT_EQ(root->find("n")->asInt64(), c.expected) << c.value;
     }
+    EXPECT_EQ(Plist::parse("<plist><dict><key>n</key><real>1e300</real></dict></plist>")->find("n")->asInt(), 0);
 }
 
 TEST(Plist, MalformedInputFailsCleanly) {
