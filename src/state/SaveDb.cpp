@@ -67,6 +67,10 @@ const char* const kCreateBoardTable = SAVE_TABLE_SCHEMA("board");
 namespace {
 
 constexpr const char* kCipher = "aes128cbc";
+// Marks a connection keyed to read both layouts. The codec's own setting cannot tell: it
+// falls back to its default once a key has read it.
+constexpr const char* kReadsBothLayouts = "velquor.readsBothLayouts";
+char readsBothMark;
 
 const char* passphrase() {
     const std::optional<std::string>& override = passphraseOverride();
@@ -114,6 +118,9 @@ sqlite3* openKeyed(const std::string& path) {
         const bool readBoth = hasClearHeaderBytes(path) || fileExists(path + "-journal");
         sqlite3mc_config_cipher(db, kCipher, "legacy", readBoth ? 0 : 1);
         sqlite3_key(db, key, length);
+        if (readBoth) {
+            sqlite3_set_clientdata(db, kReadsBothLayouts, &readsBothMark, nullptr);
+        }
     }
     return db;
 }
@@ -121,7 +128,7 @@ sqlite3* openKeyed(const std::string& path) {
 bool keepOriginalLayout(sqlite3* db) {
     const char* key = passphrase();
     const int length = static_cast<int>(std::strlen(key));
-    if (length == 0 || sqlite3mc_config_cipher(db, kCipher, "legacy", -1) == 1) {
+    if (length == 0 || sqlite3_get_clientdata(db, kReadsBothLayouts) == nullptr) {
         return true;
     }
     // Rekeyed with the same passphrase, every page is written again by a cipher in the
@@ -129,9 +136,10 @@ bool keepOriginalLayout(sqlite3* db) {
     sqlite3mc_config_cipher(db, kCipher, "legacy", 1);
     if (sqlite3_rekey(db, key, length) != SQLITE_OK) {
         logLine("save: could not rewrite the save file in the original layout: %s", sqlite3_errmsg(db));
-        sqlite3mc_config_cipher(db, kCipher, "legacy", 0);
         return false;
     }
+    // Reads and writes now go through the cipher of the original layout.
+    sqlite3_set_clientdata(db, kReadsBothLayouts, nullptr, nullptr);
     return true;
 }
 
