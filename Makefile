@@ -36,3 +36,7 @@ bench: build
 
 clean:
 	rm -rf build
+
+.PHONY: fuzz
+fuzz: setup
+	@bash tools/fuzz.sh $(FUZZ_SECONDS)

@@ -3,6 +3,7 @@
 #include "rules/PanelValues.h"
 #include "state/DataManager.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -31,8 +32,10 @@ std::optional<cpp_int> toCppInt(const std::string& text) {
             return std::nullopt;
         }
     }
-    // Checked above, so the parser cannot throw.
-    return cpp_int(text);
+    // Checked above, so the parser cannot throw; leading zeros go first, or it would read octal.
+    const std::size_t first = std::min(text.find_first_not_of('0', i), text.size() - 1);
+    const cpp_int value(text.substr(first));
+    return i == 1 ? cpp_int(-value) : value;
 }
 
 bool isBoardSide(int grid) {

@@ -308,6 +308,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Tampered{"_unitSlots_1", "7", "-1"}, Tampered{"_unitSlots_1", "-2", "-1"},
                       Tampered{"_unitSlots_1", "0", "-1"}, Tampered{"_unitSlots_1", "6", "6"},
                       Tampered{"_score", "12abc", "0"}, Tampered{"_exp", "", "0"},
+                      Tampered{"_exp", "0099", "99"}, Tampered{"_score", "-0012", "-12"},
+                      Tampered{"_highScore", "000", "0"},
                       Tampered{"_diamond", "99999999999999", "2147483647"}, Tampered{"_playNum", "x7", "0"},
                       // A stored empty text is a readable row: the integer read gives 0.
                       Tampered{"_languageType", "", "0"},
