@@ -25,7 +25,8 @@ installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install o
 # The :arm64 libraries must be the same versions as the native ones, so they
 # come from the same mirror through multiarch.
 ARM_DEV=(libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libcurl4-openssl-dev libpugixml-dev libcpp-httplib-dev libgtest-dev libgmock-dev)
+  libcurl4-openssl-dev libpugixml-dev libcpp-httplib-dev libgtest-dev libgmock-dev
+  libcairo2-dev)
 # SDL2_mixer pulls in a JACK: take the one the native side has, or the two clash.
 jack="$(dpkg-query -W -f='${Package} ${Status}\n' 'libjack*-dev' 2>/dev/null |
   awk '/install ok installed/ {print $1; exit}')"
