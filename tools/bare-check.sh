@@ -18,11 +18,11 @@ cp /etc/apt/apt.conf.d/* "$root/etc/apt/apt.conf.d/" 2>/dev/null || true
 mkdir -p "$root/usr/local/share/ca-certificates"
 cp /usr/local/share/ca-certificates/* "$root/usr/local/share/ca-certificates/" 2>/dev/null || true
 
-for fs in proc sys dev; do
+for fs in proc sys dev dev/pts; do
   mountpoint -q "$root/$fs" || mount --bind "/$fs" "$root/$fs"
 done
 cleanup() {
-  for fs in dev sys proc; do umount -l "$root/$fs" 2>/dev/null || true; done
+  for fs in dev/pts dev sys proc; do umount -l "$root/$fs" 2>/dev/null || true; done
 }
 trap cleanup EXIT
 
