@@ -24,6 +24,7 @@
 #include "state/DataManager.h"
 #include "ui/Modal.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +35,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using Kind = host::InputEvent::Kind;
+using Clock = std::chrono::steady_clock;
+
+double since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 // A 600 x 1300 frame gets the 600 x 1024 design with no bottom margin.
 constexpr int kFrameWidth = 600;
@@ -323,6 +329,7 @@ GameRecord Driver::play(long long index, std::uint32_t seed, Recording* recordin
     record.skills = skillPolicyName(options_.skills);
     record.continuePolicy = continuePolicyName(options_.continues);
 
+    const auto began = Clock::now();
     auto* director = engine::Director::getInstance();
     const float dt = director->getAnimationInterval();
     // The last game's scene leaves first, with everything it still had scheduled.
@@ -343,6 +350,7 @@ GameRecord Driver::play(long long index, std::uint32_t seed, Recording* recordin
         return record;
     }
     director->replaceScene(game);
+    timing_.start += since(began);
 
     unsigned long long local = 0;
     auto send = [&](Kind kind, engine::Vec2 at) {
@@ -350,7 +358,10 @@ GameRecord Driver::play(long long index, std::uint32_t seed, Recording* recordin
         if (recording != nullptr) {
             recording->events.push_back(event);
         }
+        // The touch runs the game's own handlers at once: scene time, as a frame is.
+        const auto touched = Clock::now();
         tap_->inject(event);
+        timing_.frames += since(touched);
     };
     auto tapAt = [&](engine::Vec2 at) {
         send(Kind::TouchBegan, at);
@@ -364,6 +375,18 @@ GameRecord Driver::play(long long index, std::uint32_t seed, Recording* recordin
     int idle = 0;
     for (;;) {
         bool acted = false;
+        // A turn, a deal or a cut-in runs behind the lock: nothing to read or press until it goes.
+        if (game->getChildByTag(Game::TAG_LOCK) != nullptr) {
+            const auto stepped = Clock::now();
+            director->step(dt);
+            timing_.frames += since(stepped);
+            ++local;
+            if (++idle > kStallFrames || local > frameCap) {
+                record.end = "stalled";
+                break;
+            }
+            continue;
+        }
         Modal* window = newestOpenWindow(game);
         const bool videoShowing = game->getChildByTag(StandInActivity::kPanelTag) != nullptr;
         if (resultShown(game)) {
@@ -416,7 +439,12 @@ GameRecord Driver::play(long long index, std::uint32_t seed, Recording* recordin
             if (slot >= 0 && wantsSkill(options_.skills, *dm)) {
                 tapAt(centreOf(skillButton(game, slot)));
                 acted = true;
-            } else if (auto move = bot->choose(*dm)) {
+            } else if (auto move = [&] {
+                           const auto thinking = Clock::now();
+                           auto chosen = bot->choose(*dm);
+                           timing_.bot += since(thinking);
+                           return chosen;
+                       }()) {
                 const CardStruct target = dm->getCardStruct(move->to);
                 const int movesBefore = dm->getMoveNum();
                 send(Kind::TouchBegan, game->getCardPosition(move->from));
@@ -433,7 +461,9 @@ GameRecord Driver::play(long long index, std::uint32_t seed, Recording* recordin
                 acted = true;
             }
         }
+        const auto stepped = Clock::now();
         director->step(dt);
+        timing_.frames += since(stepped);
         ++local;
         idle = acted ? 0 : idle + 1;
         if (idle > kStallFrames || local > frameCap) {
@@ -451,6 +481,7 @@ GameRecord Driver::play(long long index, std::uint32_t seed, Recording* recordin
     record.missions = dm->getMissionProgress() - missions0;
     record.diamondsEarned = dm->getDiamond() - diamonds0 + record.diamondsSpent;
     record.exp = (dm->getExp() - exp0).str();
+    timing_.total += since(began);
     if (recording != nullptr) {
         recording->endFrame = firstFrame_ + local;
         // The host sends the game to the background before it dumps, as a phone would.

@@ -40,6 +40,8 @@ bool playRange(sim::Driver& driver, const sim::SimOptions& options, long long be
         logLine(driver.error());
         return false;
     }
+    const auto& t = driver.timing();
+    const sim::Driver::Timing before = t;
     const long soakBase = -1;
     long after100 = soakBase;
     out.reserve(out.size() + static_cast<std::size_t>(end - begin));
@@ -60,6 +62,16 @@ bool playRange(sim::Driver& driver, const sim::SimOptions& options, long long be
                          "velquor-sim: soak %lld games, resident %ld kB, %+ld kB since game 100 (heap in use %zu kB)\n",
                          played, rss, after100 < 0 ? 0 : rss - after100, mallinfo2().uordblks / 1024);
         }
+    }
+    const double total = t.total - before.total;
+    if (total > 0) {
+        std::fprintf(stderr,
+                     "velquor-sim: time in this process: scene frames %.0f %%, bot %.0f %%, game start %.0f %%, "
+                     "reading the scene %.0f %%\n",
+                     100 * (t.frames - before.frames) / total, 100 * (t.bot - before.bot) / total,
+                     100 * (t.start - before.start) / total,
+                     100 * (total - (t.frames - before.frames) - (t.bot - before.bot) - (t.start - before.start)) /
+                         total);
     }
     return true;
 }
