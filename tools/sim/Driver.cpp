@@ -107,6 +107,16 @@ bool anyWindow(Game* game) {
     return false;
 }
 
+bool windowMoving(Game* game) {
+    for (auto* child : game->getChildren()) {
+        auto* modal = dynamic_cast<Modal*>(child);
+        if (modal != nullptr && modal->isAnimating()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool resultShown(Game* game) {
     for (auto* child : game->getChildren()) {
         auto* modal = dynamic_cast<Modal*>(child);
@@ -293,8 +303,9 @@ bool Driver::launch() {
     auto& files = engine::FileUtils::getInstance();
     files.setSearchPaths({std::string(build_config::kSourceDir) + "/assets/",
                           std::string(build_config::kBinaryDir) + "/assets/"});
-    // No sound card is needed, nor looked for.
+    // No sound card is needed, nor looked for; and SDL leaves Ctrl-C and SIGTERM alone.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
     auto* director = engine::Director::getInstance();
     director->setView(engine::HeadlessView::create("Velquor", kFrameWidth, kFrameHeight));
     AudioManager::getInstance()->setPlayer(std::make_unique<AudioManager::Player>());
@@ -370,6 +381,20 @@ GameRecord Driver::play(long long index, std::uint32_t seed, Recording* recordin
 
     std::unique_ptr<Bot> bot = Bot::make(options_.bot, seed);
     bool gaveUp = false;
+    // Continues are counted when the game takes them, by the answer that was given last.
+    int offerCounted = -1;
+    int continuesSeen = dm->getContinueNum();
+    ContinuePolicy answered = ContinuePolicy::Never;
+    auto noteContinues = [&] {
+        for (; continuesSeen < dm->getContinueNum(); ++continuesSeen) {
+            if (answered == ContinuePolicy::Video) {
+                ++record.continuesVideo;
+            } else {
+                ++record.continuesDiamonds;
+                record.diamondsSpent += ContinueOffer::getPrice(continuesSeen);
+            }
+        }
+    };
     // A bot that keeps pressing without the game moving on is caught here.
     const unsigned long long frameCap = static_cast<unsigned long long>(options_.maxMoves) * 400 + 30000;
     int idle = 0;
@@ -380,6 +405,7 @@ GameRecord Driver::play(long long index, std::uint32_t seed, Recording* recordin
             const auto stepped = Clock::now();
             director->step(dt);
             timing_.frames += since(stepped);
+            noteContinues();
             ++local;
             if (++idle > kStallFrames || local > frameCap) {
                 record.end = "stalled";
@@ -393,22 +419,24 @@ GameRecord Driver::play(long long index, std::uint32_t seed, Recording* recordin
             record.end = gaveUp ? "gave-up" : "continues-used";
             break;
         }
-        if (videoShowing || (window != nullptr && window->isAnimating())) {
-            // The stand-in's video plays out by itself; windows are pressed once they stand still.
+        if (videoShowing || windowMoving(game)) {
+            // The stand-in's video plays out by itself; windows are pressed once they all stand
+            // still (one shrinking away still takes the touches meant for the one below).
         } else if (window != nullptr) {
             engine::Node* layer = window->getChildLayer();
             if (window == ContinueOffer::getOpenWindow(game)) {
-                // Each offer is answered once: the answer closes it, or the video plays over it.
-                ++record.continueOffers;
                 const int used = dm->getContinueNum();
+                if (used != offerCounted) {
+                    ++record.continueOffers;
+                    offerCounted = used;
+                }
                 const int price = ContinueOffer::getPrice(used);
                 auto* video = ResultButton::find(layer, ContinueOffer::VIDEO_BUTTON);
                 if (options_.continues == ContinuePolicy::Video && video != nullptr) {
-                    ++record.continuesVideo;
+                    answered = ContinuePolicy::Video;
                     tapAt(centreOf(video));
                 } else if (options_.continues == ContinuePolicy::Diamonds && dm->getDiamond() >= price) {
-                    ++record.continuesDiamonds;
-                    record.diamondsSpent += price;
+                    answered = ContinuePolicy::Diamonds;
                     tapAt(centreOf(ResultButton::find(layer, ContinueOffer::DIAMOND_BUTTON)));
                 } else {
                     gaveUp = true;
@@ -461,9 +489,11 @@ GameRecord Driver::play(long long index, std::uint32_t seed, Recording* recordin
                 acted = true;
             }
         }
+        noteContinues();
         const auto stepped = Clock::now();
         director->step(dt);
         timing_.frames += since(stepped);
+        noteContinues();
         ++local;
         idle = acted ? 0 : idle + 1;
         if (idle > kStallFrames || local > frameCap) {

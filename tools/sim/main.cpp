@@ -15,7 +15,9 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <csignal>
 #include <malloc.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -104,6 +106,8 @@ bool playInProcesses(const sim::SimOptions& options, const std::vector<std::stri
             return false;
         }
         if (pid == 0) {
+            // A job ends with the run that started it.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
             std::vector<char*> argv;
             static const std::string self = "/proc/self/exe";
             argv.push_back(const_cast<char*>(self.c_str()));
