@@ -39,6 +39,12 @@ public:
     const std::string& error() const { return error_; }
 
     GameRecord play(long long index, std::uint32_t seed, Recording* recording = nullptr);
+    // The bot and the policies of the games that follow.
+    void setPlayer(BotKind bot, SkillPolicy skills, ContinuePolicy continues) {
+        options_.bot = bot;
+        options_.skills = skills;
+        options_.continues = continues;
+    }
 
     // The folder every game starts from (the save the host must be given for a replay).
     const std::string& startFolder() const { return startDir_; }
