@@ -192,6 +192,8 @@ void writeNearlyStuckSave(const fs::path& dir) {
     files.setWritablePath(before);
 }
 
+// The look-ahead draws the coming spawns from a copy of the game's random stream; the host runs
+// no bot, so the playback also shows that the stream was put back after every look.
 TEST_F(SimTest, ARecordedGamePlaysBackInTheHostToTheSameScoreAndBoard) {
     if (!fs::exists(host)) {
         GTEST_SKIP() << "the velquor executable is not built";
@@ -199,7 +201,7 @@ TEST_F(SimTest, ARecordedGamePlaysBackInTheHostToTheSameScoreAndBoard) {
     const fs::path save = root / "nearly-stuck";
     writeNearlyStuckSave(save);
     const fs::path replays = root / "replays";
-    const Outcome r = simulate("--games 2 --seed 11 --continue video --from-save '" + save.string() +
+    const Outcome r = simulate("--games 2 --seed 11 --bot lookahead --continue video --from-save '" + save.string() +
                            "' --replay-out '" + replays.string() + "'");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto lines = linesOf(r.out);
