@@ -118,14 +118,20 @@ TEST_F(SimTest, ASeededRunGivesTheSameLinesTwiceAndOnAnyNumberOfJobs) {
 }
 
 // Each bot with each skill policy over a few whole games: every drag it makes is one
-// the game accepts, and every game comes to a proper end.
+// the game accepts, every game comes to a proper end, and the bots' model of each turn
+// (merge, slide chain, spawn from the game's own stream) gives the board the game shows.
 TEST_F(SimTest, BotsNeverMakeAMoveTheGameRefuses) {
     for (const char* bot : {"random", "greedy", "lookahead"}) {
         for (const char* skills : {"asap", "save"}) {
             SCOPED_TRACE(std::string(bot) + ", skills " + skills);
-            const Outcome r = simulate(std::string("--games 2 --seed 5 --max-moves 250 --continue video --bot ") + bot +
-                                   " --skills " + skills);
+            const Outcome r = simulate(std::string("--games 2 --seed 5 --max-moves 250 --continue video --check-forecast --bot ") +
+                                   bot + " --skills " + skills);
             ASSERT_EQ(r.exitCode, 0) << r.err;
+            std::smatch model;
+            ASSERT_TRUE(std::regex_search(r.err, model, std::regex(R"(model of a turn: (\d+) checked, (\d+) wrong)")))
+                << r.err;
+            EXPECT_GE(std::stoll(model[1]), 200);
+            EXPECT_EQ(std::stoll(model[2]), 0) << r.err;
             const auto lines = linesOf(r.out);
             ASSERT_EQ(lines.size(), 2u) << r.out;
             for (const auto& line : lines) {
