@@ -51,6 +51,15 @@ std::string word(const std::string& line, const std::string& key) {
     return found[1];
 }
 
+// An environment setting for a child run: ours first, then whatever the caller already asked for.
+std::string withAsanOptions(const std::string& ours) {
+    std::string env = "ASAN_OPTIONS=" + ours;
+    if (const char* given = std::getenv("ASAN_OPTIONS")) {
+        env += std::string(":") + given;
+    }
+    return env;
+}
+
 struct Outcome {
     int exitCode = -1;
     std::string out;
@@ -233,8 +242,13 @@ TEST_F(SimTest, ARecordedGamePlaysBackInTheHostToTheSameScoreAndBoard) {
         const fs::path data = root / (std::string(name) + "-data");
         fs::copy(replays / (std::string(name) + "-start"), data, fs::copy_options::recursive);
         const fs::path dump = root / (std::string(name) + "-host.json");
-        const Outcome played = run(host, "--headless --replay '" + (replays / (std::string(name) + ".txt")).string() +
-                                         "' --data-dir '" + data.string() + "' --dump-state '" + dump.string() + "'");
+        // Memory errors still stop the host under AddressSanitizer, but not the leak check: after the
+        // stand-in's video it crashes in its own scan of a system library's thread-local block at exit.
+        // The host's own tests check it for leaks; this one is about the state it comes to.
+        const Outcome played = run(host,
+                                   "--headless --replay '" + (replays / (std::string(name) + ".txt")).string() +
+                                       "' --data-dir '" + data.string() + "' --dump-state '" + dump.string() + "'",
+                                   withAsanOptions("detect_leaks=0"));
         ASSERT_EQ(played.exitCode, 0) << played.err;
         EXPECT_EQ(readAll(dump), expected);
     }
@@ -243,11 +257,7 @@ TEST_F(SimTest, ARecordedGamePlaysBackInTheHostToTheSameScoreAndBoard) {
 TEST_F(SimTest, SoakKeepsResidentMemoryFlatAfterTheFirstHundredGames) {
     // Under AddressSanitizer freed blocks wait in a quarantine (256 MB by default) before they are
     // reused, which would read as growth; a small one keeps the figure about the game.
-    std::string env = "ASAN_OPTIONS=quarantine_size_mb=4";
-    if (const char* given = std::getenv("ASAN_OPTIONS")) {
-        env += std::string(":") + given;
-    }
-    const Outcome r = simulate("--soak 300 --seed 9 --bot random --max-moves 25", env);
+    const Outcome r = simulate("--soak 300 --seed 9 --bot random --max-moves 25", withAsanOptions("quarantine_size_mb=4"));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err.find("LeakSanitizer"), std::string::npos) << r.err;
     EXPECT_EQ(linesOf(r.out).size(), 300u);
