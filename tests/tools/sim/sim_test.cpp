@@ -51,13 +51,10 @@ std::string word(const std::string& line, const std::string& key) {
     return found[1];
 }
 
-// An environment setting for a child run: ours first, then whatever the caller already asked for.
+// An environment setting for a child run: whatever the caller already asked for, then ours, which wins.
 std::string withAsanOptions(const std::string& ours) {
-    std::string env = "ASAN_OPTIONS=" + ours;
-    if (const char* given = std::getenv("ASAN_OPTIONS")) {
-        env += std::string(":") + given;
-    }
-    return env;
+    const char* given = std::getenv("ASAN_OPTIONS");
+    return "ASAN_OPTIONS='" + (given != nullptr && *given != '\0' ? std::string(given) + ":" : std::string()) + ours + "'";
 }
 
 struct Outcome {
