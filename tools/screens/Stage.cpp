@@ -10,6 +10,8 @@
 #include "engine/core/Scene.h"
 #include "engine/io/FileUtils.h"
 #include "engine/media/AppRunner.h"
+#include "engine/media/PixelRegion.h"
+#include "engine/media/SdlCanvas.h"
 #include "engine/media/SdlView.h"
 #include "platform/Nuvmanager.h"
 #include "rules/RandomSource.h"
@@ -223,6 +225,22 @@ bool Stage::grab(engine::Image& out) {
     const bool ok = runner_->grabFrame(out);
     director->setCanvas(quiet_.get());
     return ok;
+}
+
+bool Stage::grabRegion(int x, int y, int width, int height, engine::Image& out) {
+    auto* view = runner_->getView();
+    auto* scene = engine::Director::getInstance()->getRunningScene();
+    engine::SdlCanvas* canvas = view->getSdlCanvas();
+    if (scene == nullptr || canvas == nullptr) {
+        return false;
+    }
+    canvas->beginFrame();
+    // The canvas clips in pixels from the bottom-left.
+    canvas->pushClipRect(engine::Rect(static_cast<float>(x), static_cast<float>(size_.height - y - height),
+                                      static_cast<float>(width), static_cast<float>(height)));
+    scene->visit(*canvas, view->getDesignToFrameTransform(), 255, engine::Color3B::WHITE);
+    canvas->popClipRect();
+    return engine::readPixelRegion(*canvas, x, y, width, height, out);
 }
 
 engine::Vec2 Stage::toPixels(engine::Vec2 design) const {

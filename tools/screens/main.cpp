@@ -222,7 +222,7 @@ int runOne(const Options& o, const Language& language, FrameSize size, std::vect
             continue;
         }
         ++checked;
-        for (const Finding& f : checkScreen(stage, screen.id, frame, failures)) {
+        for (const Finding& f : checkScreen(stage, screen.id, frame)) {
             bool known = false;
             for (Expected& e : expected) {
                 if (e.matches(f)) {
@@ -231,6 +231,7 @@ int runOne(const Options& o, const Language& language, FrameSize size, std::vect
                 }
             }
             if (!known) {
+                (void)writeFailureFrame(frame, f, failures);
                 if (byScreen.find(f.screen) == byScreen.end()) {
                     order.push_back(f.screen);
                 }
@@ -298,6 +299,8 @@ int runAll(const Options& o, char** argv) {
         parallel = std::max(1u, std::thread::hardware_concurrency() / 2);
     }
     int code = 0;
+    std::filesystem::create_directories(o.out);
+    std::vector<std::string> reports;
     std::map<pid_t, std::size_t> running;
     std::size_t next = 0;
     while (next < jobs.size() || !running.empty()) {
@@ -319,8 +322,16 @@ int runAll(const Options& o, char** argv) {
                 args.push_back("--expected");
                 args.push_back(o.expected);
             }
+            const std::string name = std::string(job.language->id) + "-" + job.size.id();
+            const std::string report = o.out + "/report-" + name + ".txt";
+            const std::string log = o.out + "/log-" + name + ".txt";
+            reports.push_back(report);
             const pid_t pid = fork();
             if (pid == 0) {
+                // Each worker's findings in a file of its own, shown in order at the end.
+                if (!std::freopen(report.c_str(), "w", stdout) || !std::freopen(log.c_str(), "w", stderr)) {
+                    _exit(126);
+                }
                 std::vector<char*> raw;
                 for (auto& a : args) {
                     raw.push_back(a.data());
@@ -340,9 +351,25 @@ int runAll(const Options& o, char** argv) {
         if (done < 0) {
             break;
         }
+        const Job& job = jobs[running[done]];
         running.erase(done);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             code = 1;
+        }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
+            std::fprintf(stderr, "velquor-screens: %s %s failed (log in %s/log-%s-%s.txt)\n", job.language->id,
+                         job.size.id().c_str(), o.out.c_str(), job.language->id, job.size.id().c_str());
+            code = 1;
+        }
+    }
+    for (const std::string& report : reports) {
+        if (std::FILE* in = std::fopen(report.c_str(), "r")) {
+            char buffer[4096];
+            std::size_t n = 0;
+            while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+                std::fwrite(buffer, 1, n, stdout);
+            }
+            std::fclose(in);
         }
     }
     return code;
