@@ -24,6 +24,9 @@ struct SdlCanvas::Batch {
 
 namespace {
 
+// Vertices further out than this many target sizes from the origin mark a draw as huge.
+constexpr float kFarOutside = 4.0f;
+
 SDL_BlendMode sdlBlend(BlendMode mode) {
     switch (mode) {
     case BlendMode::Alpha:
@@ -114,8 +117,10 @@ void SdlCanvas::drawTriangles(const Texture* texture, const Vertex* vertices, in
         flush();
     b.texture = texture;
     b.blend = blend;
-    const float height = viewportSize().height;
+    const Size viewport = viewportSize();
+    const float height = viewport.height;
     const int base = static_cast<int>(b.vertices.size());
+    bool huge = false;
     for (int i = 0; i < count; ++i) {
         const Vertex& v = vertices[i];
         SDL_Vertex s;
@@ -126,6 +131,24 @@ void SdlCanvas::drawTriangles(const Texture* texture, const Vertex* vertices, in
         s.tex_coord.x = v.uv.x;
         s.tex_coord.y = v.uv.y;
         b.vertices.push_back(s);
+        huge = huge || !(std::fabs(v.pos.x) <= kFarOutside * viewport.width) ||
+               !(std::fabs(v.pos.y) <= kFarOutside * viewport.height);
+    }
+    // SDL's software renderer turns two textured triangles that share an edge into one
+    // scaled copy, and allocates that copy's whole rectangle before clipping it: a quad
+    // far larger than the target would take gigabytes. Unshared, they stay triangles,
+    // which it clips as it fills.
+    if (huge && texture && indices && indexCount > 0 && media_detail::isSoftwareRenderer()) {
+        b.vertices.resize(static_cast<size_t>(base));
+        const int whole = indexCount - indexCount % 3;
+        for (int i = 0; i < whole; ++i) {
+            const Vertex& v = vertices[indices[i]];
+            b.vertices.push_back(SDL_Vertex{SDL_FPoint{v.pos.x, height - v.pos.y},
+                                            SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a},
+                                            SDL_FPoint{v.uv.x, v.uv.y}});
+            b.indices.push_back(base + i);
+        }
+        return;
     }
     if (indices && indexCount > 0) {
         const int whole = indexCount - indexCount % 3; // a partial triangle would misalign the batch
