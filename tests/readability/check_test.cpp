@@ -54,6 +54,10 @@ struct Case {
     std::set<std::string> fails;
 };
 
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class ReadabilityCheck : public ::testing::TestWithParam<Case> {
 protected:
     static void SetUpTestSuite() { stage = new screens::Stage(screens::FrameSize{540, 960}); }

@@ -152,10 +152,15 @@ public:
         return "text:" + plain(text);
     }
 
-    // Text as a key: digits as '#', blanks as '_', at most 24 bytes.
+    // Text as a key: digits as '#', blanks as '_', cut after about 24 bytes.
     static std::string plain(const std::string& text) {
         std::string out;
-        for (unsigned char c : text) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(text[i]);
+            // Stops only between characters, never inside one.
+            if (out.size() >= 24 && (c & 0xC0) != 0x80) {
+                break;
+            }
             if (std::isdigit(c)) {
                 if (out.empty() || out.back() != '#') {
                     out += '#';
@@ -164,9 +169,6 @@ public:
                 out += '_';
             } else {
                 out += static_cast<char>(c);
-            }
-            if (out.size() >= 24) {
-                break;
             }
         }
         return out.empty() ? "blank" : out;
@@ -237,6 +239,9 @@ public:
         walk(stage.scene(), drawn_, counter);
         for (std::size_t i = 0; i < drawn_.size(); ++i) {
             index_[drawn_[i].node] = i;
+            if (isEffect(drawn_[i].node)) {
+                effects_.push_back(drawn_[i].node);
+            }
         }
         front_ = frontLayer();
         if (front_ != nullptr) {
@@ -308,7 +313,8 @@ private:
     }
 
     // Draws a rectangle of the frame with the given nodes hidden.
-    bool renderHiding(const std::vector<Node*>& hide, const PixelBox& area, engine::Image& out) {
+    bool renderHiding(std::vector<Node*> hide, const PixelBox& area, engine::Image& out) {
+        hide.insert(hide.end(), effects_.begin(), effects_.end());
         std::vector<Node*> hidden;
         for (Node* n : hide) {
             if (n->isVisible()) {
@@ -388,8 +394,9 @@ private:
                          box.getMinX(), box.getMinY(), box.size.width, box.size.height);
         }
 
-        // Four pictures of the label's surroundings: as finished (the frame), without the
-        // label, and both again with everything drawn after the label left out.
+        // Four pictures of the label's surroundings: as finished, without the label, and
+        // both again with everything drawn after the label left out. Sparkles and particles
+        // are left out of all four: they move at random and would make the check flicker.
         const float k = stage_.pixelsPerUnit();
         const Rect grown(box.origin.x - 4 / k, box.origin.y - 4 / k, box.size.width + 8 / k,
                          box.size.height + 8 / k);
@@ -404,11 +411,12 @@ private:
         }
         std::vector<Node*> afterAndLabel = after;
         afterAndLabel.push_back(label);
+        engine::Image finished;
         engine::Image without;
         engine::Image alone;
         engine::Image bare;
-        if (!renderHiding({label}, area, without) || !renderHiding(after, area, alone) ||
-            !renderHiding(afterAndLabel, area, bare)) {
+        if (!renderHiding({}, area, finished) || !renderHiding({label}, area, without) ||
+            !renderHiding(after, area, alone) || !renderHiding(afterAndLabel, area, bare)) {
             add(key, "render", "the frame could not be drawn again", {});
             return;
         }
@@ -447,11 +455,10 @@ private:
                 const auto at = std::make_pair(lx / cell, ly / cell);
                 auto& c = cells[at];
                 ++c.first;
-                const std::size_t f = (static_cast<std::size_t>(y) * frame_.width + x) * 4;
                 const std::size_t i = (static_cast<std::size_t>(ly) * w + lx) * 4;
                 int shows = 0;
                 for (int ch = 0; ch < 3; ++ch) {
-                    shows = std::max(shows, std::abs(static_cast<int>(frame_.rgba[f + ch]) -
+                    shows = std::max(shows, std::abs(static_cast<int>(finished.rgba[i + ch]) -
                                                      static_cast<int>(without.rgba[i + ch])));
                 }
                 if (shows * 2 >= own) {
@@ -549,7 +556,7 @@ private:
     }
 
     // Sparkles and particles move and draw at random: they flicker over text for a
-    // moment, which is no cover.
+    // moment, which is no cover, and the check must read alike on every run.
     static bool isEffect(const Node* node) {
         return dynamic_cast<const engine::ParticleSystem*>(node) != nullptr ||
                (node->getTag() == MissionDisplay::TAG_SPARKLE && dynamic_cast<const Game*>(node->getParent()));
@@ -561,7 +568,7 @@ private:
     // every picture. A layer's own colour may be a shade while its children cover.
     void sortAfter(Node* node, std::vector<Node*>& covers, bool& shaded) const {
         if (isEffect(node)) {
-            return;
+            return; // hidden in every picture already
         }
         const bool screenWide = inside(visible_, worldBox(node), 2.0f);
         if (dynamic_cast<const engine::ClippingNode*>(node) != nullptr) {
@@ -653,6 +660,7 @@ private:
     Rect visible_;
     const Node* front_ = nullptr;
     int frontFirst_ = -1;
+    std::vector<Node*> effects_; // left out of every picture the check draws
     std::vector<Finding> findings_;
 };
 

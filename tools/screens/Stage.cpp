@@ -235,10 +235,13 @@ bool Stage::grabRegion(int x, int y, int width, int height, engine::Image& out) 
         return false;
     }
     canvas->beginFrame();
-    // The canvas clips in pixels from the bottom-left.
+    // As the director draws: only the design area shows. The canvas clips in pixels
+    // from the bottom-left.
+    canvas->pushClipRect(view->getViewportRect());
     canvas->pushClipRect(engine::Rect(static_cast<float>(x), static_cast<float>(size_.height - y - height),
                                       static_cast<float>(width), static_cast<float>(height)));
     scene->visit(*canvas, view->getDesignToFrameTransform(), 255, engine::Color3B::WHITE);
+    canvas->popClipRect();
     canvas->popClipRect();
     return engine::readPixelRegion(*canvas, x, y, width, height, out);
 }

@@ -31,6 +31,7 @@ struct Options {
     std::vector<FrameSize> sizes;
     bool check = false;
     bool pictures = true;
+    bool frames = true;
     std::string expected;
     int jobs = 0;
     bool list = false;
@@ -52,6 +53,7 @@ const char* const kUsage =
     "  --expected FILE    failures listed there are expected; one that no longer\n"
     "                     fails is an error, so the list only shrinks\n"
     "  --no-pictures      with --check: write only the failing frames\n"
+    "  --no-frames        with --check: write no failing frames either (just the list)\n"
     "  --jobs N           processes side by side (default: one per language and size,\n"
     "                     at most half the cores)\n"
     "  --list             prints the screens and exits\n"
@@ -88,6 +90,8 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
             o.check = true;
         } else if (arg == "--no-pictures") {
             o.pictures = false;
+        } else if (arg == "--no-frames") {
+            o.frames = false;
         } else if (arg == "--worker") {
             o.worker = true;
         } else if (arg == "--out") {
@@ -231,7 +235,9 @@ int runOne(const Options& o, const Language& language, FrameSize size, std::vect
                 }
             }
             if (!known) {
-                (void)writeFailureFrame(frame, f, failures);
+                if (o.frames) {
+                    (void)writeFailureFrame(frame, f, failures);
+                }
                 if (byScreen.find(f.screen) == byScreen.end()) {
                     order.push_back(f.screen);
                 }
@@ -317,6 +323,9 @@ int runAll(const Options& o, char** argv) {
             }
             if (!o.pictures) {
                 args.push_back("--no-pictures");
+            }
+            if (!o.frames) {
+                args.push_back("--no-frames");
             }
             if (!o.expected.empty()) {
                 args.push_back("--expected");
