@@ -69,6 +69,11 @@ public:
     void drawTriangles(const engine::Texture*, const engine::Vertex*, int, const int*, int,
                        engine::BlendMode) override {}
     engine::Size viewportSize() const override { return size_; }
+    // Off-screen work (clipping nodes) succeeds at doing nothing too.
+    bool pushRenderTarget(engine::Texture*) override { return true; }
+    bool applyMask(const engine::Texture*, const engine::Vertex*, int, const int*, int, bool) override {
+        return true;
+    }
 
 private:
     engine::Size size_;
@@ -234,12 +239,23 @@ bool Stage::grabRegion(int x, int y, int width, int height, engine::Image& out) 
     if (scene == nullptr || canvas == nullptr) {
         return false;
     }
-    canvas->beginFrame();
-    // As the director draws: only the design area shows. The canvas clips in pixels
-    // from the bottom-left.
+    // Drawn over the last full frame, in the frame's own target: the rectangle is
+    // painted black, then the scene drawn into it alone (no full clear, which costs
+    // more than the rest at the large sizes). Like the director, only the design
+    // area shows. The canvas clips in pixels from the bottom-left.
+    const engine::Rect rect(static_cast<float>(x), static_cast<float>(size_.height - y - height),
+                            static_cast<float>(width), static_cast<float>(height));
     canvas->pushClipRect(view->getViewportRect());
-    canvas->pushClipRect(engine::Rect(static_cast<float>(x), static_cast<float>(size_.height - y - height),
-                                      static_cast<float>(width), static_cast<float>(height)));
+    canvas->pushClipRect(rect);
+    const engine::Color4B black{0, 0, 0, 255};
+    const engine::Vertex quad[] = {
+        {{rect.getMinX(), rect.getMinY()}, black, {0.0f, 0.0f}},
+        {{rect.getMaxX(), rect.getMinY()}, black, {1.0f, 0.0f}},
+        {{rect.getMaxX(), rect.getMaxY()}, black, {1.0f, 1.0f}},
+        {{rect.getMinX(), rect.getMaxY()}, black, {0.0f, 1.0f}},
+    };
+    const int indices[] = {0, 1, 2, 0, 2, 3};
+    canvas->drawTriangles(nullptr, quad, 4, indices, 6, engine::BlendMode::Alpha);
     scene->visit(*canvas, view->getDesignToFrameTransform(), 255, engine::Color3B::WHITE);
     canvas->popClipRect();
     canvas->popClipRect();
