@@ -12,12 +12,13 @@ log="$1"; label="$2"; shift 2
 mkdir -p "$(dirname "$log")"
 start=$SECONDS
 printf '%s ... ' "$label"
-if "$@" >"$log" 2>&1; then
+"$@" >"$log" 2>&1
+status=$?
+if [ $status -eq 0 ]; then
   echo "done ($((SECONDS - start)) s)"
   [ -n "$show" ] && grep -E "$show" "$log"
   exit 0
 fi
-status=$?
 echo "FAILED ($((SECONDS - start)) s, exit $status); log: $log"
 if [ "${CI:-}" = "true" ]; then
   cat "$log"

@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -308,8 +309,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Tampered{"_unitSlots_1", "0", "-1"}, Tampered{"_unitSlots_1", "6", "6"},
                       Tampered{"_score", "12abc", "0"}, Tampered{"_exp", "", "0"},
                       Tampered{"_exp", "0099", "99"}, Tampered{"_score", "-0012", "-12"},
-                      Tampered{"_highScore", "000", "0"},
-                      Tampered{"_diamond", "99999999999999", "2147483647"}, Tampered{"_playNum", "x7", "0"},
+                      Tampered{"_highScore", "000", "0"}, Tampered{"_diamond", "99999999999999", "0"},
+                      Tampered{"_diamond", "1000000000", "1000000000"},
+                      Tampered{"_playNum", "2147483647", "0"}, Tampered{"_moveNum", "-3", "0"},
+                      Tampered{"_playNum", "x7", "0"},
                       // A stored empty text is a readable row: the integer read gives 0.
                       Tampered{"_languageType", "", "0"},
                       // Levels past what the rules can reach on a side-5 board.
@@ -397,8 +400,58 @@ TEST(SaveDbErrors, OnlyErrorsThatCanPassLeaveTheFileAlone) {
 }
 
 // The schema format field past what SQLite knows: "unsupported file format" at every open.
-TEST_F(StoreTest, FileInAnUnsupportedFormatIsKeptAsideAndAFreshSaveStarts) {
-    save_db::setPassphraseForTesting(""); // plain pages, so the header can be edited
+void setSchemaFormatFive(std::string& bytes) {
+    bytes.replace(44, 4, std::string("\0\0\0\x05", 4));
+}
+
+std::string varint(std::uint64_t v) {
+    std::string out(1, static_cast<char>(v & 0x7f));
+    for (v >>= 7; v != 0; v >>= 7) {
+        out.insert(out.begin(), static_cast<char>((v & 0x7f) | 0x80));
+    }
+    return out;
+}
+
+std::uint16_t get16(const std::string& b, std::size_t at) {
+    return static_cast<std::uint16_t>((static_cast<unsigned char>(b[at]) << 8) | static_cast<unsigned char>(b[at + 1]));
+}
+
+void put16(std::string& b, std::size_t at, std::uint16_t v) {
+    b[at] = static_cast<char>(v >> 8);
+    b[at + 1] = static_cast<char>(v & 0xff);
+}
+
+// One more schema row on page 1 whose SQL text claims to be past the 10^9-byte limit, on
+// overflow pages: reading the schema fails with "string or blob too big" at every open.
+void addSchemaRowPastTheLengthLimit(std::string& bytes) {
+    const std::size_t page = 100; // the b-tree header of page 1 follows the file header
+    ASSERT_EQ(bytes[page], '\x0d');
+    // 4092 × 244380 + 471 bytes of text make a payload whose local part is the minimum, 489 bytes.
+    const std::uint64_t length = 4092ull * 244380 + 471;
+    const std::string types = varint(23) + varint(15) + varint(15) + varint(1) + varint(2 * length + 13);
+    std::string local = varint(types.size() + 1) + types + "table" + "x" + "x" + std::string(1, '\x03');
+    const std::uint64_t payload = local.size() + length;
+    local.resize(489, ' ');
+    const std::string cell = varint(payload) + varint(100) + local + std::string("\0\0\0\x03", 4);
+    const std::uint16_t cells = get16(bytes, page + 3);
+    const std::uint16_t at = static_cast<std::uint16_t>(get16(bytes, page + 5) - cell.size());
+    bytes.replace(at, cell.size(), cell);
+    put16(bytes, page + 8 + 2 * cells, at);
+    put16(bytes, page + 3, static_cast<std::uint16_t>(cells + 1));
+    put16(bytes, page + 5, at);
+}
+
+struct PermanentError {
+    const char* name;
+    void (*damage)(std::string& bytes);
+    int code; // what SQLite gives when it reads the schema
+};
+
+class StorePermanentError : public SaveTest, public ::testing::WithParamInterface<PermanentError> {};
+
+// An error that no retry mends is damage: the file is kept aside as it is and a fresh save starts.
+TEST_P(StorePermanentError, FileIsKeptAsideAndAFreshSaveStarts) {
+    save_db::setPassphraseForTesting(""); // plain pages, so the fixture can edit them
     {
         DataManager& dm = finishedTutorial();
         dm.setDiamond(500);
@@ -406,14 +459,14 @@ TEST_F(StoreTest, FileInAnUnsupportedFormatIsKeptAsideAndAFreshSaveStarts) {
     }
     DataManager::destroyInstance();
     std::string bytes = raw::readBytes(dbPath());
-    bytes.replace(44, 4, std::string("\0\0\0\x05", 4));
+    GetParam().damage(bytes);
     raw::writeBytes(dbPath(), bytes);
     {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(dbPath().c_str(), &db), SQLITE_OK);
         sqlite3_stmt* stmt = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr), SQLITE_ERROR);
-        EXPECT_STREQ(sqlite3_errmsg(db), "unsupported file format");
+        EXPECT_EQ(sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr), GetParam().code)
+            << sqlite3_errmsg(db);
         sqlite3_finalize(stmt);
         sqlite3_close(db);
     }
@@ -428,6 +481,14 @@ TEST_F(StoreTest, FileInAnUnsupportedFormatIsKeptAsideAndAFreshSaveStarts) {
     dm.save();
     EXPECT_EQ(restart().getDiamond(), 9);
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, StorePermanentError,
+                         ::testing::Values(PermanentError{"UnsupportedFileFormat", setSchemaFormatFive, SQLITE_ERROR},
+                                           PermanentError{"TextPastTheLengthLimit", addSchemaRowPastTheLengthLimit,
+                                                          SQLITE_TOOBIG}),
+                         [](const ::testing::TestParamInfo<PermanentError>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(StoreTest, DamagedBoardPageKeepsTheParametersThatStillRead) {
     {
