@@ -259,7 +259,10 @@ bool Stage::grabRegion(int x, int y, int width, int height, engine::Image& out) 
     scene->visit(*canvas, view->getDesignToFrameTransform(), 255, engine::Color3B::WHITE);
     canvas->popClipRect();
     canvas->popClipRect();
-    return engine::readPixelRegion(*canvas, x, y, width, height, out);
+    const bool ok = engine::readPixelRegion(*canvas, x, y, width, height, out);
+    // The frame kept for the next one no longer holds what was drawn last.
+    canvas->invalidate();
+    return ok;
 }
 
 engine::Vec2 Stage::toPixels(engine::Vec2 design) const {
