@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/media/Image.h"
 #include "engine/core/Ref.h"
+#include "engine/media/Image.h"
 #include "engine/media/Texture.h"
 #include "engine/media/detail/Capture.h"
 #include "engine/media/detail/MediaLog.h"
@@ -363,8 +363,9 @@ void SdlCanvas::replay(const Frame& frame, bool partial, bool unwind) {
             scissorRect_ = redrawn_[pass];
             applyClip();
             const float h = frame.viewport.height;
-            const SDL_Rect area{static_cast<int>(scissorRect_.getMinX()), static_cast<int>(h - scissorRect_.getMaxY()),
-                                static_cast<int>(scissorRect_.size.width), static_cast<int>(scissorRect_.size.height)};
+            const SDL_Rect area{
+                static_cast<int>(scissorRect_.getMinX()), static_cast<int>(h - scissorRect_.getMaxY()),
+                static_cast<int>(scissorRect_.size.width), static_cast<int>(scissorRect_.size.height)};
             if (under > 0) {
                 copyUnderlay();
             } else {
