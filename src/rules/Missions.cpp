@@ -128,7 +128,7 @@ bool DataManager::receiveMissionReward() {
     }
     diamond += MISSION_REWARD_DIAMOND;
     ++missionReceived;
-    return checkMission();
+    return true;
 }
 
 MissionProgress DataManager::getCurrentMissionProgress() const {

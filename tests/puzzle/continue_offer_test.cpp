@@ -183,7 +183,8 @@ TEST_F(ContinueOfferTest, TheFirstOfferTakesAVideoForFiveSkillPanels) {
     EXPECT_EQ(dm->getDiamond(), 3);
     EXPECT_EQ(ContinueOffer::getOpenWindow(game), nullptr);
     advance(0.6f);
-    EXPECT_EQ(game->getChildByTag(Header::TAG_DIAMOND), nullptr);
+    EXPECT_NE(game->getChildByTag(Header::TAG_DIAMOND), nullptr) << "the video leaves the counter as the offer pinned it";
+    EXPECT_FALSE(header()->getHideDiamondFlg());
     expectBoardMatchesState();
 
     // The next game over offers the second continue.
