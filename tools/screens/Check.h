@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/media/Image.h"
+
+namespace screens {
+
+class Stage;
+
+// One thing a player could not read, or could not press.
+struct Finding {
+    std::string screen;
+    std::string language;
+    std::string size;
+    std::string key;   // the label's string-table key (or its text), or the two buttons
+    std::string check; // outside-screen, outside-owner, covered, contrast, buttons-overlap
+    std::string detail;
+};
+
+// Thresholds, in one place so the README and the check agree.
+struct Thresholds {
+    // A pixel belongs to a label when drawing the label changes it by more than this
+    // (largest channel difference, 0..255): anti-aliased fringes below it are ignored.
+    int inkDelta = 40;
+    // A glyph cell (a square of the line height along the text) counts as covered when
+    // less than this share of its ink still shows in the finished frame.
+    double visibleShare = 0.5;
+    // The contrast of text against what is behind it (large-text guidance).
+    double contrast = 3.0;
+    // Overlaps and overhangs smaller than this, in design units, are rounding.
+    float slack = 1.0f;
+};
+
+// Checks every visible label and button of the running scene. The frame given is
+// the finished frame; failing frames are written into `failureDir` with the box
+// of the label outlined (nothing is written when it is empty).
+std::vector<Finding> checkScreen(Stage& stage, const std::string& screen, const engine::Image& frame,
+                                 const std::string& failureDir, const Thresholds& limits = Thresholds());
+
+// The committed list of failures still waiting for their fix.
+struct Expected {
+    std::string screen, language, size, key, check, reason;
+    int line = 0;
+    bool seen = false;
+    bool matches(const Finding& f) const;
+};
+// One entry a line: screen language size key check reason...; "*" matches any
+// language or size; '#' starts a comment. False with a message on a bad line.
+bool readExpected(const std::string& path, std::vector<Expected>& out, std::string& error);
+
+} // namespace screens
