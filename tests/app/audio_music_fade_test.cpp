@@ -8,6 +8,7 @@
 #include "app/MusicFade.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "support/TestFolders.h"
 
 namespace {
 
@@ -54,6 +55,8 @@ protected:
         AudioManager::getInstance()->setPlayer(AudioManager::createEnginePlayer());
     }
 
+    // Starting a track reads the music switch from the stored settings.
+    testsupport::WritableFolder data{"fade"};
     std::shared_ptr<MusicStream::State> music = std::make_shared<MusicStream::State>();
     engine::Director* director = nullptr;
     engine::Scene* scene = nullptr;

@@ -8,11 +8,13 @@
 #include "engine/media/Label.h"
 #include "platform/Nuvmanager.h"
 #include "state/DataManager.h"
+#include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,9 +25,7 @@ constexpr float kFrame = 1.0f / 30.0f;
 class StandInActivityTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/velquor-standin-XXXXXX";
-        dataDir_ = ::mkdtemp(pattern);
-        engine::FileUtils::getInstance().setWritablePath(dataDir_ + "/");
+        data_ = std::make_unique<testsupport::WritableFolder>("standin");
         engine::Director::resetInstance();
         director = engine::Director::getInstance();
         scene = engine::Scene::create();
@@ -45,8 +45,7 @@ protected:
         StandInActivity::uninstall();
         nuv->setBackgroundHandler(nullptr);
         engine::Director::resetInstance();
-        std::error_code ignored;
-        std::filesystem::remove_all(dataDir_, ignored);
+        data_.reset();
     }
 
     void run(float seconds) {
@@ -83,7 +82,7 @@ protected:
     int backgroundCalls = 0;
 
 private:
-    std::string dataDir_;
+    std::unique_ptr<testsupport::WritableFolder> data_;
 };
 
 TEST_F(StandInActivityTest, StartIsAnsweredSoTheBackKeyAsks) { EXPECT_FALSE(nuv->getNativeQuitFlg()); }

@@ -7,10 +7,12 @@
 namespace {
 
 TEST(WallClock, FollowsTheSystemClockByDefault) {
+    // time() reads the kernel's coarse clock, which may lag the precise one by a tick
+    // and so, across a second's boundary, by one whole second.
     const std::time_t before = std::time(nullptr);
     const std::time_t now = WallClock::now();
     EXPECT_GE(now, before);
-    EXPECT_LE(now, std::time(nullptr));
+    EXPECT_LE(now, std::time(nullptr) + 1);
 }
 
 TEST(WallClock, FixedClockMovesByHandAndRestores) {

@@ -1,10 +1,12 @@
 #include "engine/io/FileUtils.h"
+#include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -14,9 +16,8 @@ namespace fs = std::filesystem;
 class FileUtilsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/velquor-files-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root_ = pattern;
+        folder_ = std::make_unique<testsupport::TempFolder>("files");
+        root_ = folder_->path();
         saved_ = files().getSearchPaths();
         for (const char* name : {"VELQUOR_DATA_DIR", "XDG_DATA_HOME", "HOME"}) {
             const char* v = std::getenv(name);
@@ -34,8 +35,7 @@ protected:
                 ::unsetenv(names[i]);
             }
         }
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
+        folder_.reset();
     }
 
     static engine::FileUtils& files() { return engine::FileUtils::getInstance(); }
@@ -45,6 +45,7 @@ protected:
         std::ofstream(root_ + "/" + rel, std::ios::binary) << text;
     }
 
+    std::unique_ptr<testsupport::TempFolder> folder_;
     std::string root_;
     std::vector<std::string> saved_;
     std::vector<std::optional<std::string>> env_;
