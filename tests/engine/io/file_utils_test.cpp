@@ -1,6 +1,7 @@
 #include "engine/io/FileUtils.h"
 #include "support/TestFolders.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -94,6 +95,19 @@ TEST_F(FileUtilsTest, RelativeXdgIsIgnoredAndTheFolderComesBackIfRemoved) {
     fs::remove_all(path);
     EXPECT_EQ(files().getWritablePath(), path);
     EXPECT_TRUE(files().isDirectoryExist(path));
+}
+
+// Outside the temporary folder the environment's choice is the player's own: a
+// test that reaches it fails, and writes in its process's folder instead.
+TEST_F(FileUtilsTest, ATestFallingBackToThePlayersFolderFails) {
+    ::unsetenv("VELQUOR_DATA_DIR");
+    ::unsetenv("XDG_DATA_HOME");
+    ::setenv("HOME", "/nonexistent-velquor-home", 1);
+    files().setWritablePath("");
+    EXPECT_NONFATAL_FAILURE((void)files().getWritablePath(), "/nonexistent-velquor-home/.local/share/velquor/");
+    const std::string instead = files().getWritablePath();
+    EXPECT_EQ(instead.rfind(testsupport::processFolder() + "/", 0), 0u) << instead;
+    EXPECT_FALSE(fs::exists("/nonexistent-velquor-home"));
 }
 
 TEST_F(FileUtilsTest, AssetsAreLookedUpInSearchPathOrder) {
