@@ -1,29 +1,42 @@
-# The two set-up commands: `make play` and `make test`.
+# The set-up commands are ./play.sh and ./test.sh (they install make too); where make is
+# installed, `make play` and `make test` do the same. Build output goes to build/logs/.
 JOBS ?= $(shell nproc)
 BUILD := build/release
+LOGS := build/logs
+STEP := bash tools/step.sh
+TESTS_SUMMARY := --show 'tests passed|tests failed|Total Test time'
+MAKEFLAGS += --no-print-directory
 
-.PHONY: play test setup build bench clean
+.PHONY: play test setup configure game build bench clean
 
 setup:
 	@bash tools/setup.sh
 
-build: setup
-	@cmake --preset release >/dev/null
-	@cmake --build --preset release -j $(JOBS)
+configure: setup
+	@$(STEP) $(LOGS)/configure-release.log "configure build/release" cmake --preset release
 
-play: build
+# The game, its time server and its asset pack: what play needs, no tests or benchmarks.
+game: configure
+	@$(STEP) $(LOGS)/build-game.log "build the game" cmake --build --preset release -j $(JOBS) --target velquor velquor-timed velquor_assets
+
+build: configure
+	@$(STEP) $(LOGS)/build-release.log "build build/release" cmake --build --preset release -j $(JOBS)
+
+play: game
 	@bash tools/play.sh $(BUILD) $(ARGS)
 
-test: setup
-	@cmake --preset release >/dev/null
-	@cmake --build --preset release -j $(JOBS)
-	@ctest --preset release
-	@cmake --preset asan >/dev/null
-	@cmake --build --preset asan -j $(JOBS)
-	@ctest --preset asan
+test: build
+	@$(STEP) $(TESTS_SUMMARY) $(LOGS)/test-release.log "test build/release" ctest --preset release
+	@$(STEP) $(LOGS)/configure-asan.log "configure build/asan" cmake --preset asan
+	@$(STEP) $(LOGS)/build-asan.log "build build/asan (ASan+UBSan)" cmake --build --preset asan -j $(JOBS)
+	@$(STEP) $(TESTS_SUMMARY) $(LOGS)/test-asan.log "test build/asan" ctest --preset asan
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
 
 clean:
 	rm -rf build
+
+.PHONY: fuzz
+fuzz: setup
+	@bash tools/fuzz.sh $(FUZZ_SECONDS)

@@ -19,13 +19,17 @@
 
 #include <fcntl.h>
 #include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -215,5 +219,138 @@ void BM_LoadingSceneWork(benchmark::State& state) {
     engine::UserDefault::getInstance().setIntegerForKey("key_se", 1);
 }
 BENCHMARK(BM_LoadingSceneWork)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// A display for a real window: Xvfb on a free number, gone with the object.
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        if (access("/usr/bin/Xvfb", X_OK) != 0)
+            return;
+        for (int n = 90 + getpid() % 50; n < 190 && pid_ <= 0; ++n) {
+            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+            if (access(socket.c_str(), F_OK) == 0)
+                continue; // taken
+            const std::string display = ":" + std::to_string(n);
+            pid_ = fork();
+            if (pid_ == 0) {
+                const int null = open("/dev/null", O_WRONLY);
+                dup2(null, STDOUT_FILENO);
+                dup2(null, STDERR_FILENO);
+                execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-screen", "0", "600x1100x24", "-nolisten",
+                      "tcp", static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            for (int wait = 0; wait < 100 && access(socket.c_str(), F_OK) != 0; ++wait)
+                usleep(50000);
+            if (access(socket.c_str(), F_OK) == 0)
+                display_ = display;
+        }
+    }
+    ~VirtualDisplay() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& name() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// A save whose tutorial is over, so the host starts on the board.
+bool writeFinishedTutorial(const std::string& dir) {
+    auto& files = engine::FileUtils::getInstance();
+    const std::string before = files.getWritablePath();
+    files.setWritablePath(dir + "/");
+    DataManager::destroyInstance();
+    DataManager::getInstance()->setTutorialState(DataManager::TUTORIAL_LAST_STATE + 1);
+    DataManager::getInstance()->save();
+    DataManager::destroyInstance();
+    files.setWritablePath(before);
+    return std::filesystem::exists(dir + "/data.sqlite");
+}
+
+// User plus system time of a process and all its threads, in seconds.
+double processCpuSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    if (close == std::string::npos)
+        return -1;
+    std::istringstream rest(text.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14)
+            utime = std::stoull(field);
+        if (i == 15)
+            stime = std::stoull(field);
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// CPU of the game at rest on the board in a real 540x960 window under Xvfb, over 10 s,
+// as a share of one core. Arg 1: as played; 0: every frame drawn whole (the old way).
+void BM_WindowCpuAtRest(benchmark::State& state) {
+    VirtualDisplay display;
+    if (display.name().empty()) {
+        state.SkipWithError("no Xvfb (apt-get install xvfb)");
+        return;
+    }
+    double share = 0.0;
+    for (auto _ : state) {
+        const std::string dir = makeTempDir();
+        if (!writeFinishedTutorial(dir)) {
+            state.SkipWithError("could not write a save");
+            break;
+        }
+        const std::string exe = std::string(build_config::kBinaryDir) + "/host/velquor";
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
+            setenv("DISPLAY", display.name().c_str(), 1);
+            setenv("SDL_VIDEODRIVER", "x11", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            setenv("SDL_RENDER_DRIVER", "opengl", 0);
+            setenv("VELQUOR_REDRAW_ALL", state.range(0) == 1 ? "0" : "1", 1);
+            const std::string shot = dir + "/window.png";
+            execl(exe.c_str(), exe.c_str(), "--size", "540x960", "--seed", "1", "--data-dir", dir.c_str(),
+                  "--screenshot", shot.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // The splash, the loading and the deal first.
+        sleep(4);
+        const double start = processCpuSeconds(pid);
+        const auto began = std::chrono::steady_clock::now();
+        sleep(10);
+        const double end = processCpuSeconds(pid);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        kill(pid, SIGTERM);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        std::error_code ignored;
+        // With VELQUOR_BENCH_SHOTS=DIR the window's last frame is kept, to see what was measured.
+        if (const char* shots = std::getenv("VELQUOR_BENCH_SHOTS")) {
+            const std::string kept = std::string(shots) + "/window_" + std::to_string(state.range(0));
+            std::filesystem::copy_file(dir + "/window.png", kept + ".png",
+                                       std::filesystem::copy_options::overwrite_existing, ignored);
+            std::filesystem::copy_file(dir + "/data.sqlite", kept + ".sqlite",
+                                       std::filesystem::copy_options::overwrite_existing, ignored);
+        }
+        std::filesystem::remove_all(dir, ignored);
+        if (start < 0 || end < 0) {
+            state.SkipWithError("the host did not keep running");
+            break;
+        }
+        share = (end - start) / wall;
+        state.SetIterationTime(wall);
+    }
+    state.counters["cpu_pct_of_one_core"] = share * 100.0;
+}
+BENCHMARK(BM_WindowCpuAtRest)->Arg(1)->Arg(0)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

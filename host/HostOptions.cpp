@@ -1,5 +1,8 @@
 #include "HostOptions.h"
 
+#include "menus/SelectLanguage.h"
+
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 
@@ -35,6 +38,57 @@ std::optional<std::pair<int, int>> parseSize(const std::string& text) {
     return std::make_pair(static_cast<int>(*w), static_cast<int>(*h));
 }
 
+std::optional<int> parseLanguage(const std::string& code) {
+    using Type = SelectLanguage::LanguageType;
+    static const std::pair<const char*, Type> kCodes[] = {
+        {"en", Type::ENGLISH}, {"zh-tw", Type::CHINESE}, {"ja", Type::JAPANESE}, {"ko", Type::KOREAN}};
+    for (const auto& [name, type] : kCodes) {
+        if (code == name) {
+            return static_cast<int>(type);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<int> languageOfLocale(const std::string& locale) {
+    using Type = SelectLanguage::LanguageType;
+    // language[_territory][.codeset][@modifier]
+    const std::string name = locale.substr(0, locale.find_first_of(".@"));
+    const auto underscore = name.find('_');
+    std::string language = name.substr(0, underscore);
+    std::string territory = underscore == std::string::npos ? "" : name.substr(underscore + 1);
+    for (char& c : language) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    for (char& c : territory) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    if (language == "en") {
+        return static_cast<int>(Type::ENGLISH);
+    }
+    // Only the Traditional regions: the table is written in Traditional characters.
+    if (language == "zh" && (territory == "TW" || territory == "HK")) {
+        return static_cast<int>(Type::CHINESE);
+    }
+    if (language == "ja") {
+        return static_cast<int>(Type::JAPANESE);
+    }
+    if (language == "ko") {
+        return static_cast<int>(Type::KOREAN);
+    }
+    return std::nullopt;
+}
+
+std::string messagesLocale(const std::function<const char*(const char*)>& getenv) {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = getenv(name);
+        if (value != nullptr && value[0] != '\0') {
+            return value;
+        }
+    }
+    return "";
+}
+
 std::string usage(const std::string& program) {
     return "Usage: " + program +
            " [options]\n"
@@ -48,7 +102,8 @@ std::string usage(const std::string& program) {
            "  --seed N             draw every random number of the rules from seed N\n"
            "  --record FILE        write every touch and key with its frame to FILE\n"
            "  --replay FILE        play the touches and keys of FILE instead of the mouse's\n"
-           "  --dump-state FILE    at exit, write the state and the board to FILE as JSON\n";
+           "  --dump-state FILE    at exit, write the state and the board to FILE as JSON\n"
+           "  --language CODE      play in en, zh-tw, ja or ko (a first start follows the system locale)\n";
 }
 
 std::optional<HostOptions> parseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -127,6 +182,16 @@ std::optional<HostOptions> parseOptions(const std::vector<std::string>& args, st
             }
         } else if (arg == "--dump-state") {
             if (!file(options.dumpState)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--language") {
+            const std::string* v = value();
+            if (v == nullptr) {
+                return std::nullopt;
+            }
+            options.language = parseLanguage(*v);
+            if (!options.language) {
+                error = "--language takes en, zh-tw, ja or ko, not \"" + *v + "\"";
                 return std::nullopt;
             }
         } else {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -19,6 +20,7 @@ struct HostOptions {
     std::string record;
     std::string replay;
     std::string dumpState;
+    std::optional<int> language; // a language type of the state object
 };
 
 // The window a phone of 9:16 would give, small enough for a desktop screen.
@@ -31,5 +33,14 @@ std::string usage(const std::string& program);
 
 // "WIDTHxHEIGHT", both from 1 to 16384.
 std::optional<std::pair<int, int>> parseSize(const std::string& text);
+
+// "en", "zh-tw", "ja" or "ko" to the state object's language type.
+std::optional<int> parseLanguage(const std::string& code);
+
+// The language type a POSIX locale name ("ja_JP.UTF-8", "zh_HK") asks for, if the game has it.
+std::optional<int> languageOfLocale(const std::string& locale);
+
+// The locale that names the messages' language: the first set of LC_ALL, LC_MESSAGES, LANG.
+std::string messagesLocale(const std::function<const char*(const char*)>& getenv);
 
 } // namespace host

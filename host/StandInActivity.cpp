@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/media/Label.h"
 #include "platform/Nuvmanager.h"
+#include "text/TranslateManager.h"
 
 #include <cmath>
 #include <cstdio>
@@ -21,6 +22,10 @@ constexpr const char* kFont = "/system/fonts/Roboto.ttf";
 const engine::Color3B kTextColor(255, 251, 205);
 
 void answer(int code) { Java_jp_co_tovun_brisel_ZamriMainActivity_NuvCallC(nullptr, nullptr, code); }
+
+TranslateManager* text() {
+    return TranslateManager::getInstance();
+}
 
 engine::Label* makeLabel(const std::string& text, float size) {
     engine::Label* label = engine::Label::createWithSystemFont(text, kFont, size);
@@ -49,13 +54,15 @@ public:
 
     engine::Vec2 centre() const { return engine::Vec2(getContentSize().width * 0.5f, getContentSize().height * 0.5f); }
 
-    void addButton(const std::string& text, const engine::Vec2& at, std::function<void()> action) {
+    // The name finds the button whatever the language of its text.
+    void addButton(const std::string& name, const std::string& text, const engine::Vec2& at,
+                   std::function<void()> action) {
         engine::LayerColor* box = engine::LayerColor::create(engine::Color4B(70, 70, 90, 255), 200.0f, 72.0f);
         box->setPosition(at.x - 100.0f, at.y - 36.0f);
         engine::Label* label = makeLabel(text, 32.0f);
         label->setPosition(100.0f, 36.0f);
         box->addChild(label);
-        box->setName(text);
+        box->setName(name);
         addChild(box, 1);
         buttons_.push_back(Button{box, std::move(action)});
     }
@@ -115,7 +122,7 @@ public:
                 return;
             }
             watched_ = true;
-            countdown_->setString("watched");
+            countdown_->setString(text()->getString("video_watched"));
             getChildByName("Skip")->setVisible(false);
             remaining_ += kWatchedSeconds;
             return;
@@ -132,16 +139,17 @@ private:
 
     void build(const std::string& command) {
         const engine::Vec2 c = centre();
-        engine::Label* title = makeLabel("Rewarded video", 44.0f);
+        engine::Label* title = makeLabel(text()->getString("video_title"), 44.0f);
         title->setPosition(c.x, c.y + 220.0f);
         addChild(title);
-        engine::Label* what = makeLabel("(desktop stand-in: " + command + ")", 24.0f);
+        engine::Label* what =
+            makeLabel("(" + text()->getString("video_stand_in") + ": " + command + ")", 24.0f);
         what->setPosition(c.x, c.y + 160.0f);
         addChild(what);
         countdown_ = makeLabel(std::to_string(static_cast<int>(std::ceil(kVideoSeconds))), 96.0f);
         countdown_->setPosition(c);
         addChild(countdown_);
-        addButton("Skip", engine::Vec2(c.x, c.y - 260.0f), [this] {
+        addButton("Skip", text()->getString("video_skip"), engine::Vec2(c.x, c.y - 260.0f), [this] {
             // Skipped: no reward, and the activity sends no code.
             closeThen(nullptr);
         });
@@ -163,11 +171,13 @@ Panel* makeQuitDialog() {
     engine::LayerColor* box = engine::LayerColor::create(engine::Color4B(40, 40, 56, 255), 480.0f, 280.0f);
     box->setPosition(c.x - 240.0f, c.y - 140.0f);
     panel->addChild(box);
-    engine::Label* question = makeLabel("Quit the game?", 40.0f);
+    engine::Label* question = makeLabel(text()->getString("quit_question"), 40.0f);
     question->setPosition(c.x, c.y + 60.0f);
     panel->addChild(question, 1);
-    panel->addButton("Yes", engine::Vec2(c.x - 115.0f, c.y - 60.0f), [panel] { panel->closeThen([] { answer(50); }); });
-    panel->addButton("No", engine::Vec2(c.x + 115.0f, c.y - 60.0f), [panel] { panel->closeThen(nullptr); });
+    panel->addButton("Yes", text()->getString("yes"), engine::Vec2(c.x - 115.0f, c.y - 60.0f),
+                     [panel] { panel->closeThen([] { answer(50); }); });
+    panel->addButton("No", text()->getString("no"), engine::Vec2(c.x + 115.0f, c.y - 60.0f),
+                     [panel] { panel->closeThen(nullptr); });
     return panel;
 }
 

@@ -8,6 +8,7 @@
 // rewarded video (a countdown, a skip button that cancels without reward,
 // then "watched") and answer 1 to 5; "quit" asks, and yes answers 50;
 // "start" answers 99, so the back key asks before it quits; "result" does nothing.
+// The panels speak the game's language, from its string tables.
 namespace StandInActivity {
 
 constexpr float kVideoSeconds = 3.0f;

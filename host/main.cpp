@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "BuildConfig.h"
+#include "DesktopDevices.h"
 #include "HostOptions.h"
 #include "InputScript.h"
 #include "InputTap.h"
@@ -25,6 +26,7 @@
 #include "puzzle/Game.h"
 #include "rules/RandomSource.h"
 #include "state/DataManager.h"
+#include "text/TranslateManager.h"
 
 #ifdef VELQUOR_HOST_STAND_IN
 #include "StandInActivity.h"
@@ -88,6 +90,21 @@ void useAssetFolders() {
     auto& files = engine::FileUtils::getInstance();
     files.setSearchPaths({std::string(build_config::kSourceDir) + "/assets/",
                           std::string(build_config::kBinaryDir) + "/assets/"});
+}
+
+// Until the tutorial is over nothing of the player's is saved, so such a start speaks the
+// desktop's language; --language wins over both the desktop and the save.
+void chooseLanguage(const host::HostOptions& options) {
+    DataManager* data = DataManager::getInstance();
+    std::optional<int> language = options.language;
+    if (!language && !data->getTutorialEndFlg()) {
+        language =
+            host::languageOfLocale(host::messagesLocale([](const char* name) { return std::getenv(name); }));
+    }
+    if (language && *language != data->getLanguageType()) {
+        data->setLanguageType(*language);
+        TranslateManager::getInstance()->load();
+    }
 }
 
 class Recorder {
@@ -166,9 +183,7 @@ int main(int argc, char** argv) {
                       : script.size ? *script.size
                                     : std::make_pair(host::kDefaultFrameWidth, host::kDefaultFrameHeight);
 
-    if (options.headless && std::getenv("SDL_AUDIODRIVER") == nullptr) {
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-    }
+    host::chooseDesktopDrivers(options.headless, host::probeDesktopDevices(), logLine);
     if (!options.dataDir.empty()) {
         engine::FileUtils::getInstance().setWritablePath(options.dataDir);
     }
@@ -182,6 +197,7 @@ int main(int argc, char** argv) {
     if (seed) {
         RandomSource::useSeed(*seed);
     }
+    chooseLanguage(options);
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 

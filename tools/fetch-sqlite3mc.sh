@@ -5,7 +5,16 @@ set -euo pipefail
 package="$1"; want="$2"; dest="$3"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-(cd "$work" && npm pack --silent "$package" >/dev/null 2>npm.log) || { cat "$work/npm.log" >&2; exit 1; }
+if ! command -v npm >/dev/null 2>&1; then
+  echo "fetch-sqlite3mc: npm is not installed (run tools/setup.sh)" >&2
+  exit 1
+fi
+if ! (cd "$work" && npm pack --loglevel=error "$package" >/dev/null 2>npm.log); then
+  # npm's own words name the cause (a certificate, a proxy, a refused connection); its stack frames do not.
+  echo "fetch-sqlite3mc: 'npm pack $package' failed; npm said:" >&2
+  grep -v '^npm error *at \|^npm error *[a-z]*: \|^npm error *[{}]\?$' "$work/npm.log" | sed 's/^/  /' >&2
+  exit 1
+fi
 tarball="$(ls "$work"/*.tgz)"
 have="$(sha256sum "$tarball" | cut -d' ' -f1)"
 if [ "$have" != "$want" ]; then

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,7 +11,7 @@ struct HttpResponse {
     // The transfer completed and a status line came back; the status itself is in responseCode.
     bool succeeded = false;
     long responseCode = 0;
-    std::vector<char> data;
+    std::vector<char> data; // never more than the request's body limit
     std::string errorBuffer; // why it failed, when it did
     std::string tag;
 };
@@ -26,14 +27,20 @@ struct HttpRequest {
     Callback onResponse; // runs on the engine thread
 };
 
-// One shared client: requests run one after another on a worker thread and
-// each answer is posted to the director, so callbacks run on the engine thread
-// at the next frame. Time-outs in force when send() is called apply to that request.
+// One shared client: a worker thread runs every request at once (a slow one
+// holds back no other) and posts each answer to the director, so callbacks run
+// on the engine thread at the next frame. The limits in force when send() is
+// called apply to that request.
 class HttpClient {
 public:
     static constexpr int kDefaultConnectTimeout = 30;
     // Finite, so a server that accepts and never answers ends as a failure.
     static constexpr int kDefaultReadTimeout = 30;
+    // The whole request, connect included: a server that drips a byte now and
+    // then still ends here, however long it could keep the read time-out at bay.
+    static constexpr int kDefaultDeadline = 20;
+    // Larger answers fail instead of growing without bound in memory.
+    static constexpr std::size_t kDefaultMaxBodyBytes = 64 * 1024;
 
     static HttpClient* getInstance();
 
@@ -42,6 +49,11 @@ public:
     // Longest wait without a byte arriving once connected.
     void setTimeoutForRead(int seconds);
     int getTimeoutForRead() const;
+    // Longest time from the start of a transfer to its answer.
+    void setDeadline(int seconds);
+    int getDeadline() const;
+    void setMaxBodyBytes(std::size_t bytes);
+    std::size_t getMaxBodyBytes() const;
 
     void send(HttpRequest request);
 

@@ -24,8 +24,13 @@ namespace {
 
 constexpr float kFallbackFontSize = 24.0f;
 
-std::shared_ptr<const Label::BitmapFont> loadBitmapFont(const std::string& fntFile) {
+std::map<std::string, std::shared_ptr<const Label::BitmapFont>>& bitmapFontCache() {
     static std::map<std::string, std::shared_ptr<const Label::BitmapFont>> cache;
+    return cache;
+}
+
+std::shared_ptr<const Label::BitmapFont> loadBitmapFont(const std::string& fntFile) {
+    auto& cache = bitmapFontCache();
     if (auto it = cache.find(fntFile); it != cache.end())
         return it->second;
     std::shared_ptr<Label::BitmapFont> font;
@@ -59,6 +64,10 @@ bool isBreakSpace(char32_t c) {
 }
 
 } // namespace
+
+void Label::purgeCachedBitmapFonts() {
+    bitmapFontCache().clear();
+}
 
 Label::Label() = default;
 Label::~Label() = default;

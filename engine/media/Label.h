@@ -32,6 +32,8 @@ public:
     // A missing or damaged .fnt shows the text in the system font instead (one log line).
     static Label* createWithBMFont(const std::string& fntFile, const std::string& text,
                                    TextHAlignment hAlign = TextHAlignment::LEFT, int maxLineWidth = 0);
+    // Forgets the bitmap fonts read so far (labels keep theirs); the next use reads the file again.
+    static void purgeCachedBitmapFonts();
 
     bool init() override;
 

@@ -11,8 +11,15 @@ struct Image;
 
 // The canvas over SDL_Renderer. Consecutive draws with the same texture and
 // blend mode go to the renderer as one geometry call.
+//
+// Retained, a frame's calls are kept until endFrame and compared with the frame
+// before: a frame that draws the same as the last is not sent at all, and one in
+// which only a small part changed is sent clipped to that part. This needs a base
+// target, which keeps the last frame's pixels.
 class SdlCanvas final : public Canvas {
 public:
+    enum class FrameDraw { Immediate, Skipped, Partial, Whole };
+
     SdlCanvas();
     ~SdlCanvas() override;
 
@@ -47,11 +54,44 @@ public:
     // Geometry calls sent to the renderer since the last beginFrame.
     int drawCallsThisFrame() const { return drawCalls_; }
 
+    void setRetained(bool retained);
+    bool isRetained() const { return retained_; }
+    // The next retained frame is drawn whole (the target was resized or shown elsewhere).
+    void invalidate() { wholeNext_ = true; }
+    // What the last endFrame sent, and the rectangles of target pixels (y up) it redrew.
+    FrameDraw lastFrameDraw() const { return lastDraw_; }
+    const std::vector<Rect>& lastRedrawnRects() const { return redrawn_; }
+
 private:
     struct Batch;
+    struct Op;
+    struct Frame;
     std::unique_ptr<Batch> batch_;
+    std::unique_ptr<Frame> recorded_; // this frame, while retained
+    std::unique_ptr<Frame> previous_; // the last frame sent whole or in part
+    bool retained_ = false;
+    bool recording_ = false;
+    bool wholeNext_ = true;
+    std::vector<Texture*> recordedTargets_; // targets open while recording, for viewportSize
+    FrameDraw lastDraw_ = FrameDraw::Immediate;
+    std::vector<Rect> redrawn_;
+    bool scissor_ = false; // a partial frame: base-target drawing limited to scissorRect_
+    Rect scissorRect_;
+    void drawNow(const Texture* texture, const Vertex* vertices, int count, const int* indices, int indexCount,
+                 BlendMode blend);
+    bool pushTargetNow(Texture* target);
+    void popTargetNow();
+    void clearNow(const Color4B& color);
+    void pushClipNow(const Rect& pixels);
+    void popClipNow();
+    bool maskNow(const Texture* mask, const Vertex* vertices, int count, const int* indices, int indexCount,
+                 bool inverted);
+    void startTarget(); // binds the base target (or the window) with no clip
+    void replay(const Frame& frame, bool partial, bool unwind = true);
+    FrameDraw compare(std::vector<Rect>& dirty) const;
+    void stopRecording();
     std::vector<Texture*> targets_;
-    std::vector<void*> previous_; // SDL target in force before each push
+    std::vector<void*> previous_targets_; // SDL target in force before each push
     Texture* base_ = nullptr;     // owned by the view
     std::vector<Rect> clips_;
     Color4B clearColor_{0, 0, 0, 255};

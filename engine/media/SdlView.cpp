@@ -62,10 +62,13 @@ SdlView* SdlView::create(const std::string& title, float frameWidth, float frame
         headless || (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0));
     v->canvas_ = std::make_unique<SdlCanvas>();
     int ow = w, oh = h;
-    if (v->headless_)
-        v->resizeBaseTarget(w, h);
-    else
+    if (!v->headless_)
         SDL_GetRendererOutputSize(media_detail::backend().renderer, &ow, &oh);
+    // Frames are drawn into a target that keeps them, so a frame that shows what the last
+    // one did is not drawn again; a window gets a copy of it when it changed.
+    v->resizeBaseTarget(ow, oh);
+    const char* all = std::getenv("VELQUOR_REDRAW_ALL");
+    v->canvas_->setRetained(!(all && *all && std::strcmp(all, "0") != 0));
     v->View::setFrameSize(static_cast<float>(ow), static_cast<float>(oh));
     v->autorelease();
     return v;
@@ -77,6 +80,7 @@ void SdlView::resizeBaseTarget(int width, int height) {
     Texture* t = Texture::createTarget(std::max(1, width), std::max(1, height));
     base_ = t;
     canvas_->setBaseTarget(t);
+    shown_ = false;
 }
 
 void SdlView::setFrameSize(float width, float height) {
@@ -91,6 +95,7 @@ void SdlView::setFrameSize(float width, float height) {
         SDL_RenderSetViewport(media_detail::backend().renderer, nullptr);
         int ow = 0, oh = 0;
         if (SDL_GetRendererOutputSize(media_detail::backend().renderer, &ow, &oh) == 0 && ow > 0 && oh > 0) {
+            resizeBaseTarget(ow, oh);
             View::setFrameSize(static_cast<float>(ow), static_cast<float>(oh));
             return;
         }
@@ -177,9 +182,13 @@ void SdlView::pollEvents() {
                     break; // the frame is the base target's size
                 int ow = e.window.data1, oh = e.window.data2;
                 SDL_GetRendererOutputSize(media_detail::backend().renderer, &ow, &oh);
+                resizeBaseTarget(ow, oh);
                 View::setFrameSize(static_cast<float>(ow), static_cast<float>(oh));
                 break;
             }
+            case SDL_WINDOWEVENT_EXPOSED:
+                shown_ = false; // the window lost its pixels: show the kept frame again
+                break;
             case SDL_WINDOWEVENT_CLOSE:
                 closed_ = true;
                 break;
@@ -197,10 +206,25 @@ void SdlView::present() {
     SDL_Renderer* r = media_detail::backend().renderer;
     if (!r)
         return;
+    const bool drawn = canvas_->lastFrameDraw() != SdlCanvas::FrameDraw::Skipped;
     if (!headless_) {
+        if (!drawn && shown_)
+            return; // the window still shows this frame
+        if (base_) {
+            SDL_Texture* frame = static_cast<SDL_Texture*>(base_->nativeHandle());
+            SDL_SetRenderTarget(r, nullptr);
+            SDL_RenderSetClipRect(r, nullptr);
+            // Pixel for pixel and opaque: the plainest copy the renderer has.
+            SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
+            SDL_SetTextureScaleMode(frame, SDL_ScaleModeNearest);
+            SDL_RenderCopy(r, frame, nullptr, nullptr);
+        }
         SDL_RenderPresent(r);
+        shown_ = true;
         return;
     }
+    if (!drawn)
+        return; // nothing was queued
     // Headless frames stay in the base target. A swap of the hidden surface is a no-op,
     // so the frame is finished by hand; otherwise the GL driver keeps every frame's
     // commands queued and memory grows by about a megabyte a frame.

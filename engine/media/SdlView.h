@@ -48,7 +48,8 @@ private:
     void resizeBaseTarget(int width, int height);
 
     std::unique_ptr<SdlCanvas> canvas_;
-    RefPtr<Texture> base_; // headless frames are drawn here
+    RefPtr<Texture> base_; // frames are drawn here and kept
+    bool shown_ = false;   // the window shows the kept frame
     std::function<void(bool)> backgroundHandler_;
     bool headless_ = false;
     bool closed_ = false;

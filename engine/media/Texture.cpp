@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL_image.h>
 
+#include <cstring>
+
 #include "engine/media/Image.h"
 #include "engine/media/detail/MediaLog.h"
 #include "engine/media/detail/SdlBackend.h"
@@ -11,11 +13,41 @@ namespace engine {
 using media_detail::logLine;
 
 namespace {
+std::uint64_t nextSerial() {
+    static std::uint64_t serial = 0;
+    return ++serial;
+}
+
 Texture* adopt(Texture* t) {
+    t->touch();
     t->autorelease();
     return t;
 }
+
+// Rows of 32-bit pixels with the alpha in the given mask; stops at the first see-through one.
+bool allOpaque(const unsigned char* pixels, int width, int height, int pitch, std::uint32_t alphaMask) {
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(pixels + static_cast<size_t>(y) * pitch);
+        for (int x = 0; x < width; ++x)
+            if ((row[x] & alphaMask) != alphaMask)
+                return false;
+    }
+    return true;
+}
+
+bool surfaceOpaque(SDL_Surface* s) {
+    const SDL_PixelFormat* f = s->format;
+    if (f->Amask == 0 && f->palette == nullptr)
+        return true;
+    if (f->BytesPerPixel != 4 || f->palette != nullptr || SDL_MUSTLOCK(s))
+        return false; // not worth converting just to find out
+    return allOpaque(static_cast<const unsigned char*>(s->pixels), s->w, s->h, s->pitch, f->Amask);
+}
 } // namespace
+
+void Texture::touch() {
+    serial_ = nextSerial();
+}
 
 Texture::~Texture() {
     // The renderer may already be gone at process exit; its textures went with it.
@@ -34,6 +66,7 @@ Texture* Texture::createFromFile(const std::string& path) {
     }
     SDL_Texture* tex = SDL_CreateTextureFromSurface(r, surface);
     const int w = surface->w, h = surface->h;
+    const bool opaque = tex && surfaceOpaque(surface);
     SDL_FreeSurface(surface);
     if (!tex) {
         logLine("cannot upload picture '%s' (%s)", path.c_str(), SDL_GetError());
@@ -43,6 +76,7 @@ Texture* Texture::createFromFile(const std::string& path) {
     t->handle_ = tex;
     t->width_ = w;
     t->height_ = h;
+    t->opaque_ = opaque;
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     t->setLinearFilter(true);
     return adopt(t);
@@ -64,6 +98,9 @@ Texture* Texture::createFromImage(const Image& image) {
     t->handle_ = tex;
     t->width_ = image.width;
     t->height_ = image.height;
+    std::uint32_t alpha = 0;
+    std::memcpy(&alpha, "\0\0\0\xff", 4); // RGBA bytes: alpha is the fourth
+    t->opaque_ = allOpaque(image.rgba.data(), image.width, image.height, image.width * 4, alpha);
     t->setLinearFilter(true);
     return adopt(t);
 }
@@ -109,6 +146,8 @@ Texture* Texture::placeholder() {
 }
 
 void Texture::setLinearFilter(bool linear) {
+    if (linear != linear_)
+        touch();
     linear_ = linear;
     if (handle_)
         SDL_SetTextureScaleMode(static_cast<SDL_Texture*>(handle_),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Ref.h"
@@ -25,6 +26,13 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     bool isRenderTarget() const { return target_; }
+    // Every texel fully opaque (checked at upload): drawn at full opacity it needs no blending.
+    bool isOpaque() const { return opaque_; }
+    // Changes whenever what the texture shows may have changed; unique across textures, so
+    // a frame that samples the same serials samples the same pixels.
+    std::uint64_t serial() const { return serial_; }
+    // Records a change of content made behind the texture's back (drawing into a target).
+    void touch();
 
     void setLinearFilter(bool linear);
     bool linearFilter() const { return linear_; }
@@ -50,6 +58,8 @@ private:
     bool linear_ = true;
     bool repeat_ = false;
     bool target_ = false;
+    bool opaque_ = false;
+    std::uint64_t serial_ = 0;
 };
 
 } // namespace engine

@@ -14,7 +14,7 @@
 const std::vector<SelectLanguage::Choice>& SelectLanguage::choices() {
     static const std::vector<Choice> list{
         {"English", LanguageType::ENGLISH},
-        {"简体中文", LanguageType::CHINESE},
+        {"繁體中文", LanguageType::CHINESE},
         {"日本語", LanguageType::JAPANESE},
         {"한국어", LanguageType::KOREAN},
     };

@@ -104,7 +104,7 @@ void Shop::createLayer() {
     const float wy = windowCenterY_;
 
     createWindow(engine::Size(768, 400), engine::Vec2(wx, wy + 150), true);
-    setTitle("商店");
+    setTitle(TranslateManager::getInstance()->getString("shop_title"));
     auto* layer = getChildLayer();
     layer->addChild(frameSprite(assets::frame::kWindowItem, engine::Vec2(wx, wy + 300)));
 

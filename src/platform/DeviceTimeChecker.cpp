@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <exception>
 #include <string>
 #include <utility>
 
@@ -54,12 +55,18 @@ DeviceTimeCheckerResult DeviceTimeChecker::resultOf(const engine::HttpResponse& 
     const std::string body(response.data.begin(), response.data.end());
     picojson::value root;
     std::string error;
-    auto end = picojson::parse(root, body.begin(), body.end(), &error);
+    std::string::const_iterator end;
+    try {
+        end = picojson::parse(root, body.cbegin(), body.cend(), &error);
+    } catch (const std::exception&) {
+        // A number beyond a double ("1e999") throws instead of reporting an error.
+        return DeviceTimeCheckerResult::NETWORK_ERROR;
+    }
     // picojson stops after the first value; anything but white space after it is not JSON either.
-    while (end != body.end() && std::isspace(static_cast<unsigned char>(*end))) {
+    while (end != body.cend() && std::isspace(static_cast<unsigned char>(*end))) {
         ++end;
     }
-    if (!error.empty() || end != body.end()) {
+    if (!error.empty() || end != body.cend()) {
         return DeviceTimeCheckerResult::NETWORK_ERROR;
     }
     double serverTime = 0.0;

@@ -8,7 +8,7 @@ struct HttpResponse;
 }
 
 enum class DeviceTimeCheckerResult {
-    NETWORK_ERROR = 0, // no answer, a failed request, or a body that is not JSON
+    NETWORK_ERROR = 0, // no answer, a failed request, or a body that is not usable JSON
     OK = 1,            // server and device clocks less than 300 s apart
     TIME_MISMATCH = 2, // 300 s or more apart, or no numeric "st" in the answer
 };
@@ -29,13 +29,15 @@ public:
     void setServiceUrl(std::string url) { serviceUrl_ = std::move(url); }
     const std::string& getServiceUrl() const { return serviceUrl_; }
 
+    // The judgement of one answer against the device clock; whatever the bytes, it returns.
+    static DeviceTimeCheckerResult resultOf(const engine::HttpResponse& response);
+
     DeviceTimeChecker(const DeviceTimeChecker&) = delete;
     DeviceTimeChecker& operator=(const DeviceTimeChecker&) = delete;
 
 private:
     DeviceTimeChecker();
     void onResponse(const engine::HttpResponse& response);
-    static DeviceTimeCheckerResult resultOf(const engine::HttpResponse& response);
 
     Callback pending_;
     std::string serviceUrl_;

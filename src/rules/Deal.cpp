@@ -1,3 +1,4 @@
+#include "rules/PanelValues.h"
 #include "rules/RandomSource.h"
 #include "state/DataManager.h"
 
@@ -83,10 +84,11 @@ int DataManager::getEnemyLv() {
     std::vector<int> candidates;
     candidates.reserve(killHistory.size() + 3);
     for (int lv : killHistory) {
-        candidates.push_back(lv + 1);
+        // Never below level 1, whatever level the history was handed.
+        candidates.push_back(std::max(panel_values::nextLv(lv), 1));
     }
     // Three shares for a clearly weaker enemy, so the board does not only harden.
-    const int low = std::max(maxKillLv - 5, 1);
+    const int low = panel_values::fiveBelow(maxKillLv);
     candidates.insert(candidates.end(), 3, low);
     RandomSource::Mt19937 engine = RandomSource::freshEngine();
     std::shuffle(candidates.begin(), candidates.end(), engine);
@@ -96,7 +98,7 @@ int DataManager::getEnemyLv() {
 void DataManager::removeMaxLvKillHistory() {
     for (int& lv : killHistory) {
         if (lv == maxKillLv) {
-            lv = std::max(lv - 5, 1);
+            lv = panel_values::fiveBelow(lv);
         }
     }
 }

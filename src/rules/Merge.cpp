@@ -1,18 +1,22 @@
+#include "rules/PanelValues.h"
 #include "state/DataManager.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+using panel_values::nextLv;
 
 int DataManager::getHp(int lv) const {
-    return 45 * lv;
+    return panel_values::hpOf(lv);
 }
 
 int DataManager::getSp(int lv) const {
-    return 50 * lv;
+    return panel_values::spOf(lv);
 }
 
 int DataManager::getAttack(int lv) {
-    const int attack = 50 * lv + getAllUnitAttackBonus();
+    const int attack = panel_values::weaponAttackOf(lv, getAllUnitAttackBonus());
     if (attack > maxAtk) {
         maxAtk = attack;
     }
@@ -20,14 +24,16 @@ int DataManager::getAttack(int lv) {
 }
 
 cpp_int DataManager::getUpSkillPoint(int lv) const {
-    return cpp_int(std::trunc(std::pow(3.5, lv)));
+    const double gain = std::pow(3.5, lv);
+    // Past level 566 no double holds it, and a cpp_int made from infinity throws.
+    return cpp_int(std::isfinite(gain) ? std::trunc(gain) : std::numeric_limits<double>::max());
 }
 
 bool DataManager::isMovingCards(const CardStruct& a, const CardStruct& b) {
     if (a.type == CardType::WEAPON) {
         int attack = getAttack(a.lv);
         if (skill5Num > 0) {
-            attack = (attack / 10) * 13;
+            attack = panel_values::boostedAttack(attack);
         }
         switch (b.type) {
         case CardType::WEAPON:
@@ -37,7 +43,7 @@ bool DataManager::isMovingCards(const CardStruct& a, const CardStruct& b) {
         case CardType::ENEMY: {
             int hp = getHp(b.lv);
             if (skill6Num > 0) {
-                hp = (hp / 3) * 2;
+                hp = panel_values::weakenedHp(hp);
             }
             return attack >= hp;
         }
@@ -71,14 +77,14 @@ void DataManager::mergeGrid(int from, int to) {
     moving.gridNo = to;
 
     if (a.type == CardType::WEAPON && b.type == CardType::WEAPON && a.lv == b.lv) {
-        moving.lv += 1;
+        moving.lv = nextLv(moving.lv);
         currentMaxBlueLv = std::max(currentMaxBlueLv, moving.lv);
     } else if (a.type == CardType::WEAPON && b.type == CardType::SKILL) {
         addSkillGauge(getUpSkillPoint(b.lv));
     } else if (a.type == CardType::WEAPON && b.type == CardType::ENEMY) {
         addScore(getHp(b.lv) / 3);
     } else if (a.type == CardType::SKILL && b.type == CardType::SKILL && a.lv == b.lv) {
-        moving.lv += 1;
+        moving.lv = nextLv(moving.lv);
         currentMaxYellowLv = std::max(currentMaxYellowLv, moving.lv);
     }
 }

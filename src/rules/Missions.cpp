@@ -1,3 +1,4 @@
+#include "rules/PanelValues.h"
 #include "state/DataManager.h"
 
 #include <algorithm>
@@ -105,7 +106,7 @@ bool DataManager::checkMoveMission(const CardStruct& moving, const CardStruct& t
     bool met = false;
     switch (m.type) {
     case STRONG_WEAPON:
-        met = target.type == CardType::WEAPON && getAttack(target.lv + 1) >= m.target;
+        met = target.type == CardType::WEAPON && getAttack(panel_values::nextLv(target.lv)) >= m.target;
         break;
     case STRONG_ENEMY:
         met = target.type == CardType::ENEMY && getHp(target.lv) >= m.target;

@@ -38,6 +38,21 @@ void useSystem() {
     seeded().reset();
 }
 
+std::optional<std::mt19937> saveStream() {
+    if (auto& e = seeded()) {
+        return *e;
+    }
+    return std::nullopt;
+}
+
+void restoreStream(const std::mt19937& stream) {
+    if (auto& e = seeded()) {
+        *e = stream;
+    } else {
+        e = std::make_unique<std::mt19937>(stream);
+    }
+}
+
 bool isSeeded() {
     return seeded() != nullptr;
 }

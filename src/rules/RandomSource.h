@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <random>
 
 // Every random draw of the rules goes through here. By default the seeds come
@@ -67,6 +68,11 @@ std::uint32_t spawnValue();
 void useSeed(std::uint32_t seed);
 void useSystem();
 bool isSeeded();
+
+// The seeded stream where it stands (none while unseeded), so a look-ahead can
+// draw what the game will draw next and then put the stream back.
+std::optional<std::mt19937> saveStream();
+void restoreStream(const std::mt19937& stream);
 
 // Seeds the source while it lives; back to the system source after.
 class ScopedSeed {

@@ -1,8 +1,10 @@
+#include "rules/PanelValues.h"
 #include "rules/RandomSource.h"
 #include "state/DataManager.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -32,19 +34,13 @@ int DataManager::getUnitNum() const {
 }
 
 cpp_int DataManager::getLvUpCost(int lv) const {
-    return cpp_int(std::ceil(std::pow(1.05, lv - 1))) * 300;
+    const double factor = std::pow(1.05, static_cast<double>(lv) - 1.0);
+    // No double holds it for a level far past the last; a cpp_int made from infinity throws.
+    return cpp_int(std::isfinite(factor) ? std::ceil(factor) : std::numeric_limits<double>::max()) * 300;
 }
 
 int DataManager::getUnitAttackBonus(int unit) const {
-    const int lv = getUnitLv(unit);
-    if (lv <= 0) {
-        return 0;
-    }
-    // The last level is worth 10, not 5.
-    if (lv >= UNIT_MAX_LV) {
-        return 500;
-    }
-    return 5 * (lv - 1);
+    return panel_values::unitAttackBonusOf(getUnitLv(unit));
 }
 
 int DataManager::getAllUnitAttackBonus() const {

@@ -14,7 +14,7 @@ void DataManager::initBoardDB() {
     if (save_state::writesBlocked) {
         return;
     }
-    sqlite3* handle = save_db::openKeyed(getDbPath());
+    sqlite3* handle = save_db::openForWriting(getDbPath());
     if (handle == nullptr) {
         return;
     }
@@ -46,7 +46,7 @@ void DataManager::saveBoardData() {
         return;
     }
     const std::vector<keyValue> rows = getSaveBoardData();
-    sqlite3* handle = save_db::openKeyed(getDbPath());
+    sqlite3* handle = save_db::openForWriting(getDbPath());
     if (handle == nullptr) {
         return;
     }
@@ -61,9 +61,14 @@ void DataManager::loadBoardData() {
     using save_guards::toInt;
     const int cells = grid * grid;
     std::vector<save_guards::RawRecord> records;
+    // A level "0" row stops the restore, and then the kill history stays unread.
+    bool stoppedByALevelZero = false;
     for (int i = 0; i < cells; ++i) {
         const int lv = toInt(getSqliteValue(indexedKey("_boardData_lv_%d", i).c_str(), "0", "board"));
         if (lv == 0) {
+            // Every record the game writes has its type row; without one the saved board simply
+            // ends there (saved while the panels slid in) and its history is the game's.
+            stoppedByALevelZero = i > 0 && save_db::boardRowExists(db, indexedKey("_boardData_type_%d", i));
             break;
         }
         const int type = toInt(getSqliteValue(indexedKey("_boardData_type_%d", i).c_str(), "0", "board"));
@@ -73,7 +78,15 @@ void DataManager::loadBoardData() {
     if (records.empty()) {
         return;
     }
-    const save_guards::BoardCheck check = save_guards::checkBoard(records, grid);
+    std::vector<int> history;
+    for (int j = 0; j < KILL_HISTORY_SIZE && !stoppedByALevelZero; ++j) {
+        const int lv = toInt(getSqliteValue(indexedKey("_killHistory_%d", j).c_str(), "0", "board"));
+        if (lv <= 0) {
+            break;
+        }
+        history.push_back(lv);
+    }
+    const save_guards::BoardCheck check = save_guards::checkBoard(records, history, grid);
     if (check == save_guards::BoardCheck::Refused) {
         engine::io_detail::logLine("save: the saved board holds panels no board can hold; dealing a new one");
         return;
@@ -82,16 +95,9 @@ void DataManager::loadBoardData() {
     for (const save_guards::RawRecord& r : records) {
         board.push_back({static_cast<CardType>(r.type), r.lv, r.gridNo});
     }
-    killHistory.clear();
-    for (int j = 0; j < KILL_HISTORY_SIZE; ++j) {
-        const int lv = toInt(getSqliteValue(indexedKey("_killHistory_%d", j).c_str(), "0", "board"));
-        if (lv <= 0) {
-            break;
-        }
-        killHistory.push_back(lv);
-    }
+    killHistory = history;
     if (check == save_guards::BoardCheck::Incomplete) {
-        // Saved while the panels slid in: the spawn the move would have made fills the gap.
+        // A board with empty cells is a dead game: the spawn a move would have made fills each gap.
         std::vector<bool> taken(static_cast<std::size_t>(cells), false);
         for (const CardStruct& c : board) {
             taken[static_cast<std::size_t>(c.gridNo)] = true;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -310,6 +311,8 @@ private:
 
     // Only while load() holds db open.
     std::string getSqliteValue(const char* key, const char* defaultValue, std::string table);
+    static std::optional<std::string> readValue(sqlite3* db, const char* key, const char* defaultValue,
+                                                const std::string& table);
     void loadBoardData();
 
     // Index into board of the first record standing in the cell, or -1.

@@ -64,6 +64,44 @@ const char* const kCreateBoardTable = SAVE_TABLE_SCHEMA("board");
 #undef SAVE_TABLE_SCRIPT
 #undef SAVE_TABLE_SCHEMA
 
+namespace {
+
+constexpr const char* kCipher = "aes128cbc";
+// Marks a connection keyed to read both layouts. The codec's own setting cannot tell: it
+// falls back to its default once a key has read it.
+constexpr const char* kReadsBothLayouts = "velquor.readsBothLayouts";
+char readsBothMark;
+
+const char* passphrase() {
+    const std::optional<std::string>& override = passphraseOverride();
+    return override ? override->c_str() : build_config::kDbPassphrase;
+}
+
+// The codec's own test for the newer layout: a plausible page size and the fixed payload
+// fractions 64, 32, 32 in clear at bytes 16 to 23.
+bool hasClearHeaderBytes(const std::string& path) {
+    unsigned char h[24] = {};
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return false;
+    }
+    const bool whole = std::fread(h, 1, sizeof h, file) == sizeof h;
+    std::fclose(file);
+    const int pageSize = (h[16] << 8) | (h[17] << 16);
+    return whole && pageSize >= 512 && pageSize <= 65536 && (pageSize & (pageSize - 1)) == 0 &&
+           h[21] == 0x40 && h[22] == 0x20 && h[23] == 0x20;
+}
+
+bool fileExists(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file != nullptr) {
+        std::fclose(file);
+    }
+    return file != nullptr;
+}
+
+} // namespace
+
 sqlite3* openKeyed(const std::string& path) {
     sqlite3* db = nullptr;
     if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
@@ -71,11 +109,44 @@ sqlite3* openKeyed(const std::string& path) {
         sqlite3_close(db);
         return nullptr;
     }
-    const std::optional<std::string>& override = passphraseOverride();
-    const char* key = override ? override->c_str() : build_config::kDbPassphrase;
+    const char* key = passphrase();
     const int length = static_cast<int>(std::strlen(key));
     if (length > 0) {
+        // Keyed in the original layout, the codec reads only that one. Keyed in the newer one,
+        // it tells the two apart on page 1 and reads both; that is needed for a newer-layout
+        // file and for a journal left by a crash, whose page 1 may be in either layout.
+        const bool readBoth = hasClearHeaderBytes(path) || fileExists(path + "-journal");
+        sqlite3mc_config_cipher(db, kCipher, "legacy", readBoth ? 0 : 1);
         sqlite3_key(db, key, length);
+        if (readBoth) {
+            sqlite3_set_clientdata(db, kReadsBothLayouts, &readsBothMark, nullptr);
+        }
+    }
+    return db;
+}
+
+bool keepOriginalLayout(sqlite3* db) {
+    const char* key = passphrase();
+    const int length = static_cast<int>(std::strlen(key));
+    if (length == 0 || sqlite3_get_clientdata(db, kReadsBothLayouts) == nullptr) {
+        return true;
+    }
+    // Rekeyed with the same passphrase, every page is written again by a cipher in the
+    // original layout. The journal keeps the pages as they were, so a crash leaves either file.
+    sqlite3mc_config_cipher(db, kCipher, "legacy", 1);
+    if (sqlite3_rekey(db, key, length) != SQLITE_OK) {
+        logLine("save: could not rewrite the save file in the original layout: %s", sqlite3_errmsg(db));
+        return false;
+    }
+    // Reads and writes now go through the cipher of the original layout.
+    sqlite3_set_clientdata(db, kReadsBothLayouts, nullptr, nullptr);
+    return true;
+}
+
+sqlite3* openForWriting(const std::string& path) {
+    sqlite3* db = openKeyed(path);
+    if (db != nullptr) {
+        (void)keepOriginalLayout(db);
     }
     return db;
 }
@@ -109,6 +180,15 @@ bool tableExists(sqlite3* db, const char* table) {
     return sqlite3_step(s.stmt) == SQLITE_ROW;
 }
 
+bool boardRowExists(sqlite3* db, const std::string& key) {
+    Statement s(db, "SELECT 1 FROM board WHERE key=?");
+    if (!s) {
+        return false;
+    }
+    s.bind(1, key);
+    return sqlite3_step(s.stmt) == SQLITE_ROW;
+}
+
 Health checkHealth(sqlite3* db) {
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
@@ -125,11 +205,27 @@ Health checkHealth(sqlite3* db) {
     if (rc == SQLITE_OK || rc == SQLITE_DONE) {
         return ok && tableExists(db, "params") ? Health::Readable : Health::Damaged;
     }
-    const int primary = rc & 0xff;
-    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT) {
-        return Health::Damaged;
+    // A file that fails the same way at every start would stop every later save: it is damage.
+    return isPassingError(rc) ? Health::Unavailable : Health::Damaged;
+}
+
+bool isPassingError(int rc) {
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:      // another connection writes
+    case SQLITE_LOCKED:    // a lock inside this process
+    case SQLITE_NOMEM:     // memory, not the file
+    case SQLITE_IOERR:     // a read or lock the system refused this time
+    case SQLITE_CANTOPEN:  // a folder or medium that may come back
+    case SQLITE_PERM:      // access rights that may be given back
+    case SQLITE_READONLY:  // a hot journal it could not roll back yet
+    case SQLITE_FULL:      // the same, on a full disk
+    case SQLITE_INTERRUPT:
+    case SQLITE_PROTOCOL:  // a lock race
+    case SQLITE_SCHEMA:    // another connection changed the schema meanwhile
+        return true;
+    default:
+        return false;
     }
-    return Health::Unavailable;
 }
 
 bool writeParams(sqlite3* db, const std::vector<keyValue>& rows) {

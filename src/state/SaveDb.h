@@ -19,23 +19,36 @@ extern const char* const kCreateBoard;
 extern const char* const kCreateParamsTable;
 extern const char* const kCreateBoardTable;
 
-// Opens and keys the file; nullptr, with the handle closed, when the open fails.
+// Opens and keys the file; nullptr, with the handle closed, when the open fails. Reads
+// both layouts of the AES-128 page codec: the original one, where every byte of every
+// page is enciphered, and the newer one, which leaves bytes 16 to 23 of page 1 in clear.
+// New files get the original layout.
 sqlite3* openKeyed(const std::string& path);
+// Rewrites a file opened in the newer layout in the original one, in one transaction;
+// true when the file now has the original layout (at once for one that had it).
+bool keepOriginalLayout(sqlite3* db);
+// openKeyed, then keepOriginalLayout: for every connection that writes.
+sqlite3* openForWriting(const std::string& path);
 void close(sqlite3* db);
 // Runs SQL without results; one log line when it fails.
 bool exec(sqlite3* db, const char* sql);
 bool tableExists(sqlite3* db, const char* table);
+// Whether the board table holds a row with that key; reads only.
+bool boardRowExists(sqlite3* db, const std::string& key);
 // The key of the i-th row of a list, as format "_unitLvs_%d" names it.
 std::string indexedKey(const char* format, int i);
 
 enum class Health {
     Readable,
-    // Wrong passphrase, not a database, damaged pages, or no parameter table.
+    // Any error that no retry mends: wrong passphrase, not a database, damaged pages, an
+    // unsupported format, a value too big to read, or no parameter table.
     Damaged,
-    // Locked, unreadable for the moment, out of memory: the file may be fine.
+    // Busy, locked, out of memory, a failed read or open: the file may be fine next time.
     Unavailable,
 };
 Health checkHealth(sqlite3* db);
+// Whether an SQLite result code can pass by itself (the file is out of reach, not broken).
+bool isPassingError(int rc);
 
 // The parameter rows (update, insert when the key is new), then the board
 // table rebuilt, all inside the caller's transaction. False at the first failure.

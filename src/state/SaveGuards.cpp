@@ -1,7 +1,9 @@
 #include "state/SaveGuards.h"
 
+#include "rules/PanelValues.h"
 #include "state/DataManager.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -30,8 +32,10 @@ std::optional<cpp_int> toCppInt(const std::string& text) {
             return std::nullopt;
         }
     }
-    // Checked above, so the parser cannot throw.
-    return cpp_int(text);
+    // Checked above, so the parser cannot throw; leading zeros go first, or it would read octal.
+    const std::size_t first = std::min(text.find_first_not_of('0', i), text.size() - 1);
+    const cpp_int value(text.substr(first));
+    return i == 1 ? cpp_int(-value) : value;
 }
 
 bool isBoardSide(int grid) {
@@ -44,6 +48,24 @@ bool isUnitLv(int lv) {
 
 bool isUnitImageType(int type) {
     return type >= 0 && type <= 2;
+}
+
+bool isReachableLv(int type, int lv, int grid) {
+    const panel_values::LevelBounds bounds = panel_values::levelBounds(grid);
+    switch (type) {
+    case static_cast<int>(CardType::WEAPON):
+        return lv >= 1 && lv <= bounds.weapon;
+    case static_cast<int>(CardType::SKILL):
+        return lv >= 1 && lv <= bounds.skill;
+    case static_cast<int>(CardType::ENEMY):
+        return lv >= 1 && lv <= bounds.enemy;
+    default:
+        return false;
+    }
+}
+
+bool isDefeatableLv(int lv, int grid) {
+    return lv >= 1 && lv <= panel_values::levelBounds(grid).killedEnemy;
 }
 
 std::vector<int> refuseBadSlots(std::vector<int> slots) {
@@ -62,14 +84,19 @@ std::vector<int> refuseBadSlots(std::vector<int> slots) {
     return slots;
 }
 
-BoardCheck checkBoard(const std::vector<RawRecord>& records, int grid) {
+BoardCheck checkBoard(const std::vector<RawRecord>& records, const std::vector<int>& killHistory, int grid) {
     const int cells = grid * grid;
     std::vector<bool> taken(static_cast<std::size_t>(cells > 0 ? cells : 0), false);
     for (const RawRecord& r : records) {
-        if (r.type < 0 || r.type > 2 || r.lv < 1 || r.gridNo < 0 || r.gridNo >= cells || taken[r.gridNo]) {
+        if (!isReachableLv(r.type, r.lv, grid) || r.gridNo < 0 || r.gridNo >= cells || taken[r.gridNo]) {
             return BoardCheck::Refused;
         }
         taken[r.gridNo] = true;
+    }
+    for (int lv : killHistory) {
+        if (!isDefeatableLv(lv, grid)) {
+            return BoardCheck::Refused;
+        }
     }
     return static_cast<int>(records.size()) == cells ? BoardCheck::Whole : BoardCheck::Incomplete;
 }

@@ -18,13 +18,17 @@ std::optional<cpp_int> toCppInt(const std::string& text);
 bool isBoardSide(int grid);
 bool isUnitLv(int lv);
 bool isUnitImageType(int type);
+// A level of that kind a game on a grid × grid board can reach (1 and up).
+bool isReachableLv(int type, int lv, int grid);
+// A level some weapon can defeat on that board (1 and up).
+bool isDefeatableLv(int lv, int grid);
 // A slot outside -1..6, or naming a unit an earlier slot already holds, becomes -1.
 std::vector<int> refuseBadSlots(std::vector<int> slots);
 
 enum class BoardCheck {
     Whole,      // every cell has its record
     Incomplete, // valid records, some cells empty (saved while the panels slid)
-    Refused,    // a type, level or cell no board can hold: deal anew
+    Refused,    // a type, level, cell or defeated level no board can hold: deal anew
 };
 // Records as read: type and level unchecked, cells on a grid × grid board.
 struct RawRecord {
@@ -32,6 +36,6 @@ struct RawRecord {
     int lv = 0;
     int gridNo = 0;
 };
-BoardCheck checkBoard(const std::vector<RawRecord>& records, int grid);
+BoardCheck checkBoard(const std::vector<RawRecord>& records, const std::vector<int>& killHistory, int grid);
 
 } // namespace save_guards

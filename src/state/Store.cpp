@@ -1,4 +1,5 @@
 #include "engine/io/FileUtils.h"
+#include "rules/PanelValues.h"
 #include "state/DataManager.h"
 #include "state/SaveDb.h"
 #include "state/SaveGuards.h"
@@ -8,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace save_state {
@@ -51,7 +53,7 @@ void DataManager::makeEncryptDatabase() {
     if (engine::FileUtils::getInstance().isFileExist(path)) {
         return;
     }
-    sqlite3* handle = save_db::openKeyed(path);
+    sqlite3* handle = save_db::openForWriting(path);
     if (handle == nullptr) {
         return;
     }
@@ -60,15 +62,21 @@ void DataManager::makeEncryptDatabase() {
 }
 
 std::string DataManager::getSqliteValue(const char* key, const char* defaultValue, std::string table) {
+    return readValue(db, key, defaultValue, table).value_or(std::string());
+}
+
+// The stored text, the default for a missing key, or nothing when the read itself failed.
+std::optional<std::string> DataManager::readValue(sqlite3* db, const char* key, const char* defaultValue,
+                                                  const std::string& table) {
     // The only words ever joined into SQL.
     if (table != "params" && table != "board") {
         logLine("save: refused the table name %s", table.c_str());
-        return {};
+        return std::nullopt;
     }
     if (db == nullptr) {
-        return {};
+        return std::nullopt;
     }
-    std::string result;
+    std::optional<std::string> result;
     sqlite3_stmt* select = nullptr;
     const std::string sql = "SELECT value FROM " + table + " WHERE key=?";
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &select, nullptr) != SQLITE_OK) {
@@ -119,15 +127,19 @@ void DataManager::load() {
         return;
     }
     save_state::insertMissingKeys = health == save_db::Health::Readable;
+    // A whole file in the newer layout, or one whose crashed save was just rolled back in it,
+    // goes back to the original layout before anything else is written.
+    if (health == save_db::Health::Readable) {
+        (void)save_db::keepOriginalLayout(db);
+    }
     // One read transaction for the whole load: one lock, and the page cache is trusted between reads.
     const bool inTransaction = save_state::insertMissingKeys && save_db::begin(db);
 
     std::string refused;
     auto refuse = [&refused](const std::string& key) { refused += (refused.empty() ? "" : ", ") + key; };
-    // An unreadable value (empty text) keeps the start value, never 0.
+    // A stored text as it stands (an empty one reads as 0); a read that failed keeps the start value.
     auto text = [this](const std::string& key, const char* start) {
-        std::string v = getSqliteValue(key.c_str(), start, "params");
-        return v.empty() ? std::string(start) : v;
+        return readValue(db, key.c_str(), start, "params").value_or(std::string(start));
     };
     auto integer = [&](const char* key, const char* start, int& field) { field = toInt(text(key, start)); };
     auto big = [&](const char* key, cpp_int& field) {
@@ -178,6 +190,18 @@ void DataManager::load() {
     integer("_missionProgress", "0", missionProgress);
     integer("_missionReceived", "0", missionReceived);
     integer("_languageType", "1", languageType);
+    // Levels no game on this board can reach would overflow the rules' arithmetic.
+    const panel_values::LevelBounds bounds = panel_values::levelBounds(grid);
+    auto level = [&](const char* key, int& field, int lowest, int highest, int start) {
+        if (field < lowest || field > highest) {
+            refuse(key);
+            field = start;
+        }
+    };
+    level("_maxKillLv", maxKillLv, 0, bounds.killedEnemy, 0);
+    level("_currentMaxBlueLv", currentMaxBlueLv, 1, bounds.weapon, 1);
+    level("_currentMaxRedLv", currentMaxRedLv, 1, bounds.enemy, 1);
+    level("_currentMaxYellowLv", currentMaxYellowLv, 1, bounds.skill, 1);
 
     unitLvs.clear();
     unitImageTypes.clear();
@@ -309,7 +333,7 @@ void DataManager::save() {
     }
     const std::vector<keyValue> params = getSaveData();
     const std::vector<keyValue> boardRows = getSaveBoardData();
-    sqlite3* handle = save_db::openKeyed(getDbPath());
+    sqlite3* handle = save_db::openForWriting(getDbPath());
     if (handle == nullptr) {
         return;
     }

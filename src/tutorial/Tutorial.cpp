@@ -29,7 +29,6 @@ namespace {
 
 using engine::Vec2;
 
-constexpr const char* kTitleUnlocked = "已解锁新角色！！";
 constexpr const char* kTapText = "TAP!!";
 constexpr float kRainbowStep = 0.05f;
 constexpr float kSkillBarDelay = 2.0f;
@@ -273,7 +272,7 @@ void Tutorial::gachaResult() {
     }
     addChild(window, Modal::TAG, Modal::TAG);
     window->createWindow(engine::Size(768, 500), false);
-    window->setTitle(kTitleUnlocked);
+    window->setTitle(text()->getString("unit_unlocked"));
     auto* layer = window->getChildLayer();
     const float cx = centerX;
     const float cy = centerY;

@@ -51,7 +51,7 @@ void Status::createLayer() {
     centerX_ = origin.x + size.width / 2;
     centerY_ = origin.y + size.height / 2;
     createWindow(engine::Size(768, 600), engine::Vec2(centerX_, centerY_), true);
-    setTitle("状态");
+    setTitle(TranslateManager::getInstance()->getString("status_title"));
     showContents();
 }
 

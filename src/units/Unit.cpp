@@ -43,9 +43,7 @@ constexpr int kVideoUnit = 1;
 const Size kWindowSize{768, 500};
 
 const char* const kTitleGift = "Premium Gift";
-const char* const kTitleUnlocked = "已解锁新角色!!";
 const char* const kTitleExp = "Exp Chance!!";
-const char* const kUnlockNotice = "新角色已经解锁了，快来踏上新的征程吧！";
 
 TranslateManager* text() {
     return TranslateManager::getInstance();
@@ -603,7 +601,7 @@ void Unit::gachaResult() {
         window->initLayer();
     }
     window->createWindow(kWindowSize, true);
-    window->setTitle(kTitleUnlocked);
+    window->setTitle(text()->getString("unit_unlocked"));
     showGachaWindowBtn(window->getChildLayer());
     showResult(window->getChildLayer(), a, "open_box2");
     showAllChara();
@@ -746,7 +744,7 @@ void Unit::NuvADOK(engine::EventCustom*) {
     notice->setPosition(Vec2(cx_, cy_));
     notice->setScale(1.5f, 1.0f);
     addChild(notice, TAG_WINDOW, TAG_WINDOW);
-    auto* message = text()->getLabel(kUnlockNotice, 26);
+    auto* message = text()->getTLabel("unit_unlocked_notice", 26);
     message->setPosition(Vec2(cx_, cy_ + 50));
     addChild(message, TAG_NOTICE_LABEL, TAG_NOTICE_LABEL);
     auto* go = frameButton(assets::frame::kWindowButton);
@@ -771,7 +769,7 @@ void Unit::ShowADRewardGach() {
     auto* modal = Modal::create();
     addChild(modal, TAG_WINDOW, TAG_WINDOW);
     modal->createWindow(kWindowSize, true);
-    modal->setTitle(kTitleUnlocked);
+    modal->setTitle(text()->getString("unit_unlocked"));
     showResult(modal->getChildLayer(), a, "");
     showAllChara();
     markNew(a);

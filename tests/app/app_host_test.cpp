@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -29,10 +30,10 @@ using Kind = InputEvent::Kind;
 
 TEST(AppHostOptions, EveryFlagIsRead) {
     std::string error;
-    const auto options = host::parseOptions({"--headless", "--frames", "5", "--size", "1080x2160", "--seed",
-                                             "4294967295", "--data-dir", "/tmp/d", "--screenshot", "s.png",
-                                             "--dump-state", "d.json", "--record", "r.txt"},
-                                            error);
+    const auto options = host::parseOptions(
+        {"--headless", "--frames", "5", "--size", "1080x2160", "--seed", "4294967295", "--data-dir", "/tmp/d",
+         "--screenshot", "s.png", "--dump-state", "d.json", "--record", "r.txt", "--language", "ko"},
+        error);
     ASSERT_TRUE(options) << error;
     EXPECT_TRUE(options->headless);
     EXPECT_EQ(options->frames, 5u);
@@ -42,11 +43,12 @@ TEST(AppHostOptions, EveryFlagIsRead) {
     EXPECT_EQ(options->screenshot, "s.png");
     EXPECT_EQ(options->dumpState, "d.json");
     EXPECT_EQ(options->record, "r.txt");
+    EXPECT_EQ(options->language, 8);
     EXPECT_FALSE(options->help);
 
     const auto none = host::parseOptions({}, error);
     ASSERT_TRUE(none);
-    EXPECT_FALSE(none->size || none->frames || none->seed || none->headless);
+    EXPECT_FALSE(none->size || none->frames || none->seed || none->headless || none->language);
     EXPECT_TRUE(host::parseOptions({"--help"}, error)->help);
 }
 
@@ -60,14 +62,47 @@ TEST_P(AppHostBadOptions, AreRefusedWithAReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AppHostBadOptions,
-    ::testing::Values(std::vector<std::string>{"--size", "0x100"}, std::vector<std::string>{"--size", "600"},
-                      std::vector<std::string>{"--size", "600x"},
-                      std::vector<std::string>{"--size", "20000x100"},
-                      std::vector<std::string>{"--size", "-6x10"}, std::vector<std::string>{"--frames", "-1"},
-                      std::vector<std::string>{"--frames"}, std::vector<std::string>{"--seed", "4294967296"},
-                      std::vector<std::string>{"--seed", "1e3"}, std::vector<std::string>{"--data-dir", ""},
-                      std::vector<std::string>{"--fullscreen"},
-                      std::vector<std::string>{"--record", "a", "--replay", "b"}));
+    ::testing::Values(
+        std::vector<std::string>{"--size", "0x100"}, std::vector<std::string>{"--size", "600"},
+        std::vector<std::string>{"--size", "600x"}, std::vector<std::string>{"--size", "20000x100"},
+        std::vector<std::string>{"--size", "-6x10"}, std::vector<std::string>{"--frames", "-1"},
+        std::vector<std::string>{"--frames"}, std::vector<std::string>{"--seed", "4294967296"},
+        std::vector<std::string>{"--seed", "1e3"}, std::vector<std::string>{"--data-dir", ""},
+        std::vector<std::string>{"--fullscreen"}, std::vector<std::string>{"--record", "a", "--replay", "b"},
+        std::vector<std::string>{"--language", "zh-cn"}, std::vector<std::string>{"--language"}));
+
+TEST(AppHostLanguage, CodesAndLocalesNameTheGamesLanguages) {
+    EXPECT_EQ(host::parseLanguage("en"), 0);
+    EXPECT_EQ(host::parseLanguage("zh-tw"), 1);
+    EXPECT_EQ(host::parseLanguage("ja"), 9);
+    EXPECT_EQ(host::parseLanguage("ko"), 8);
+    EXPECT_EQ(host::parseLanguage("EN"), std::nullopt);
+
+    const std::vector<std::pair<std::string, std::optional<int>>> locales{
+        {"en_US.UTF-8", 0}, {"en_GB", 0},        {"en", 0},          {"zh_TW.UTF-8", 1},
+        {"zh_HK.Big5", 1},  {"zh_tw", 1},        {"ja_JP.UTF-8", 9}, {"ja_JP.eucJP@kana", 9},
+        {"ko_KR.UTF-8", 8}, {"zh_CN.UTF-8", {}}, {"zh", {}},         {"de_DE.UTF-8", {}},
+        {"C", {}},          {"POSIX", {}},       {"C.UTF-8", {}},    {"", {}}};
+    for (const auto& [locale, language] : locales) {
+        EXPECT_EQ(host::languageOfLocale(locale), language) << locale;
+    }
+}
+
+TEST(AppHostLanguage, TheFirstSetOfLcAllLcMessagesAndLangCounts) {
+    using Env = std::map<std::string, std::string>;
+    const auto localeOf = [](const Env& env) {
+        return host::messagesLocale([&env](const char* name) -> const char* {
+            const auto found = env.find(name);
+            return found == env.end() ? nullptr : found->second.c_str();
+        });
+    };
+    EXPECT_EQ(localeOf({{"LC_ALL", "ko_KR"}, {"LC_MESSAGES", "ja_JP"}, {"LANG", "en_US"}}), "ko_KR");
+    EXPECT_EQ(localeOf({{"LC_ALL", ""}, {"LC_MESSAGES", "ja_JP"}, {"LANG", "en_US"}}), "ja_JP");
+    EXPECT_EQ(localeOf({{"LANG", "zh_TW.UTF-8"}}), "zh_TW.UTF-8");
+    // A set LC_ALL of C wins: such a desktop asks for no language, so the start value stays.
+    EXPECT_EQ(localeOf({{"LC_ALL", "C"}, {"LANG", "ja_JP"}}), "C");
+    EXPECT_EQ(localeOf({}), "");
+}
 
 TEST(AppHostInputScript, WrittenEventsReadBackExactly) {
     std::vector<InputEvent> events{
@@ -204,13 +239,16 @@ protected:
     }
 
     // The dump the run wrote, or "" when it failed.
-    std::string run(const std::string& dataDir, const std::string& args) {
-        if (!std::filesystem::exists(root + "/" + dataDir)) {
+    // A data folder whose name starts with "fresh" starts with no save, as a first start does.
+    std::string run(const std::string& dataDir, const std::string& args, const std::string& prefix = "") {
+        if (dataDir.rfind("fresh", 0) == 0) {
+            std::filesystem::create_directories(root + "/" + dataDir);
+        } else if (!std::filesystem::exists(root + "/" + dataDir)) {
             finishTutorialIn(root + "/" + dataDir);
         }
         const std::string dump = root + "/dump-" + std::to_string(runs++) + ".json";
-        const std::string command = "'" + exe + "' --headless --size 600x1024 --data-dir '" + root + "/" +
-                                    dataDir + "' --dump-state '" + dump + "' " + args + " 2>'" + root +
+        const std::string command = prefix + "'" + exe + "' --headless --size 600x1024 --data-dir '" + root +
+                                    "/" + dataDir + "' --dump-state '" + dump + "' " + args + " 2>'" + root +
                                     "/log.txt'";
         if (std::system(command.c_str()) != 0) {
             return "";
@@ -240,6 +278,12 @@ protected:
             return -1;
         }
         return std::stoi(found[1]);
+    }
+
+    // A run with the locale variables set as given and all others of them unset.
+    std::string runWithLocale(const std::string& dataDir, const std::string& locale,
+                              const std::string& args) {
+        return run(dataDir, args, "env -u LC_ALL -u LC_MESSAGES LANG=" + locale + " ");
     }
 
     std::string writeScript(const std::string& text) {
@@ -322,6 +366,21 @@ TEST_F(AppHostRun, DataFolderThatIsAFileIsRefusedAtStart) {
     std::stringstream text;
     text << log.rdbuf();
     EXPECT_NE(text.str().find("as the data folder"), std::string::npos) << text.str();
+}
+
+TEST_F(AppHostRun, FirstStartFollowsTheSystemLocaleAndTheFlagOverridesIt) {
+    EXPECT_EQ(fieldOf(runWithLocale("fresh-ja", "ja_JP.UTF-8", "--frames 3"), "_languageType"), 9);
+    EXPECT_EQ(fieldOf(runWithLocale("fresh-hk", "zh_HK.UTF-8", "--frames 3"), "_languageType"), 1);
+    EXPECT_EQ(fieldOf(runWithLocale("fresh-en", "en_US.UTF-8", "--frames 3"), "_languageType"), 0);
+    // A locale the game has no table for keeps the start value.
+    EXPECT_EQ(fieldOf(runWithLocale("fresh-de", "de_DE.UTF-8", "--frames 3"), "_languageType"), 1);
+    EXPECT_EQ(
+        fieldOf(runWithLocale("fresh-flag", "ja_JP.UTF-8", "--frames 3 --language ko"), "_languageType"), 8);
+
+    // A save keeps the language it holds; only the flag changes it, and the next save keeps that.
+    EXPECT_EQ(fieldOf(runWithLocale("saved", "ja_JP.UTF-8", "--frames 3"), "_languageType"), 1);
+    EXPECT_EQ(fieldOf(runWithLocale("saved", "ja_JP.UTF-8", "--frames 3 --language en"), "_languageType"), 0);
+    EXPECT_EQ(fieldOf(runWithLocale("saved", "ko_KR.UTF-8", "--frames 3"), "_languageType"), 0);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "StandInActivity.h"
 
+#include "BuildConfig.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Layer.h"
@@ -9,9 +10,11 @@
 #include "platform/Nuvmanager.h"
 #include "state/DataManager.h"
 #include "support/TestFolders.h"
+#include "text/TranslateManager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -56,6 +59,24 @@ protected:
 
     engine::Node* panel() const { return scene->getChildByTag(StandInActivity::kPanelTag); }
 
+    // Every text on the panel, its buttons' included.
+    std::vector<std::string> texts() const {
+        std::vector<std::string> found;
+        std::vector<engine::Node*> open{panel()};
+        while (!open.empty()) {
+            engine::Node* node = open.back();
+            open.pop_back();
+            if (auto* label = dynamic_cast<engine::Label*>(node)) {
+                found.push_back(label->getString());
+            }
+            for (engine::Node* child : node->getChildren()) {
+                open.push_back(child);
+            }
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
     std::string countdownText() const {
         for (engine::Node* child : panel()->getChildren()) {
             if (auto* label = dynamic_cast<engine::Label*>(child)) {
@@ -71,7 +92,8 @@ protected:
         engine::Node* button = panel()->getChildByName(name);
         ASSERT_NE(button, nullptr) << name;
         const engine::Rect box = button->getBoundingBox();
-        const engine::Vec2 centre(box.origin.x + box.size.width * 0.5f, box.origin.y + box.size.height * 0.5f);
+        const engine::Vec2 centre(box.origin.x + box.size.width * 0.5f,
+                                  box.origin.y + box.size.height * 0.5f);
         director->injectTap(panel()->convertToWorldSpace(centre));
     }
 
@@ -85,7 +107,9 @@ private:
     std::unique_ptr<testsupport::WritableFolder> data_;
 };
 
-TEST_F(StandInActivityTest, StartIsAnsweredSoTheBackKeyAsks) { EXPECT_FALSE(nuv->getNativeQuitFlg()); }
+TEST_F(StandInActivityTest, StartIsAnsweredSoTheBackKeyAsks) {
+    EXPECT_FALSE(nuv->getNativeQuitFlg());
+}
 
 struct VideoCase {
     const char* command;
@@ -103,7 +127,7 @@ TEST_P(StandInVideoTest, CountsDownShowsWatchedThenAnswers) {
     EXPECT_TRUE(events.empty());
 
     run(0.3f);
-    EXPECT_EQ(countdownText(), "watched");
+    EXPECT_EQ(countdownText(), TranslateManager::getInstance()->getString("video_watched"));
     EXPECT_FALSE(panel()->getChildByName("Skip")->isVisible());
     EXPECT_TRUE(events.empty());
 
@@ -172,6 +196,26 @@ TEST_F(StandInActivityTest, BackKeyAgainDismissesTheQuitDialog) {
     EXPECT_EQ(panel(), nullptr);
     EXPECT_EQ(backgroundCalls, 0);
     EXPECT_FALSE(director->isEnded());
+}
+
+TEST_F(StandInActivityTest, PanelsSpeakTheLanguageOfTheGame) {
+    auto& files = engine::FileUtils::getInstance();
+    const auto saved = files.getSearchPaths();
+    files.setSearchPaths({std::string(build_config::kSourceDir) + "/assets/"});
+    DataManager::getInstance()->setLanguageType(9);
+    TranslateManager::getInstance()->load();
+
+    nuv->NuvManagerCallJni("freemovie");
+    EXPECT_EQ(texts(),
+              (std::vector<std::string>{"(デスクトップ代替: freemovie)", "3", "スキップ", "リワード動画"}));
+    tapButton("Skip");
+    director->step(kFrame);
+    nuv->NuvManagerCallJni("quit");
+    EXPECT_EQ(texts(), (std::vector<std::string>{"いいえ", "はい", "ゲームを終了しますか？"}));
+
+    DataManager::getInstance()->setLanguageType(1);
+    TranslateManager::getInstance()->load();
+    files.setSearchPaths(saved);
 }
 
 TEST_F(StandInActivityTest, ResultShowsAndAnswersNothing) {

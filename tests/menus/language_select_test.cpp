@@ -81,7 +81,7 @@ TEST_F(SelectLanguageTest, FourFixedButtonsAndTheCurrentOneIsCheckedAndDisabled)
     EXPECT_EQ(window->getCurrentLanguageType(), 9);
     const auto list = items();
     ASSERT_EQ(list.size(), 4u);
-    const std::vector<std::string> texts{"English", "简体中文", "日本語", "한국어"};
+    const std::vector<std::string> texts{"English", "繁體中文", "日本語", "한국어"};
     auto* frames = engine::SpriteFrameCache::getInstance();
     for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE(texts[static_cast<std::size_t>(k)]);

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -30,6 +31,13 @@ std::string answerWithBody(const std::string& body, const std::string& type = "a
     return LoopbackServer::httpResponse(200, type, body);
 }
 
+// A valid answer padded with white space to `size` bytes.
+std::string paddedAnswer(std::size_t size) {
+    std::string body = "{\"st\":1800000000}";
+    body.resize(size, ' ');
+    return answerWithBody(body);
+}
+
 std::string stAnswer(double serverTime) {
     char body[64];
     std::snprintf(body, sizeof body, "{\"st\":%.3f}", serverTime);
@@ -41,6 +49,7 @@ protected:
     void TearDown() override {
         DeviceTimeChecker::getInstance()->setServiceUrl(build_config::kTimeServiceUrl);
         engine::HttpClient::getInstance()->setTimeoutForRead(engine::HttpClient::kDefaultReadTimeout);
+        engine::HttpClient::getInstance()->setDeadline(engine::HttpClient::kDefaultDeadline);
     }
 
     struct Outcome {
@@ -126,7 +135,16 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"jsonThenMarkup", answerWithBody("{\"st\":1800000000}<br>"),
                    DeviceTimeCheckerResult::NETWORK_ERROR},
         AnswerCase{"trailingNewline", answerWithBody("{\"st\":1800000000}\n"), DeviceTimeCheckerResult::OK},
-        AnswerCase{"notHttp", "hello\r\n\r\n", DeviceTimeCheckerResult::NETWORK_ERROR}),
+        AnswerCase{"notHttp", "hello\r\n\r\n", DeviceTimeCheckerResult::NETWORK_ERROR},
+        // picojson throws for a number no double holds; it must not leave the engine thread.
+        AnswerCase{"numberBeyondADouble", answerWithBody("{\"st\":1e999}"), DeviceTimeCheckerResult::NETWORK_ERROR},
+        AnswerCase{"negativeBeyondADouble", answerWithBody("[-1e999]"), DeviceTimeCheckerResult::NETWORK_ERROR},
+        AnswerCase{"nestedPastTheDepthLimit", answerWithBody(std::string(5000, '[') + std::string(5000, ']')),
+                   DeviceTimeCheckerResult::NETWORK_ERROR},
+        AnswerCase{"bodyAtTheLimit", paddedAnswer(engine::HttpClient::kDefaultMaxBodyBytes),
+                   DeviceTimeCheckerResult::OK},
+        AnswerCase{"bodyPastTheLimit", paddedAnswer(engine::HttpClient::kDefaultMaxBodyBytes + 1),
+                   DeviceTimeCheckerResult::NETWORK_ERROR}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DeviceTimeCheckerTest, SendsOneGetWithTheDeviceTimeAndTheJsonContentType) {
@@ -175,6 +193,47 @@ TEST_F(DeviceTimeCheckerTest, ServerThatNeverAnswersEndsAtTheReadTimeOut) {
     // The frames went on while the request hung.
     EXPECT_GT(outcome.framesWhileWaiting, 10);
     EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST_F(DeviceTimeCheckerTest, EndlessAnswerEndsAtTheBodyLimit) {
+    WallClock::ScopedFixedClock clock(kDeviceNow);
+    LoopbackServer server("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                          "Transfer-Encoding: chunked\r\n\r\n",
+                          LoopbackServer::Mode::EndlessChunks);
+    expectOne(checkAgainst(server.url()), DeviceTimeCheckerResult::NETWORK_ERROR);
+}
+
+TEST_F(DeviceTimeCheckerTest, DrippingServerEndsAtTheDeadline) {
+    // A byte every 100 ms never trips the read time-out; only the whole request's deadline ends it.
+    EXPECT_LE(engine::HttpClient::getInstance()->getDeadline(), 30);
+    engine::HttpClient::getInstance()->setDeadline(1);
+    WallClock::ScopedFixedClock clock(kDeviceNow);
+    LoopbackServer server(stAnswer(kDeviceNow), LoopbackServer::Mode::Drip);
+    const Outcome outcome = checkAgainst(server.url(), 15.0);
+    expectOne(outcome, DeviceTimeCheckerResult::NETWORK_ERROR);
+    EXPECT_GT(outcome.framesWhileWaiting, 10);
+}
+
+TEST_F(DeviceTimeCheckerTest, StuckRequestDoesNotHoldBackTheNext) {
+    engine::HttpClient* client = engine::HttpClient::getInstance();
+    client->setDeadline(3);
+    LoopbackServer stuck(stAnswer(kDeviceNow), LoopbackServer::Mode::Drip);
+    LoopbackServer quick(stAnswer(kDeviceNow));
+    // Shared, so an answer that comes after the test cannot reach a dead frame.
+    auto order = std::make_shared<std::vector<std::string>>();
+    auto request = [&order](const std::string& url, const std::string& tag) {
+        engine::HttpRequest r;
+        r.url = url + "/ntpjson/?1";
+        r.tag = tag;
+        r.onResponse = [order](const engine::HttpResponse& response) {
+            order->push_back(response.tag + (response.succeeded ? ":ok" : ":failed"));
+        };
+        return r;
+    };
+    client->send(request(stuck.url(), "stuck"));
+    client->send(request(quick.url(), "quick"));
+    stepFramesUntil([&order] { return order->size() >= 2; }, 15.0);
+    EXPECT_EQ(*order, (std::vector<std::string>{"quick:ok", "stuck:failed"}));
 }
 
 TEST_F(DeviceTimeCheckerTest, SecondCheckBeforeTheAnswerTakesBothAnswers) {

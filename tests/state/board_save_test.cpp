@@ -67,18 +67,24 @@ TEST_F(BoardSaveTest, BoardSavedWhileThePanelsSlideIsCompleted) {
     ASSERT_EQ(raw::rows(dbPath(), "board").size(), 24u * 3 + 10);
 
     RandomSource::ScopedSeed seed(5);
-    DataManager& again = restart();
-    const std::vector<CardStruct> restored = again.getBoard();
-    ASSERT_EQ(restored.size(), 25u);
-    EXPECT_TRUE(std::equal(sliding.begin(), sliding.end(), restored.begin()));
-    EXPECT_EQ(restored.back().gridNo, gone.gridNo);
-    EXPECT_GE(restored.back().lv, 1);
-    EXPECT_EQ(cellsOf(restored).size(), 25u);
     const std::vector<int> expectedHistory =
         gone.type == CardType::ENEMY ? std::vector<int>{4, 2, 7, gone.lv} : std::vector<int>{4, 2, 7};
-    EXPECT_EQ(again.getKillHistory(), expectedHistory);
+    // The first load stores a "0" level row for the missing record; the second start must
+    // still see a board that ended, not one stopped by a level "0".
+    for (int start = 0; start < 2; ++start) {
+        DataManager& again = restart();
+        const std::vector<CardStruct> restored = again.getBoard();
+        ASSERT_EQ(restored.size(), 25u);
+        EXPECT_TRUE(std::equal(sliding.begin(), sliding.end(), restored.begin()));
+        EXPECT_EQ(restored.back().gridNo, gone.gridNo);
+        EXPECT_GE(restored.back().lv, 1);
+        EXPECT_EQ(cellsOf(restored).size(), 25u);
+        EXPECT_EQ(again.getKillHistory(), expectedHistory) << "start " << start;
+    }
 }
 
+// The restore stops at the level "0" row and leaves the kill history unread; the empty cells are
+// filled, since a board with 21 empty cells is a dead game.
 TEST_F(BoardSaveTest, LevelZeroAtIndexFourKeepsFourRecordsAndSpawnsTheRest) {
     const std::vector<CardStruct> saved = savedGame(state()).getBoard();
     ASSERT_TRUE(raw::exec(dbPath(), "UPDATE board SET value='0' WHERE key='_boardData_lv_4'"));
@@ -88,7 +94,10 @@ TEST_F(BoardSaveTest, LevelZeroAtIndexFourKeepsFourRecordsAndSpawnsTheRest) {
     ASSERT_EQ(restored.size(), 25u);
     EXPECT_TRUE(std::equal(saved.begin(), saved.begin() + 4, restored.begin()));
     EXPECT_EQ(cellsOf(restored).size(), 25u);
-    EXPECT_EQ(dm.getKillHistory(), (std::vector<int>{4, 2, 7}));
+    EXPECT_TRUE(dm.getKillHistory().empty());
+    for (std::size_t i = 4; i < restored.size(); ++i) {
+        EXPECT_EQ(restored[i].lv, 1) << "a spawn with no kill history is a level-1 panel";
+    }
 }
 
 struct BadRecord {
@@ -119,10 +128,38 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecord{"CellNegative", "UPDATE board SET value='-1' WHERE key='_boardData_gridNo_3'"},
         BadRecord{"CellTwice", "UPDATE board SET value=(SELECT value FROM board WHERE "
                                "key='_boardData_gridNo_0') WHERE key='_boardData_gridNo_1'"},
+        // Levels past what the rules can build: a skill gain of 3.5^567 once ended the game.
+        BadRecord{"SkillPastLevelSix", "UPDATE board SET value='1' WHERE key='_boardData_type_2';"
+                                       "UPDATE board SET value='7' WHERE key='_boardData_lv_2'"},
+        BadRecord{"SkillAtLevel567", "UPDATE board SET value='1' WHERE key='_boardData_type_2';"
+                                     "UPDATE board SET value='567' WHERE key='_boardData_lv_2'"},
+        BadRecord{"WeaponPastTheCellCount", "UPDATE board SET value='0' WHERE key='_boardData_type_2';"
+                                            "UPDATE board SET value='26' WHERE key='_boardData_lv_2'"},
+        BadRecord{"EnemyPastTheLastSpawn", "UPDATE board SET value='2' WHERE key='_boardData_type_2';"
+                                           "UPDATE board SET value='207' WHERE key='_boardData_lv_2'"},
+        BadRecord{"KillPastTheStrongestWeapon", "UPDATE board SET value='206' WHERE key='_killHistory_1'"},
         BadRecord{"CellTwiceWhileSliding", "UPDATE board SET value='0' WHERE key='_boardData_lv_24';"
                                            "UPDATE board SET value=(SELECT value FROM board WHERE "
                                            "key='_boardData_gridNo_0') WHERE key='_boardData_gridNo_1'"}),
     [](const ::testing::TestParamInfo<BadRecord>& info) { return std::string(info.param.name); });
+
+TEST_F(BoardSaveTest, LevelsAtTheBoundsOfTheRulesLoad) {
+    savedGame(state());
+    ASSERT_TRUE(raw::exec(dbPath(), "UPDATE board SET value='0' WHERE key='_boardData_type_0';"
+                                    "UPDATE board SET value='25' WHERE key='_boardData_lv_0';"
+                                    "UPDATE board SET value='1' WHERE key='_boardData_type_1';"
+                                    "UPDATE board SET value='6' WHERE key='_boardData_lv_1';"
+                                    "UPDATE board SET value='2' WHERE key='_boardData_type_2';"
+                                    "UPDATE board SET value='206' WHERE key='_boardData_lv_2';"
+                                    "UPDATE board SET value='205' WHERE key='_killHistory_1'"));
+    DataManager& dm = restart();
+    const std::vector<CardStruct> board = dm.getBoard();
+    ASSERT_EQ(board.size(), 25u);
+    EXPECT_EQ(board[0].lv, 25);
+    EXPECT_EQ(board[1].lv, 6);
+    EXPECT_EQ(board[2].lv, 206);
+    EXPECT_EQ(dm.getKillHistory(), (std::vector<int>{4, 205, 7}));
+}
 
 TEST_F(BoardSaveTest, TutorialSideBoardRoundTrips) {
     DataManager& dm = state();

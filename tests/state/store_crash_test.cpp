@@ -18,7 +18,8 @@ int positiveMod(int a, int m) {
 void applyGeneration(DataManager& dm, int g) {
     dm.clearBoard();
     for (int i = 0; i < 25; ++i) {
-        dm.addCardStruct((i + g) % 25, static_cast<CardType>((g + i) % 3), (g * 7 + i) % 50 + 1);
+        // Levels 1 to 6, which every kind of panel can reach, so the load keeps the board.
+        dm.addCardStruct((i + g) % 25, static_cast<CardType>((g + i) % 3), (g * 7 + i) % 6 + 1);
     }
     dm.setTutorialState(23 + g % 5);
     dm.setDiamond(g);

@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -130,26 +131,84 @@ TEST_F(StoreTest, DefaultCipherIsTheAes128PageCodec) {
     EXPECT_STREQ(sqlite3mc_cipher_name(def), "aes128cbc");
 }
 
-TEST_F(StoreTest, FileWithTheWholeFirstPageEnciphered) {
-    // The older layout of the same codec, which earlier versions may have written.
+// Bytes 16 to 23 of page 1 as the newer layout of the codec leaves them in every save:
+// page size 4096, format versions 1 and 1, no reserved bytes, payload fractions 64, 32, 32.
+const std::string kClearHeaderBytes("\x10\x00\x01\x01\x00\x40\x20\x20", 8);
+
+// A save file made straight through the cipher's C API, in the original layout (legacy 1) or the newer one.
+void writeOutsideTheGame(const std::string& path, int legacy, const char* rows) {
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(dbPath().c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3mc_config_cipher(db, "aes128cbc", "legacy", 1), 1);
-    const std::string key = build_config::kDbPassphrase;
-    ASSERT_EQ(sqlite3_key(db, key.data(), 16), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3mc_config_cipher(db, "aes128cbc", "legacy", legacy), legacy);
+    ASSERT_EQ(sqlite3_key(db, build_config::kDbPassphrase, 16), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db, save_db::kCreateParams, nullptr, nullptr, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO params VALUES ('_diamond','321'),('_tutorialState','40')",
-                           nullptr, nullptr, nullptr),
+    ASSERT_EQ(sqlite3_exec(db, (std::string("INSERT INTO params VALUES ") + rows).c_str(), nullptr, nullptr,
+                           nullptr),
               SQLITE_OK);
     sqlite3_close(db);
-    // The payload fractions 64, 32, 32 that every clear header holds are enciphered too.
-    ASSERT_NE(raw::readBytes(dbPath()).substr(21, 3), "\x40\x20\x20");
+}
+
+// A value read by a client that knows only the original layout: keyed with legacy 1, the
+// codec deciphers all of page 1 and finds no database in a file of the newer layout.
+std::string readInTheOriginalLayout(const std::string& path, const char* key) {
+    sqlite3* db = nullptr;
+    std::string value = "<unreadable>";
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3mc_config_cipher(db, "aes128cbc", "legacy", 1) == 1 &&
+        sqlite3_key(db, build_config::kDbPassphrase, 16) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM params WHERE key=?", -1, &stmt, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(stmt, 1, key, -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(stmt) == SQLITE_ROW) {
+                value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            }
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+TEST_F(StoreTest, NewFileIsWrittenInTheOriginalLayout) {
+    DataManager& dm = finishedTutorial();
+    dm.setDiamond(4321);
+    dm.initBoard();
+    dm.save();
+    EXPECT_NE(raw::readBytes(dbPath()).substr(16, 8), kClearHeaderBytes);
+    EXPECT_EQ(readInTheOriginalLayout(dbPath(), "_diamond"), "4321");
+}
+
+struct OutsideFile {
+    const char* name;
+    int legacy;
+};
+
+class StoreOutsideFile : public SaveTest, public ::testing::WithParamInterface<OutsideFile> {};
+
+// A file in either layout loads; the game's save leaves it in the original layout, so that a
+// player's file keeps the layout it came in and one from an earlier build goes back to it.
+TEST_P(StoreOutsideFile, LoadsAndIsSavedInTheOriginalLayout) {
+    writeOutsideTheGame(dbPath(), GetParam().legacy, "('_diamond','4321'),('_tutorialState','40')");
+    ASSERT_EQ(raw::readBytes(dbPath()).substr(16, 8) == kClearHeaderBytes, GetParam().legacy == 0);
 
     DataManager& dm = state();
-    EXPECT_EQ(dm.getDiamond(), 321);
+    EXPECT_EQ(dm.getDiamond(), 4321);
     EXPECT_TRUE(dm.getTutorialEndFlg());
+    dm.setDiamond(4322);
+    dm.initBoard();
+    dm.save();
     EXPECT_EQ(files(), std::vector<std::string>{"data.sqlite"});
+    EXPECT_NE(raw::readBytes(dbPath()).substr(16, 8), kClearHeaderBytes);
+    EXPECT_EQ(readInTheOriginalLayout(dbPath(), "_diamond"), "4322");
+    EXPECT_EQ(restart().getDiamond(), 4322);
+    EXPECT_EQ(raw::column(dbPath(), "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, StoreOutsideFile,
+                         ::testing::Values(OutsideFile{"Original", 1}, OutsideFile{"Newer", 0}),
+                         [](const ::testing::TestParamInfo<OutsideFile>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(StoreTest, EveryFieldSurvivesARestart) {
     DataManager& dm = state();
@@ -249,7 +308,17 @@ INSTANTIATE_TEST_SUITE_P(
                       Tampered{"_unitSlots_1", "7", "-1"}, Tampered{"_unitSlots_1", "-2", "-1"},
                       Tampered{"_unitSlots_1", "0", "-1"}, Tampered{"_unitSlots_1", "6", "6"},
                       Tampered{"_score", "12abc", "0"}, Tampered{"_exp", "", "0"},
-                      Tampered{"_diamond", "99999999999999", "2147483647"}, Tampered{"_playNum", "x7", "0"}));
+                      Tampered{"_exp", "0099", "99"}, Tampered{"_score", "-0012", "-12"},
+                      Tampered{"_highScore", "000", "0"},
+                      Tampered{"_diamond", "99999999999999", "2147483647"}, Tampered{"_playNum", "x7", "0"},
+                      // A stored empty text is a readable row: the integer read gives 0.
+                      Tampered{"_languageType", "", "0"},
+                      // Levels past what the rules can reach on a side-5 board.
+                      Tampered{"_currentMaxBlueLv", "26", "1"}, Tampered{"_currentMaxBlueLv", "25", "25"},
+                      Tampered{"_currentMaxYellowLv", "7", "1"}, Tampered{"_currentMaxYellowLv", "", "1"},
+                      Tampered{"_currentMaxRedLv", "207", "1"}, Tampered{"_currentMaxRedLv", "206", "206"},
+                      Tampered{"_maxKillLv", "206", "0"}, Tampered{"_maxKillLv", "-5", "0"},
+                      Tampered{"_maxKillLv", "205", "205"}));
 
 struct Unreadable {
     const char* name;
@@ -314,6 +383,110 @@ INSTANTIATE_TEST_SUITE_P(
         Unreadable{"NoParamsTable",
                    [](const std::string& path) { ASSERT_TRUE(raw::exec(path, "DROP TABLE params")); }}),
     [](const ::testing::TestParamInfo<Unreadable>& info) { return std::string(info.param.name); });
+
+// Errors that pass by themselves leave the file alone; any other one would fail at every
+// start, so the file counts as damaged.
+TEST(SaveDbErrors, OnlyErrorsThatCanPassLeaveTheFileAlone) {
+    for (int rc : {SQLITE_BUSY, SQLITE_LOCKED, SQLITE_NOMEM, SQLITE_IOERR_READ, SQLITE_CANTOPEN,
+                   SQLITE_CANTOPEN_ISDIR, SQLITE_READONLY, SQLITE_FULL}) {
+        EXPECT_TRUE(save_db::isPassingError(rc)) << sqlite3_errstr(rc);
+    }
+    for (int rc : {SQLITE_ERROR, SQLITE_TOOBIG, SQLITE_NOTADB, SQLITE_CORRUPT, SQLITE_CORRUPT_INDEX,
+                   SQLITE_FORMAT, SQLITE_RANGE, SQLITE_MISMATCH, SQLITE_INTERNAL, SQLITE_NOLFS}) {
+        EXPECT_FALSE(save_db::isPassingError(rc)) << sqlite3_errstr(rc);
+    }
+}
+
+// The schema format field past what SQLite knows: "unsupported file format" at every open.
+void setSchemaFormatFive(std::string& bytes) {
+    bytes.replace(44, 4, std::string("\0\0\0\x05", 4));
+}
+
+std::string varint(std::uint64_t v) {
+    std::string out(1, static_cast<char>(v & 0x7f));
+    for (v >>= 7; v != 0; v >>= 7) {
+        out.insert(out.begin(), static_cast<char>((v & 0x7f) | 0x80));
+    }
+    return out;
+}
+
+std::uint16_t get16(const std::string& b, std::size_t at) {
+    return static_cast<std::uint16_t>((static_cast<unsigned char>(b[at]) << 8) | static_cast<unsigned char>(b[at + 1]));
+}
+
+void put16(std::string& b, std::size_t at, std::uint16_t v) {
+    b[at] = static_cast<char>(v >> 8);
+    b[at + 1] = static_cast<char>(v & 0xff);
+}
+
+// One more schema row on page 1 whose SQL text claims to be past the 10^9-byte limit, on
+// overflow pages: reading the schema fails with "string or blob too big" at every open.
+void addSchemaRowPastTheLengthLimit(std::string& bytes) {
+    const std::size_t page = 100; // the b-tree header of page 1 follows the file header
+    ASSERT_EQ(bytes[page], '\x0d');
+    // 4092 × 244380 + 471 bytes of text make a payload whose local part is the minimum, 489 bytes.
+    const std::uint64_t length = 4092ull * 244380 + 471;
+    const std::string types = varint(23) + varint(15) + varint(15) + varint(1) + varint(2 * length + 13);
+    std::string local = varint(types.size() + 1) + types + "table" + "x" + "x" + std::string(1, '\x03');
+    const std::uint64_t payload = local.size() + length;
+    local.resize(489, ' ');
+    const std::string cell = varint(payload) + varint(100) + local + std::string("\0\0\0\x03", 4);
+    const std::uint16_t cells = get16(bytes, page + 3);
+    const std::uint16_t at = static_cast<std::uint16_t>(get16(bytes, page + 5) - cell.size());
+    bytes.replace(at, cell.size(), cell);
+    put16(bytes, page + 8 + 2 * cells, at);
+    put16(bytes, page + 3, static_cast<std::uint16_t>(cells + 1));
+    put16(bytes, page + 5, at);
+}
+
+struct PermanentError {
+    const char* name;
+    void (*damage)(std::string& bytes);
+    int code; // what SQLite gives when it reads the schema
+};
+
+class StorePermanentError : public SaveTest, public ::testing::WithParamInterface<PermanentError> {};
+
+// An error that no retry mends is damage: the file is kept aside as it is and a fresh save starts.
+TEST_P(StorePermanentError, FileIsKeptAsideAndAFreshSaveStarts) {
+    save_db::setPassphraseForTesting(""); // plain pages, so the fixture can edit them
+    {
+        DataManager& dm = finishedTutorial();
+        dm.setDiamond(500);
+        dm.save();
+    }
+    DataManager::destroyInstance();
+    std::string bytes = raw::readBytes(dbPath());
+    GetParam().damage(bytes);
+    raw::writeBytes(dbPath(), bytes);
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(dbPath().c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* stmt = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr), GetParam().code)
+            << sqlite3_errmsg(db);
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+    }
+
+    WallClock::ScopedFixedClock clock(1767225600.0);
+    DataManager& dm = state();
+    EXPECT_FALSE(dm.getTutorialEndFlg());
+    ASSERT_EQ(files(), (std::vector<std::string>{"data.sqlite", "data.sqlite.damaged-1767225600"}));
+    EXPECT_EQ(raw::readBytes(dir_ + "data.sqlite.damaged-1767225600"), bytes);
+    dm.setTutorialState(23);
+    dm.setDiamond(9);
+    dm.save();
+    EXPECT_EQ(restart().getDiamond(), 9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, StorePermanentError,
+                         ::testing::Values(PermanentError{"UnsupportedFileFormat", setSchemaFormatFive, SQLITE_ERROR},
+                                           PermanentError{"TextPastTheLengthLimit", addSchemaRowPastTheLengthLimit,
+                                                          SQLITE_TOOBIG}),
+                         [](const ::testing::TestParamInfo<PermanentError>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(StoreTest, DamagedBoardPageKeepsTheParametersThatStillRead) {
     {

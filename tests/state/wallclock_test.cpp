@@ -2,17 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
 
 namespace {
 
+// Bounds from the same clock: std::time may read a coarser clock that lags a tick behind,
+// which puts it a second behind just after a second begins.
 TEST(WallClock, FollowsTheSystemClockByDefault) {
-    // time() reads the kernel's coarse clock, which may lag the precise one by a tick
-    // and so, across a second's boundary, by one whole second.
-    const std::time_t before = std::time(nullptr);
+    using std::chrono::system_clock;
+    const std::time_t before = system_clock::to_time_t(system_clock::now());
     const std::time_t now = WallClock::now();
     EXPECT_GE(now, before);
-    EXPECT_LE(now, std::time(nullptr) + 1);
+    EXPECT_LE(now, system_clock::to_time_t(system_clock::now()));
 }
 
 TEST(WallClock, FixedClockMovesByHandAndRestores) {

@@ -82,54 +82,56 @@ struct Lookup {
 std::vector<Lookup> lookupsInSources() {
     std::vector<Lookup> found;
     const std::regex call(R"((?:getTLabel|getString|getMissionDetail)\s*\()");
-    const fs::path root = fs::path(build_config::kSourceDir) / "src";
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        const auto ext = entry.path().extension();
-        if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h"))
-            continue;
-        std::ifstream in(entry.path());
-        std::stringstream buffer;
-        buffer << in.rdbuf();
-        const std::string source = buffer.str();
-        if (source.find("TranslateManager") == std::string::npos)
-            continue;
-        for (auto it = std::sregex_iterator(source.begin(), source.end(), call); it != std::sregex_iterator();
-             ++it) {
-            // The first argument, up to a comma or the closing parenthesis at depth 0.
-            std::size_t at = it->position() + it->length();
-            std::string argument;
-            for (int depth = 0; at < source.size(); ++at) {
-                const char c = source[at];
-                if (c == '"') {
-                    const auto end = source.find('"', at + 1);
-                    if (end == std::string::npos)
+    const fs::path tree = fs::path(build_config::kSourceDir);
+    // The desktop host's stand-in panels speak the game's language too.
+    for (const fs::path& root : {tree / "src", tree / "host"})
+        for (const auto& entry : fs::recursive_directory_iterator(root)) {
+            const auto ext = entry.path().extension();
+            if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h"))
+                continue;
+            std::ifstream in(entry.path());
+            std::stringstream buffer;
+            buffer << in.rdbuf();
+            const std::string source = buffer.str();
+            if (source.find("TranslateManager") == std::string::npos)
+                continue;
+            for (auto it = std::sregex_iterator(source.begin(), source.end(), call);
+                 it != std::sregex_iterator(); ++it) {
+                // The first argument, up to a comma or the closing parenthesis at depth 0.
+                std::size_t at = it->position() + it->length();
+                std::string argument;
+                for (int depth = 0; at < source.size(); ++at) {
+                    const char c = source[at];
+                    if (c == '"') {
+                        const auto end = source.find('"', at + 1);
+                        if (end == std::string::npos)
+                            break;
+                        argument += source.substr(at, end - at + 1);
+                        at = end;
+                        continue;
+                    }
+                    if (depth == 0 && (c == ',' || c == ')'))
                         break;
-                    argument += source.substr(at, end - at + 1);
-                    at = end;
-                    continue;
+                    if (c == '(')
+                        ++depth;
+                    if (c == ')')
+                        --depth;
+                    argument += c;
                 }
-                if (depth == 0 && (c == ',' || c == ')'))
-                    break;
-                if (c == '(')
-                    ++depth;
-                if (c == ')')
-                    --depth;
-                argument += c;
+                const auto open = argument.find('"');
+                if (open == std::string::npos)
+                    continue;
+                const auto close = argument.find('"', open + 1);
+                const std::string literal = argument.substr(open + 1, close - open - 1);
+                const bool onlyLiteral = argument.find_first_not_of(" \t\n") == open &&
+                                         argument.find_last_not_of(" \t\n") == close;
+                if (literal.empty() || (!onlyLiteral && literal.find("%d") == std::string::npos))
+                    continue;
+                const auto line = std::count(source.begin(), source.begin() + it->position(), '\n') + 1;
+                found.push_back(
+                    {literal, fs::relative(entry.path(), root).string() + ":" + std::to_string(line)});
             }
-            const auto open = argument.find('"');
-            if (open == std::string::npos)
-                continue;
-            const auto close = argument.find('"', open + 1);
-            const std::string literal = argument.substr(open + 1, close - open - 1);
-            const bool onlyLiteral =
-                argument.find_first_not_of(" \t\n") == open && argument.find_last_not_of(" \t\n") == close;
-            if (literal.empty() || (!onlyLiteral && literal.find("%d") == std::string::npos))
-                continue;
-            const auto line = std::count(source.begin(), source.begin() + it->position(), '\n') + 1;
-            found.push_back(
-                {literal, fs::relative(entry.path(), root).string() + ":" + std::to_string(line)});
         }
-    }
     return found;
 }
 

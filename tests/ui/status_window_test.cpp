@@ -6,6 +6,7 @@
 #include "text/TranslateManager.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -55,6 +56,25 @@ TEST_F(StatusWindowTest, NewPlayerSeesZerosAndTheOneStartingUnit) {
         ASSERT_NE(value, nullptr) << "row " << k;
         EXPECT_FLOAT_EQ(value->getBoundingBox().getMaxX(), 300 + 210.0f);
     }
+}
+
+TEST_F(StatusWindowTest, TitleIsInTheLanguageOfTheGame) {
+    scenetest::useStringTables();
+    auto* translate = TranslateManager::getInstance();
+    for (const auto& [language, title] :
+         {std::pair<int, std::string>{9, "ステータス"}, {0, "Status"}, {1, "狀態"}}) {
+        dm->setLanguageType(language);
+        translate->load();
+        auto* status = open();
+        bool shown = false;
+        for (auto* child : status->getChildLayer()->getChildren()) {
+            auto* label = dynamic_cast<engine::Label*>(child);
+            shown = shown || (label != nullptr && label->getString() == title);
+        }
+        EXPECT_TRUE(shown) << title;
+    }
+    dm->setLanguageType(1);
+    translate->load();
 }
 
 TEST_F(StatusWindowTest, RowsShowTheirStatisticsAndLongValuesGrowLeft) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -42,34 +43,72 @@ std::string xmlEscape(const std::string& s) {
 
 namespace {
 
-struct Placement {
-    int x, y;
+constexpr int kPad = 2;    // transparent gutter so linear filtering never bleeds between frames
+constexpr int kMargin = 1; // transparent texels kept around trimmed content: filtering at the
+                           // content's edge then samples exactly what the untrimmed picture had
+
+// The part of a picture a frame keeps, in picture pixels (y down).
+struct Box {
+    int x = 0, y = 0, w = 0, h = 0;
 };
 
-constexpr int kPad = 2; // transparent gutter so linear filtering never bleeds between frames
+Box visibleBox(const paint::Image& img, bool trim) {
+    const Box whole{0, 0, img.width(), img.height()};
+    if (!trim)
+        return whole;
+    cairo_surface_flush(img.surface());
+    const unsigned char* data = cairo_image_surface_get_data(img.surface());
+    const int stride = cairo_image_surface_get_stride(img.surface());
+    int x0 = img.width(), y0 = img.height(), x1 = -1, y1 = -1;
+    for (int y = 0; y < img.height(); ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < img.width(); ++x)
+            if (row[x] >> 24) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    }
+    if (x1 < 0)
+        return {0, 0, std::min(1, img.width()), std::min(1, img.height())}; // nothing shows: one clear texel
+    x0 = std::max(0, x0 - kMargin);
+    y0 = std::max(0, y0 - kMargin);
+    x1 = std::min(img.width() - 1, x1 + kMargin);
+    y1 = std::min(img.height() - 1, y1 + kMargin);
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
 
-// Skyline packing, tallest first, into a fixed width; returns the used height.
-int pack(const std::vector<RenderedPicture>& pics, int width, std::vector<Placement>& out) {
-    std::vector<size_t> order(pics.size());
+struct Item {
+    Box box;         // kept part of the picture
+    bool rotated;    // stored turned clockwise: box.h wide and box.w tall in the atlas
+    int x = 0, y = 0; // top-left in the atlas
+    int packedW() const { return rotated ? box.h : box.w; }
+    int packedH() const { return rotated ? box.w : box.h; }
+};
+
+// Skyline packing, tallest first, into a fixed width; returns the used height
+// (INT_MAX when something does not fit the width).
+int pack(std::vector<Item>& items, const std::vector<std::string>& names, int width) {
+    std::vector<size_t> order(items.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        const auto& A = pics[a].image;
-        const auto& B = pics[b].image;
-        if (A.height() != B.height())
-            return A.height() > B.height();
-        if (A.width() != B.width())
-            return A.width() > B.width();
-        return pics[a].name < pics[b].name;
+        if (items[a].packedH() != items[b].packedH())
+            return items[a].packedH() > items[b].packedH();
+        if (items[a].packedW() != items[b].packedW())
+            return items[a].packedW() > items[b].packedW();
+        return names[a] < names[b];
     });
     struct Segment {
         int x, y, w;
     };
     std::vector<Segment> sky{{0, 0, width}};
-    out.assign(pics.size(), {0, 0});
     int used = 0;
     for (size_t i : order) {
-        const int w = pics[i].image.width() + kPad, h = pics[i].image.height() + kPad;
-        int bestY = INT32_MAX, bestX = 0;
+        const int w = items[i].packedW() + kPad, h = items[i].packedH() + kPad;
+        if (w + kPad > width)
+            return INT_MAX;
+        int bestY = INT_MAX, bestX = 0;
         size_t bestSeg = 0;
         for (size_t s = 0; s < sky.size(); ++s) {
             if (sky[s].x + w > width)
@@ -86,7 +125,8 @@ int pack(const std::vector<RenderedPicture>& pics, int width, std::vector<Placem
                 bestSeg = s;
             }
         }
-        out[i] = {bestX + kPad, bestY + kPad};
+        items[i].x = bestX + kPad;
+        items[i].y = bestY + kPad;
         used = std::max(used, bestY + h);
         // Replace the covered part of the skyline by the new top.
         std::vector<Segment> next(sky.begin(), sky.begin() + bestSeg);
@@ -111,58 +151,108 @@ int pack(const std::vector<RenderedPicture>& pics, int width, std::vector<Placem
     return used + kPad;
 }
 
+// Copies the kept box of a picture into the atlas, turned clockwise when rotated.
+void blit(const paint::Image& from, const Item& item, unsigned char* to, int toStride) {
+    cairo_surface_flush(from.surface());
+    const unsigned char* src = cairo_image_surface_get_data(from.surface());
+    const int srcStride = cairo_image_surface_get_stride(from.surface());
+    const Box& b = item.box;
+    for (int y = 0; y < b.h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(src + static_cast<size_t>(b.y + y) * srcStride);
+        for (int x = 0; x < b.w; ++x) {
+            // Turned clockwise, the picture's left column becomes the region's top row.
+            const int ax = item.rotated ? item.x + (b.h - 1 - y) : item.x + x;
+            const int ay = item.rotated ? item.y + x : item.y + y;
+            reinterpret_cast<std::uint32_t*>(to + static_cast<size_t>(ay) * toStride)[ax] = row[b.x + x];
+        }
+    }
+}
+
+std::string number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
 } // namespace
 
-bool writeAtlas(const std::string& outDir, const std::string& base,
-                const std::vector<RenderedPicture>& pictures) {
-    int widest = 0;
+bool writeAtlas(const std::string& outDir, const std::string& base, const std::vector<RenderedPicture>& pictures,
+                const PackOptions& options) {
+    std::vector<std::string> names;
+    std::vector<Item> items;
     long area = 0;
     for (const auto& p : pictures) {
-        widest = std::max(widest, p.image.width());
-        area += long(p.image.width() + kPad) * (p.image.height() + kPad);
+        names.push_back(p.name);
+        items.push_back({visibleBox(p.image, options.trim), false});
+        area += long(items.back().box.w + kPad) * (items.back().box.h + kPad);
     }
-    // The narrowest power-of-two width that keeps the texture roughly square.
-    int width = 256;
-    while (width < widest + 2 * kPad || long(width) * width < area)
-        width *= 2;
-    width = std::min(width, 4096);
-    std::vector<Placement> places;
-    int height = pack(pictures, width, places);
-    height = (height + 3) / 4 * 4;
+    // Tried layouts: every width from about the square's side up in steps, each with the
+    // pictures upright and with the wide ones turned; the smallest texture wins.
+    // Textures stay within 4096 a side, which every GL driver takes.
+    std::vector<Item> best;
+    long bestArea = LONG_MAX;
+    int bestW = 0, bestH = 0;
+    const int side = std::max(64, static_cast<int>(std::sqrt(static_cast<double>(area))));
+    for (int turn = 0; turn < (options.allowRotation ? 2 : 1); ++turn) {
+        std::vector<Item> trial = items;
+        for (Item& it : trial)
+            it.rotated = turn == 1 && it.box.w > it.box.h;
+        for (int width = side / 64 * 64; width <= 4096; width += 64) {
+            // Packed a gutter short of the width, so the right edge is clear as well.
+            const int used = pack(trial, names, width - kPad);
+            if (used == INT_MAX)
+                continue;
+            const int height = (used + 3) / 4 * 4;
+            if (height > 4096)
+                continue;
+            if (long(width) * height < bestArea) {
+                bestArea = long(width) * height;
+                bestW = width;
+                bestH = height;
+                best = trial;
+            }
+        }
+    }
+    if (best.empty() && !items.empty())
+        return false;
+    const int width = std::max(bestW, 4), height = std::max(bestH, 4);
 
     paint::Image atlas(width, height);
-    cairo_set_operator(atlas.cr(), CAIRO_OPERATOR_SOURCE);
-    for (size_t i = 0; i < pictures.size(); ++i) {
-        cairo_set_source_surface(atlas.cr(), pictures[i].image.surface(), places[i].x, places[i].y);
-        cairo_rectangle(atlas.cr(), places[i].x, places[i].y, pictures[i].image.width(),
-                        pictures[i].image.height());
-        cairo_fill(atlas.cr());
-    }
+    cairo_surface_flush(atlas.surface());
+    unsigned char* data = cairo_image_surface_get_data(atlas.surface());
+    const int stride = cairo_image_surface_get_stride(atlas.surface());
+    for (size_t i = 0; i < pictures.size(); ++i)
+        blit(pictures[i].image, best[i], data, stride);
+    cairo_surface_mark_dirty(atlas.surface());
     const std::string texName = base.substr(base.find_last_of('/') + 1) + ".png";
     if (!atlas.writePng(outDir + "/" + base + ".png"))
         return false;
 
     std::vector<size_t> byName(pictures.size());
     std::iota(byName.begin(), byName.end(), 0);
-    std::sort(byName.begin(), byName.end(),
-              [&](size_t a, size_t b) { return pictures[a].name < pictures[b].name; });
+    std::sort(byName.begin(), byName.end(), [&](size_t a, size_t b) { return names[a] < names[b]; });
     std::ofstream f(outDir + "/" + base + ".plist", std::ios::binary);
     f << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
          "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
          "<plist version=\"1.0\">\n<dict>\n  <key>frames</key>\n  <dict>\n";
     for (size_t i : byName) {
-        const auto& p = pictures[i];
-        const int w = p.image.width(), h = p.image.height();
-        char buf[512];
+        const Item& it = best[i];
+        const Box& b = it.box;
+        const int w = pictures[i].image.width(), h = pictures[i].image.height();
+        // Offset of the kept box's centre from the picture's centre, y up.
+        const double offX = b.x + b.w / 2.0 - w / 2.0;
+        const double offY = h / 2.0 - (b.y + b.h / 2.0);
+        char buf[640];
         std::snprintf(buf, sizeof buf,
                       "    <key>%s</key>\n    <dict>\n"
                       "      <key>frame</key><string>{{%d,%d},{%d,%d}}</string>\n"
-                      "      <key>offset</key><string>{0,0}</string>\n"
-                      "      <key>rotated</key><false/>\n"
-                      "      <key>sourceColorRect</key><string>{{0,0},{%d,%d}}</string>\n"
+                      "      <key>offset</key><string>{%s,%s}</string>\n"
+                      "      <key>rotated</key><%s/>\n"
+                      "      <key>sourceColorRect</key><string>{{%d,%d},{%d,%d}}</string>\n"
                       "      <key>sourceSize</key><string>{%d,%d}</string>\n    </dict>\n",
-                      xmlEscape(p.name).c_str(), places[i].x, places[i].y, w, h, w, h, w, h);
+                      xmlEscape(names[i]).c_str(), it.x, it.y, b.w, b.h, number(offX).c_str(),
+                      number(offY).c_str(), it.rotated ? "true" : "false", b.x, b.y, b.w, b.h, w, h);
         f << buf;
     }
     f << "  </dict>\n  <key>metadata</key>\n  <dict>\n"

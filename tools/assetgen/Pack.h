@@ -13,10 +13,15 @@ struct RenderedPicture {
 // Draws one picture into a fresh transparent image.
 paint::Image render(const PictureDef& def);
 
+struct PackOptions {
+    bool trim = true;          // frames keep only their visible box (plus one clear texel)
+    bool allowRotation = true; // wide frames may be stored turned when that packs smaller
+};
+
 // Packs the pictures into one texture and writes base.png and base.plist
 // (frame list format 2). Returns false when a file cannot be written.
 [[nodiscard]] bool writeAtlas(const std::string& outDir, const std::string& base,
-                              const std::vector<RenderedPicture>& pictures);
+                              const std::vector<RenderedPicture>& pictures, const PackOptions& options = {});
 
 // XML escaping for the property lists we write.
 std::string xmlEscape(const std::string& s);

@@ -219,9 +219,19 @@ void addPictureFiles(std::vector<PictureDef>& out) {
         night(cr, 640, 1280, rgb(30, 52, 104), palette::kNight, 11, 90);
         hills(cr, 640, 1280);
     });
+    // Centred on the screen's centre. The unit scene writes the total attack bonus and its
+    // description in black 300 and 275 above the centre: a light band carries them.
     add(kCustomizeBg, 640, 1280, [](cairo_t* cr) {
         night(cr, 640, 1280, rgb(44, 40, 100), rgb(12, 16, 40), 23, 90);
         glow(cr, 320, 640, 300, rgb(200, 160, 255), 0.15);
+        cairo_rectangle(cr, 0, 640 - 324, 640, 60);
+        setVGradient(cr, 640 - 324, 640 - 264, rgb(236, 232, 220), rgb(206, 200, 186));
+        cairo_fill(cr);
+        cairo_move_to(cr, 0, 640 - 264);
+        cairo_line_to(cr, 640, 640 - 264);
+        setColour(cr, palette::kGold);
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
     });
     add(kWindowBg2, 128, 128, [](cairo_t* cr) {
         // Tiles seamlessly: every motif wraps at the edges.
@@ -265,28 +275,22 @@ void addPictureFiles(std::vector<PictureDef>& out) {
     });
     add(kPoint1, 44, 44, [](cairo_t* cr) { sparkle(cr, 22, 22, 20, palette::kGold, 1); });
     add(kPoint2, 36, 36, [](cairo_t* cr) { sparkle(cr, 18, 18, 16, palette::kSky, 1); });
+    // Shown at 0.6 over the roster, centred 265 above the screen's centre, with the gauge
+    // 20 lower: only its lower rows are drawn, a frame round the gauge, so the text the
+    // unit scene writes above the roster stays clear.
     add(kSpTitle, 420, 120, [](cairo_t* cr) {
-        roundRect(cr, 4, 10, 412, 100, 30);
-        setVGradient(cr, 10, 110, rgb(120, 70, 190), rgb(50, 30, 100), 0.95);
-        fillStroke(cr, palette::kGold, 4);
-        // The unit the videos unlock, still hidden.
-        cairo_save(cr);
-        roundRect(cr, 4, 10, 412, 100, 30);
-        cairo_clip(cr);
-        drawUnit(cr, 1, 0, 72, 78, 100, true);
-        cairo_restore(cr);
-        for (int i = 0; i < 5; ++i) {
-            const double x = 160 + i * 50;
-            roundRect(cr, x - 20, 40, 40, 30, 6);
-            setColour(cr, palette::kCream);
-            fillStroke(cr, kInk, 2);
-            cairo_move_to(cr, x - 6, 47);
-            cairo_line_to(cr, x + 9, 55);
-            cairo_line_to(cr, x - 6, 63);
-            cairo_close_path(cr);
-            setColour(cr, palette::kRose);
-            cairo_fill(cr);
-        }
+        roundRect(cr, 4, 66, 412, 50, 18);
+        setVGradient(cr, 66, 116, rgb(120, 70, 190), rgb(50, 30, 100), 0.95);
+        fillStroke(cr, palette::kGold, 3);
+        roundRect(cr, 10, 79, 24, 22, 5);
+        setColour(cr, palette::kCream);
+        fillStroke(cr, kInk, 1.5);
+        cairo_move_to(cr, 18, 84);
+        cairo_line_to(cr, 28, 90);
+        cairo_line_to(cr, 18, 96);
+        cairo_close_path(cr);
+        setColour(cr, palette::kRose);
+        cairo_fill(cr);
     });
     add(kGaugeBg, 420, 44, [](cairo_t* cr) {
         roundRect(cr, 2, 2, 416, 40, 20);
@@ -302,7 +306,11 @@ void addPictureFiles(std::vector<PictureDef>& out) {
         cairo_fill(cr);
         cairo_pattern_destroy(p);
     });
+    // Small, so on the roster it stays inside the portrait, clear of the level under it.
     add(kLock, 160, 160, [](cairo_t* cr) {
+        cairo_translate(cr, 80, 80);
+        cairo_scale(cr, 0.75, 0.75);
+        cairo_translate(cr, -80, -80);
         cairo_new_path(cr);
         cairo_arc(cr, 80, 66, 34, M_PI, 2 * M_PI);
         setColour(cr, kInk);

@@ -1,6 +1,7 @@
 #include "Art.h"
 #include "app/AssetNames.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -76,7 +77,15 @@ void giftBox(cairo_t* cr, double cx, double cy, double s, Rgb box) {
 void chest(cairo_t* cr, double cx, double bottom, double w, Rgb wood, Rgb trim) {
     const double h = w * 0.72;
     const double top = bottom - h;
-    glow(cr, cx, top + h * 0.2, w * 0.7, lighter(trim, 0.3), 0.5);
+    // The glow must fade out inside the picture, or its cut edge shows as a square.
+    double gx = cx, gy = top + h * 0.2;
+    cairo_user_to_device(cr, &gx, &gy);
+    cairo_surface_t* target = cairo_get_target(cr);
+    const double room = std::min({gx, gy, cairo_image_surface_get_width(target) - gx,
+                                  cairo_image_surface_get_height(target) - gy});
+    double unit = 1, zero = 0;
+    cairo_user_to_device_distance(cr, &unit, &zero);
+    glow(cr, cx, top + h * 0.2, std::min(w * 0.7, room / std::abs(unit)), lighter(trim, 0.3), 0.5);
     roundRect(cr, cx - w / 2, top + h * 0.38, w, h * 0.62, w * 0.05);
     setVGradient(cr, top + h * 0.38, bottom, lighter(wood, 0.1), darker(wood, 0.25));
     fillStroke(cr, kInk, w * 0.025);
@@ -381,12 +390,13 @@ void addUiSprites(std::vector<PictureDef>& out) {
         roundIcon(cr, 36, 36, 30, palette::kDeep);
         drawGem(cr, 5, 36, 36, 62);
     });
+    // 32 high inside its 64: in the mission window a two-line headline ends 25 above it.
     add(kMissionBg, 440, 64, [](cairo_t* cr) {
-        plate(cr, 2, 2, 436, 60, 18);
-        roundRect(cr, 111, 20, 244, 24, 12);
+        plate(cr, 2, 16, 436, 32, 14);
+        roundRect(cr, 111, 22, 244, 20, 10);
         setColour(cr, {0, 0, 0}, 0.55);
         cairo_fill(cr);
-        cairo_arc(cr, 36, 32, 25, 0, 2 * M_PI);
+        cairo_arc(cr, 36, 32, 15, 0, 2 * M_PI);
         setColour(cr, palette::kNight);
         fillStroke(cr, palette::kGold, 3);
     });
@@ -397,7 +407,7 @@ void addUiSprites(std::vector<PictureDef>& out) {
     });
     add(kEffectSparkle, 64, 64, [](cairo_t* cr) { sparkle(cr, 32, 32, 30, palette::kGold, 1); });
     for (const auto& s : missionIconSuffixes()) {
-        add(missionIcon(s), 440, 64, [s](cairo_t* cr) { missionGlyph(cr, s, 36, 32, 40); });
+        add(missionIcon(s), 440, 64, [s](cairo_t* cr) { missionGlyph(cr, s, 36, 32, 28); });
         add(missionDoneIcon(s), 72, 72, [s](cairo_t* cr) {
             roundIcon(cr, 36, 36, 32, palette::kBlue);
             missionGlyph(cr, s, 36, 36, 44);
@@ -427,16 +437,19 @@ void addUiSprites(std::vector<PictureDef>& out) {
         cross(cr, 36, 36, 13, palette::kCream, 6);
     });
     add(kWindowButton, 220, 84, [](cairo_t* cr) { blueButton(cr, 220, 84); });
-    add(kWindowButtonL, 420, 90, [](cairo_t* cr) { blueButton(cr, 420, 90); });
-    add(kWindowButtonCheck, 420, 90, [](cairo_t* cr) {
-        button(cr, 2, 2, 416, 86, 28, rgb(150, 236, 190), rgb(40, 150, 110), rgb(10, 60, 40));
+    // The windows stack these 75 apart, so 70 high; 480 wide holds the mission window's
+    // caption, which ends 450 from the left, and leaves the icon at 50 clear of a centred
+    // caption 310 wide.
+    add(kWindowButtonL, 480, 70, [](cairo_t* cr) { blueButton(cr, 480, 70); });
+    add(kWindowButtonCheck, 480, 70, [](cairo_t* cr) {
+        button(cr, 2, 2, 476, 66, 22, rgb(150, 236, 190), rgb(40, 150, 110), rgb(10, 60, 40));
     });
-    add(kWindowButtonL2, 420, 90, [](cairo_t* cr) {
-        roundRect(cr, 4, 4, 412, 80, 26);
+    add(kWindowButtonL2, 480, 70, [](cairo_t* cr) {
+        roundRect(cr, 4, 4, 472, 62, 20);
         setColour(cr, palette::kGold);
         cairo_set_line_width(cr, 5);
         cairo_stroke(cr);
-        checkMark(cr, 380, 44, 14, palette::kCream);
+        checkMark(cr, 440, 35, 13, palette::kCream);
     });
     add(kWindowButtonM, 170, 110,
         [](cairo_t* cr) { button(cr, 2, 2, 166, 106, 24, rgb(200, 206, 220), rgb(120, 126, 150), kInk); });
@@ -446,13 +459,16 @@ void addUiSprites(std::vector<PictureDef>& out) {
     add(kWindowButtonS, 260, 110, [](cairo_t* cr) {
         button(cr, 2, 2, 256, 106, 30, rgb(255, 210, 120), rgb(236, 120, 60), rgb(80, 30, 10));
     });
-    add(kWindowDiamond, 56, 56, [](cairo_t* cr) { drawDiamond(cr, 28, 30, 50); });
-    add(kWindowAdVideo, 64, 48, [](cairo_t* cr) { videoIcon(cr, 30, 24, 54); });
+    add(kWindowDiamond, 52, 52, [](cairo_t* cr) { drawDiamond(cr, 26, 27, 44); });
+    // Centred 50 from a button's left edge, left of a centred caption up to 310 wide.
+    add(kWindowAdVideo, 56, 42, [](cairo_t* cr) { videoIcon(cr, 26, 21, 46); });
     add(kWindowAdVideoS, 48, 36, [](cairo_t* cr) { videoIcon(cr, 22, 18, 40); });
+    // Behind the continues-left caption and count, which the offer writes from 15 above this
+    // picture's centre upwards; its lower rows stay empty for the button under it.
     add(kWindowItem, 300, 120, [](cairo_t* cr) {
-        plate(cr, 4, 4, 292, 112, 20, 0.8);
-        glow(cr, 60, 60, 50, palette::kGold, 0.5);
-        drawWeapon(cr, 9, 60, 60, 80);
+        plate(cr, 4, 4, 292, 88, 20, 0.8);
+        glow(cr, 34, 48, 30, palette::kGold, 0.5);
+        drawWeapon(cr, 9, 34, 48, 48);
     });
     add(kWindowTxtBg, 540, 60, [](cairo_t* cr) {
         roundRect(cr, 2, 2, 536, 56, 28);
@@ -472,47 +488,52 @@ void addUiSprites(std::vector<PictureDef>& out) {
             cairo_fill(cr);
         }
     });
-    add(kHeaderBg, 320, 100, [](cairo_t* cr) {
+    // Anchored at the top-right corner, over the score and move counters that start at the
+    // top-left: 170 wide, it leaves room for a move count of five digits. Its icons sit at
+    // its middle, 50 left of it and in its top-right corner, side by side without sharing
+    // touch area; 64 high keeps it above the unit scene's experience counter on a tall phone.
+    add(kHeaderBg, 170, 64, [](cairo_t* cr) {
         cairo_move_to(cr, 0, 0);
-        cairo_line_to(cr, 320, 0);
-        cairo_line_to(cr, 320, 96);
-        cairo_line_to(cr, 40, 96);
-        cairo_curve_to(cr, 14, 96, 6, 80, 4, 60);
+        cairo_line_to(cr, 170, 0);
+        cairo_line_to(cr, 170, 62);
+        cairo_line_to(cr, 22, 62);
+        cairo_curve_to(cr, 8, 62, 3, 50, 2, 34);
         cairo_close_path(cr);
-        setVGradient(cr, 0, 96, palette::kBlue, palette::kDeep, 0.95);
+        setVGradient(cr, 0, 62, palette::kBlue, palette::kDeep, 0.95);
         cairo_fill_preserve(cr);
         setColour(cr, palette::kGold);
-        cairo_set_line_width(cr, 4);
+        cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
     });
-    add(kHeaderOther, 64, 64, [](cairo_t* cr) {
-        roundIcon(cr, 32, 32, 26, palette::kSky);
+    add(kHeaderOther, 54, 54, [](cairo_t* cr) {
+        roundIcon(cr, 27, 27, 23, palette::kSky);
         for (int i = 0; i < 3; ++i) {
-            roundRect(cr, 18, 21 + i * 9, 28, 5, 2.5);
+            roundRect(cr, 15, 17 + i * 8, 24, 4.5, 2.2);
             setColour(cr, palette::kCream);
             fillStroke(cr, kInk, 1.5);
         }
     });
-    add(kHeaderClose, 64, 64, [](cairo_t* cr) {
-        roundIcon(cr, 32, 32, 26, palette::kRose);
-        cross(cr, 32, 32, 11, palette::kCream, 5);
+    add(kHeaderClose, 54, 54, [](cairo_t* cr) {
+        roundIcon(cr, 27, 27, 23, palette::kRose);
+        cross(cr, 27, 27, 10, palette::kCream, 5);
     });
-    add(kHeaderDiamond, 50, 50, [](cairo_t* cr) {
-        drawDiamond(cr, 23, 25, 42);
-        cairo_arc(cr, 40, 38, 9, 0, 2 * M_PI);
+    add(kHeaderDiamond, 46, 46, [](cairo_t* cr) {
+        drawDiamond(cr, 21, 23, 38);
+        cairo_arc(cr, 37, 35, 8, 0, 2 * M_PI);
         setColour(cr, palette::kMint);
         fillStroke(cr, kInk, 2);
-        cairo_move_to(cr, 35, 38);
-        cairo_line_to(cr, 45, 38);
-        cairo_move_to(cr, 40, 33);
-        cairo_line_to(cr, 40, 43);
+        cairo_move_to(cr, 33, 35);
+        cairo_line_to(cr, 41, 35);
+        cairo_move_to(cr, 37, 31);
+        cairo_line_to(cr, 37, 39);
         setColour(cr, {1, 1, 1});
         cairo_set_line_width(cr, 2.5);
         cairo_stroke(cr);
     });
+    // Anchored at the right edge; 180 wide leaves the unit scene's gacha box beside them.
     auto counter = [&](const char* name, bool diamond) {
-        add(name, 230, 46, [diamond](cairo_t* cr) {
-            roundRect(cr, 2, 3, 226, 40, 20);
+        add(name, 180, 46, [diamond](cairo_t* cr) {
+            roundRect(cr, 2, 3, 176, 40, 20);
             setColour(cr, palette::kNight, 0.85);
             cairo_fill_preserve(cr);
             setColour(cr, palette::kGold);
@@ -544,18 +565,21 @@ void addUiSprites(std::vector<PictureDef>& out) {
         setVGradient(cr, 6, 78, lighter(palette::kGold, 0.4), palette::kGoldDark);
         fillStroke(cr, kInk, 3);
     });
+    // Tinted by the scene, teal and near black, under a cream caption: mid grey keeps the
+    // caption readable on both. 40 high, so the member strip clears the slots below it and
+    // the roster strip shows as much of the gacha box above it as it can.
     add(kCustomizeHeader, 600, 56, [](cairo_t* cr) {
-        cairo_move_to(cr, 0, 4);
-        cairo_line_to(cr, 560, 4);
-        cairo_line_to(cr, 596, 28);
-        cairo_line_to(cr, 560, 52);
-        cairo_line_to(cr, 0, 52);
+        cairo_move_to(cr, 0, 8);
+        cairo_line_to(cr, 566, 8);
+        cairo_line_to(cr, 594, 28);
+        cairo_line_to(cr, 566, 48);
+        cairo_line_to(cr, 0, 48);
         cairo_close_path(cr);
-        setVGradient(cr, 4, 52, {1, 1, 1}, rgb(200, 200, 210));
-        fillStroke(cr, rgb(90, 90, 100), 2);
+        setVGradient(cr, 8, 48, rgb(150, 150, 150), rgb(110, 110, 116));
+        fillStroke(cr, rgb(60, 60, 70), 2);
     });
     add(kCharaNo, 180, 180, [](cairo_t* cr) {
-        roundRect(cr, 6, 6, 168, 168, 22);
+        roundRect(cr, 9, 9, 162, 162, 22);
         setColour(cr, palette::kNight, 0.8);
         cairo_fill_preserve(cr);
         const double dash[] = {10, 7};
@@ -573,27 +597,39 @@ void addUiSprites(std::vector<PictureDef>& out) {
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         cairo_stroke(cr);
     });
-    // Drawn over the roster portrait: a frame with an open window, so the character shows.
-    add(kCharaStatus, 180, 170, [](cairo_t* cr) {
-        roundRect(cr, 4, 4, 172, 162, 16);
+    // Drawn over the roster portrait and anchored at its top-left corner: an open window
+    // for the portrait, then below it a dark band for the level number the roster writes
+    // 214 below the top, and a light card for the skill text (from 130 above the bottom)
+    // and the attack bonus (25 above the bottom), which the roster tints black.
+    add(kCharaStatus, 180, 390, [](cairo_t* cr) {
+        roundRect(cr, 6, 184, 168, 58, 12);
+        setColour(cr, palette::kNight, 0.92);
+        cairo_fill(cr);
+        setFace(cr, Face::Black, 15);
+        outlinedText(cr, "Lv", 22, 214, palette::kCream, kInk, 1.5);
+        roundRect(cr, 6, 248, 168, 136, 14);
+        setVGradient(cr, 248, 384, rgb(255, 252, 238), rgb(236, 228, 204));
+        cairo_fill(cr);
+        roundRect(cr, 3, 3, 174, 384, 16);
         setColour(cr, palette::kGoldDark);
-        cairo_set_line_width(cr, 6);
+        cairo_set_line_width(cr, 5);
         cairo_stroke(cr);
-        roundRect(cr, 8, 8, 164, 154, 13);
+        roundRect(cr, 7, 7, 166, 376, 13);
         setColour(cr, palette::kCream, 0.6);
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
     });
+    // Centred 20 below the roster's top: the lower rows only, clear of the text above it.
     add(kSelect0, 120, 50, [](cairo_t* cr) {
-        button(cr, 2, 2, 116, 46, 18, rgb(150, 236, 190), rgb(40, 150, 110), rgb(10, 60, 40));
-        setFace(cr, Face::Black, 32);
-        outlinedText(cr, "+", 60, 23, palette::kCream, kInk, 2.5);
+        button(cr, 2, 8, 116, 40, 16, rgb(150, 236, 190), rgb(40, 150, 110), rgb(10, 60, 40));
+        setFace(cr, Face::Black, 30);
+        outlinedText(cr, "+", 60, 27, palette::kCream, kInk, 2.5);
     });
     add(kSelect1, 120, 50, [](cairo_t* cr) {
-        roundRect(cr, 4, 4, 112, 42, 18);
+        roundRect(cr, 4, 9, 112, 38, 16);
         setColour(cr, palette::kNight, 0.8);
         fillStroke(cr, palette::kMint, 3);
-        checkMark(cr, 60, 25, 12, palette::kMint);
+        checkMark(cr, 60, 28, 11, palette::kMint);
     });
     add(kSelectMinus, 52, 52, [](cairo_t* cr) {
         roundIcon(cr, 26, 26, 20, palette::kRose);
@@ -626,8 +662,10 @@ void addUiSprites(std::vector<PictureDef>& out) {
         fillStroke(cr, palette::kGold, 2);
         drawDiamond(cr, 98, 42, 26);
     });
-    add(kGachaBoxButton, 170, 150,
-        [](cairo_t* cr) { chest(cr, 85, 144, 150, rgb(170, 90, 50), palette::kGold); });
+    // Anchored at its bottom 5 below the plate's: the roster strip hides the lowest 21 rows,
+    // and the price is written 11 above its top, so the chest stands between the two.
+    add(kGachaBoxButton, 170, 92,
+        [](cairo_t* cr) { chest(cr, 85, 71, 98, rgb(170, 90, 50), palette::kGold); });
     add(kAdBg, 240, 90, [](cairo_t* cr) {
         cairo_move_to(cr, 0, 6);
         cairo_line_to(cr, 200, 6);
@@ -642,49 +680,176 @@ void addUiSprites(std::vector<PictureDef>& out) {
         fillStroke(cr, kInk, 2.5);
     });
     add(kAdBox, 170, 150, [](cairo_t* cr) { chest(cr, 85, 144, 150, rgb(60, 110, 190), palette::kMint); });
-    add(kGachaBox, 230, 200, [](cairo_t* cr) { chest(cr, 115, 194, 210, rgb(170, 90, 50), palette::kGold); });
+    // The gacha window writes its question 15 above this picture's bottom edge: the chest
+    // stands on the rows above it.
+    add(kGachaBox, 230, 200, [](cairo_t* cr) { chest(cr, 115, 156, 200, rgb(170, 90, 50), palette::kGold); });
     add(kGachaDiamond, 170, 52, [](cairo_t* cr) {
         roundRect(cr, 2, 2, 166, 48, 24);
         setColour(cr, palette::kNight, 0.9);
         fillStroke(cr, palette::kGold, 3);
         drawDiamond(cr, 30, 26, 36);
     });
-    add(kGachaComplete, 380, 64, [](cairo_t* cr) {
-        roundRect(cr, 2, 2, 376, 60, 20);
-        setVGradient(cr, 2, 62, rgb(255, 250, 232), rgb(236, 222, 190));
+    // Centred 25 below the draw buttons' centres, with its text 30 above its bottom edge:
+    // drawn in its lowest rows only, under the buttons rather than over their captions.
+    add(kGachaComplete, 380, 140, [](cairo_t* cr) {
+        roundRect(cr, 2, 92, 376, 44, 18);
+        setVGradient(cr, 92, 136, rgb(255, 250, 232), rgb(236, 222, 190));
         fillStroke(cr, palette::kGoldDark, 3);
-        checkMark(cr, 30, 32, 12, palette::kMint);
+        checkMark(cr, 28, 114, 11, palette::kMint);
     });
 }
 
+namespace {
+
+constexpr int kTutorialPictureW = 440, kTutorialPictureH = 500;
+
+// A gauge of the skill bar, filled to `part`.
+void gauge(cairo_t* cr, double x, double y, double w, double part) {
+    roundRect(cr, x, y, w, 28, 14);
+    setColour(cr, kInk);
+    fillStroke(cr, palette::kGold, 2.5);
+    if (part > 0) {
+        roundRect(cr, x + 4, y + 4, (w - 8) * part, 20, 10);
+        setColour(cr, palette::kMint);
+        cairo_fill(cr);
+    }
+}
+
+void burst(cairo_t* cr, double cx, double cy, double r) {
+    star(cr, cx, cy, r, r * 0.45, 10, 0);
+    setColour(cr, palette::kCream, 0.85);
+    fillStroke(cr, palette::kGold, 3);
+}
+
+void plus(cairo_t* cr, double cx, double cy, double r) {
+    cairo_rectangle(cr, cx - r, cy - r * 0.28, 2 * r, r * 0.56);
+    cairo_rectangle(cr, cx - r * 0.28, cy - r, r * 0.56, 2 * r);
+    setColour(cr, palette::kCream);
+    fillStroke(cr, kInk, 2.5);
+}
+
+// Panel kinds as drawPanel numbers them.
+constexpr int W = 0, S = 1, E = 2;
+
+void tutorialMessagePicture(cairo_t* cr, int i) {
+    // The card: 420 x 220 at the top of the picture.
+    const double x0 = 10, y0 = 10, w = 420, h = 220, cy = y0 + h / 2;
+    roundRect(cr, x0, y0, w, h, 22);
+    setVGradient(cr, y0, y0 + h, palette::kDeep, palette::kNight);
+    fillStroke(cr, palette::kGold, 4);
+    cairo_save(cr);
+    roundRect(cr, x0 + 3, y0 + 3, w - 6, h - 6, 20);
+    cairo_clip(cr);
+    const double s = 0.62;
+    switch (i) {
+    case 0: // the first unit and the three kinds of panel
+        glow(cr, 110, cy, 100, palette::kGold, 0.35);
+        drawUnit(cr, 0, 0, 110, cy + 6, 170, false);
+        drawPanel(cr, W, 0, 250, cy - 40, 0.5);
+        drawPanel(cr, S, 0, 330, cy - 40, 0.5);
+        drawPanel(cr, E, 0, 290, cy + 52, 0.5);
+        break;
+    case 1: // drag the weapon onto the enemy next to it
+        drawPanel(cr, W, 0, 100, cy, s);
+        drawArrow(cr, 160, cy, 260, cy, palette::kCream);
+        drawPanel(cr, E, 0, 320, cy, s);
+        break;
+    case 2: // the weapon defeated the enemy
+        drawPanel(cr, W, 0, 100, cy, s);
+        drawArrow(cr, 160, cy, 240, cy, palette::kCream);
+        drawPanel(cr, E, 0, 320, cy, s);
+        burst(cr, 320, cy, 66);
+        drawWeapon(cr, 0, 320, cy, 80);
+        break;
+    case 3: // too strong: the arrow is barred; two equal weapons make a stronger one
+        drawPanel(cr, W, 0, 70, cy - 30, 0.45);
+        drawArrow(cr, 110, cy - 30, 165, cy - 30, palette::kCream);
+        cross(cr, 138, cy - 30, 16, palette::kRose, 6);
+        drawPanel(cr, E, 1, 205, cy - 30, 0.45);
+        drawPanel(cr, W, 0, 250, cy + 50, 0.38);
+        plus(cr, 292, cy + 50, 10);
+        drawPanel(cr, W, 0, 334, cy + 50, 0.38);
+        drawArrow(cr, 300, cy - 2, 340, cy - 42, palette::kMint);
+        drawPanel(cr, W, 1, 370, cy - 60, 0.45);
+        break;
+    case 4: // the stronger weapon defeated the strong enemy
+        drawPanel(cr, W, 1, 100, cy, s);
+        drawArrow(cr, 160, cy, 240, cy, palette::kCream);
+        drawPanel(cr, E, 1, 320, cy, s);
+        burst(cr, 320, cy, 66);
+        drawWeapon(cr, 1, 320, cy, 80);
+        break;
+    case 5: // a weapon onto a skill panel fills the gauge
+        drawPanel(cr, W, 0, 100, cy - 20, 0.55);
+        drawArrow(cr, 155, cy - 20, 245, cy - 20, palette::kCream);
+        drawPanel(cr, S, 0, 310, cy - 20, 0.55);
+        gauge(cr, 60, cy + 68, 320, 0.15);
+        break;
+    case 6: { // the gauge fills; now these two weapons
+        gauge(cr, 60, y0 + 24, 320, 0.35);
+        drawPanel(cr, W, 1, 150, cy + 28, 0.55);
+        drawPanel(cr, W, 0, 290, cy + 28, 0.55);
+        setFace(cr, Face::Black, 56);
+        outlinedText(cr, "?", 220, cy + 28, palette::kGold, kInk, 4);
+        break;
+    }
+    case 7: // only equal levels merge: two weapons of different levels do not, equal skill panels do
+        drawPanel(cr, W, 1, 60, cy - 45, 0.4);
+        drawPanel(cr, W, 0, 130, cy - 45, 0.4);
+        cross(cr, 178, cy - 45, 16, palette::kRose, 6);
+        drawPanel(cr, S, 0, 250, cy + 45, 0.4);
+        drawPanel(cr, S, 0, 320, cy + 45, 0.4);
+        drawArrow(cr, 300, cy - 2, 340, cy - 42, palette::kMint);
+        drawPanel(cr, S, 1, 375, cy - 60, 0.4);
+        checkMark(cr, 245, cy - 40, 18, palette::kMint);
+        break;
+    case 8: // a higher skill panel fills the gauge much more
+        drawPanel(cr, W, 1, 100, cy - 20, 0.55);
+        drawArrow(cr, 155, cy - 20, 245, cy - 20, palette::kCream);
+        drawPanel(cr, S, 1, 310, cy - 20, 0.55);
+        gauge(cr, 60, cy + 68, 320, 0.75);
+        break;
+    case 9: { // a full gauge: tap the unit's skill button
+        gauge(cr, 40, y0 + 24, 360, 1.0);
+        drawUnit(cr, 0, 0, 150, cy + 30, 120, false);
+        button(cr, 220, cy + 6, 130, 48, 18, rgb(255, 230, 120), rgb(240, 140, 40), rgb(90, 40, 10));
+        star(cr, 285, cy + 30, 18, 8, 5, -M_PI / 2);
+        setColour(cr, palette::kCream);
+        fillStroke(cr, rgb(120, 50, 10), 2);
+        break;
+    }
+    default: // aim for a high score
+        rays(cr, 220, cy, 150, 14, 0.35);
+        star(cr, 220, cy, 82, 36, 5, -M_PI / 2);
+        setVGradient(cr, cy - 82, cy + 82, lighter(palette::kGold, 0.3), palette::kGoldDark);
+        fillStroke(cr, kInk, 4);
+        for (int k = 0; k < 3; ++k)
+            sparkle(cr, 90 + k * 130, y0 + 40 + (k % 2) * 130, 14, palette::kCream, 0.9);
+        break;
+    }
+    cairo_restore(cr);
+}
+
+} // namespace
+
 void addTutorialSprites(std::vector<PictureDef>& out) {
     using namespace assets::frame;
-    // Dark, because its caption is drawn in the usual cream.
-    out.push_back({kTutorialBubble, 480, 250, [](cairo_t* cr) {
-                       auto shape = [&] {
-                           cairo_new_path(cr);
-                           roundRect(cr, 6, 6, 468, 200, 36);
-                           cairo_new_sub_path(cr);
-                           // Same turning direction as the box, so the overlap stays filled.
-                           cairo_move_to(cr, 275, 196);
-                           cairo_line_to(cr, 240, 244);
-                           cairo_line_to(cr, 215, 196);
-                           cairo_close_path(cr);
-                       };
-                       shape();
-                       setColour(cr, palette::kGold);
-                       cairo_set_line_width(cr, 8);
-                       cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-                       cairo_stroke(cr);
-                       shape();
-                       setVGradient(cr, 6, 244, palette::kBlue, palette::kDeep);
-                       cairo_fill(cr);
-                       roundRect(cr, 18, 14, 444, 60, 26);
-                       setColour(cr, {1, 1, 1}, 0.08);
-                       cairo_fill(cr);
+    // The scene centres this picture 220 above the screen's centre and writes its caption
+    // 170 above the picture's bottom edge. Only an 80-high picture puts the caption above
+    // the board, in the gap between the two top corner panels, where it hides nothing: a
+    // taller bubble would bring the caption down onto the panels the player must see. So
+    // the bubble is the caption on the dark sky, with two sparkles beyond the board's sides.
+    out.push_back({kTutorialBubble, 600, 80, [](cairo_t* cr) {
+                       sparkle(cr, 10, 40, 9, palette::kGold, 0.9);
+                       sparkle(cr, 590, 40, 9, palette::kGold, 0.9);
                    }});
-    out.push_back({kTutorialHand, 100, 116, [](cairo_t* cr) {
-                       // Pointing finger with its tip at the top left.
+    // The scene places the picture's centre on the guide's points, which lie below the
+    // panels they name: the fingertip sits 130 above and 15 left of the centre, inside the
+    // panel, and the hand leans to the right so it covers little of the panel below.
+    out.push_back({kTutorialHand, 300, 300, [](cairo_t* cr) {
+                       cairo_translate(cr, 150 - 15, 150 - 130);
+                       cairo_rotate(cr, -0.42);
+                       cairo_translate(cr, -25, -4);
                        roundRect(cr, 14, 4, 22, 62, 11);
                        setColour(cr, rgb(255, 232, 210));
                        fillStroke(cr, kInk, 3);
@@ -701,6 +866,10 @@ void addTutorialSprites(std::vector<PictureDef>& out) {
                        roundRect(cr, 22, 96, 54, 16, 4);
                        setColour(cr, palette::kSky);
                        fillStroke(cr, kInk, 2.5);
+                       // The point that touches.
+                       cairo_arc(cr, 25, 6, 5, 0, 2 * M_PI);
+                       setColour(cr, palette::kRose, 0.8);
+                       cairo_fill(cr);
                    }});
     // The scene writes "TAP!!" on it, 70 above its bottom edge.
     out.push_back({kTutorialTap, 170, 110, [](cairo_t* cr) {
@@ -727,61 +896,12 @@ void addTutorialSprites(std::vector<PictureDef>& out) {
                        setColour(cr, {1, 1, 1});
                        cairo_fill(cr);
                    }});
-    // One little scene per tutorial window, composed from the panels.
+    // One little scene per tutorial message. The window puts the picture's centre on the
+    // screen's centre and the message text left of it, below; the window's top edge is 10
+    // below the centre, so the scene sits in the upper part, above the window and its text.
     for (int i = 0; i < assets::kTutorialHelpPictures; ++i) {
-        out.push_back({tutorialHelp(i), 320, 200, [i](cairo_t* cr) {
-                           roundRect(cr, 4, 4, 312, 192, 18);
-                           setVGradient(cr, 4, 196, palette::kDeep, palette::kNight);
-                           fillStroke(cr, palette::kGold, 3);
-                           const double s = 0.62;
-                           switch (i) {
-                           case 0:
-                               drawPanel(cr, 0, 0, 90, 100, s);
-                               drawPanel(cr, 1, 0, 160, 100, s);
-                               drawPanel(cr, 2, 0, 230, 100, s);
-                               break;
-                           case 1:
-                           case 6:
-                               drawPanel(cr, 0, 0, 80, 100, s);
-                               drawPanel(cr, 2, 0, 240, 100, s);
-                               drawArrow(cr, 120, 100, 200, 100, palette::kCream);
-                               break;
-                           case 2:
-                           case 7:
-                               drawPanel(cr, 0, 0, 70, 100, s);
-                               drawPanel(cr, 0, 0, 160, 100, s);
-                               drawArrow(cr, 195, 100, 225, 100, palette::kCream);
-                               drawPanel(cr, 0, 1, 265, 100, s);
-                               break;
-                           case 3:
-                           case 8:
-                               drawPanel(cr, 0, 1, 80, 100, s);
-                               drawPanel(cr, 1, 0, 240, 100, s);
-                               drawArrow(cr, 120, 100, 200, 100, palette::kCream);
-                               break;
-                           case 4:
-                               drawPanel(cr, 1, 0, 70, 100, s);
-                               drawPanel(cr, 1, 0, 160, 100, s);
-                               drawArrow(cr, 195, 100, 225, 100, palette::kCream);
-                               drawPanel(cr, 1, 1, 265, 100, s);
-                               break;
-                           case 5:
-                           case 9: {
-                               roundRect(cr, 30, 84, 260, 32, 16);
-                               setColour(cr, kInk);
-                               cairo_fill(cr);
-                               roundRect(cr, 34, 88, 252 * (i == 5 ? 0.6 : 1.0), 24, 12);
-                               setColour(cr, palette::kMint);
-                               cairo_fill(cr);
-                               drawGem(cr, 5, 60, 60, 50);
-                               break;
-                           }
-                           default:
-                               drawUnit(cr, 0, 0, 110, 110, 150, false);
-                               chest(cr, 230, 170, 110, rgb(170, 90, 50), palette::kGold);
-                               break;
-                           }
-                       }});
+        out.push_back({tutorialHelp(i), kTutorialPictureW, kTutorialPictureH,
+                       [i](cairo_t* cr) { tutorialMessagePicture(cr, i); }});
     }
 }
 
@@ -831,22 +951,25 @@ void addLocalisedSprites(std::vector<PictureDef>& out, const std::string& locale
     using namespace assets::frame;
     const LocalText& t = localTexts().at(locale);
     const Face face = faceFor(locale);
-    out.push_back({kHighscoreStamp, 260, 150, [t, face](cairo_t* cr) {
-                       star(cr, 130, 75, 72, 60, 24, 0);
+    // The result puts this picture's centre 100 right of and 40 above the score, which is
+    // centred: the rosette is drawn right of the centre and above the buttons, so even a
+    // seven-digit score stays clear.
+    out.push_back({kHighscoreStamp, 280, 150, [t, face](cairo_t* cr) {
+                       star(cr, 208, 62, 54, 45, 24, 0);
                        setColour(cr, palette::kRose);
                        fillStroke(cr, kInk, 3);
-                       cairo_arc(cr, 130, 75, 52, 0, 2 * M_PI);
+                       cairo_arc(cr, 208, 62, 38, 0, 2 * M_PI);
                        setColour(cr, palette::kCream);
                        cairo_set_line_width(cr, 3);
                        cairo_stroke(cr);
                        cairo_save(cr);
-                       cairo_translate(cr, 130, 75);
-                       cairo_rotate(cr, -0.18);
-                       roundRect(cr, -126, -24, 252, 48, 10);
-                       setVGradient(cr, -24, 24, lighter(palette::kGold, 0.3), palette::kGoldDark);
+                       cairo_translate(cr, 208, 62);
+                       cairo_rotate(cr, -0.12);
+                       roundRect(cr, -66, -17, 132, 34, 8);
+                       setVGradient(cr, -17, 17, lighter(palette::kGold, 0.3), palette::kGoldDark);
                        fillStroke(cr, kInk, 3);
-                       fitFont(cr, face, 34, t.highscore, 226);
-                       outlinedText(cr, t.highscore, 0, 0, palette::kCream, kInk, 3);
+                       fitFont(cr, face, 24, t.highscore, 118);
+                       outlinedText(cr, t.highscore, 0, 0, palette::kCream, kInk, 2.5);
                        cairo_restore(cr);
                    }});
     out.push_back({kMissionTxt, 440, 64, [t, face](cairo_t* cr) {
@@ -877,12 +1000,13 @@ void addLocalisedSprites(std::vector<PictureDef>& out, const std::string& locale
                        fitFont(cr, face, 19, t.skillButton, 104);
                        outlinedText(cr, t.skillButton, 66, 17, palette::kCream, rgb(120, 50, 10), 2.5);
                    }});
-    out.push_back({kIconNew, 56, 30, [t, face](cairo_t* cr) {
-                       roundRect(cr, 2, 2, 52, 26, 12);
+    // Small: the header puts it between and over the corners of its two left icons.
+    out.push_back({kIconNew, 44, 22, [t, face](cairo_t* cr) {
+                       roundRect(cr, 2, 2, 40, 18, 9);
                        setColour(cr, palette::kRose);
-                       fillStroke(cr, kInk, 2);
-                       fitFont(cr, face, 17, t.badgeNew, 44);
-                       outlinedText(cr, t.badgeNew, 28, 15, palette::kCream, kInk, 1.5);
+                       fillStroke(cr, kInk, 1.5);
+                       fitFont(cr, face, 13, t.badgeNew, 34);
+                       outlinedText(cr, t.badgeNew, 22, 11, palette::kCream, kInk, 1.2);
                    }});
     out.push_back({kCharaNew, 84, 40, [t, face](cairo_t* cr) {
                        star(cr, 42, 20, 40, 26, 10, 0);

@@ -288,7 +288,8 @@ namespace {
 // Portrait card: background by character, frame by variant (bronze, silver, gold).
 void portrait(cairo_t* cr, int unit, int variant, int size, bool sil) {
     static const Rgb frames[3] = {rgb(196, 130, 80), rgb(200, 210, 226), palette::kGold};
-    const double m = 6;
+    // Clear of the member strip above the slots on the shortest screens.
+    const double m = 9;
     roundRect(cr, m, m, size - 2 * m, size - 2 * m, 22);
     if (sil)
         setVGradient(cr, 0, size, rgb(60, 66, 90), rgb(30, 34, 52));

@@ -2,6 +2,10 @@
 
 #include <cstdio>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 namespace timed {
 
 std::string timeAnswer(double unixSeconds) {
@@ -26,6 +30,11 @@ bool parsePort(const std::string& text, int& port) {
     }
     port = value;
     return true;
+}
+
+void exclusiveSocketOptions(int socket) {
+    int yes = 1;
+    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
 }
 
 } // namespace timed

@@ -11,4 +11,8 @@ std::string timeAnswer(double unixSeconds);
 // Parses a port argument: 0 (any free port) to 65535, digits only.
 [[nodiscard]] bool parsePort(const std::string& text, int& port);
 
+// Socket options for the listener: address reuse only, so a restart binds at once
+// while a second server on a port that is already served fails to bind.
+void exclusiveSocketOptions(int socket);
+
 } // namespace timed

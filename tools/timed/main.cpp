@@ -4,8 +4,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include <pthread.h>
@@ -39,6 +41,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     httplib::Server server;
+    server.set_socket_options([](socket_t sock) { timed::exclusiveSocketOptions(sock); });
     server.Get("/ntpjson/", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(timed::timeAnswer(unixNow()), "application/json; charset=utf-8");
     });
@@ -51,7 +54,8 @@ int main(int argc, char** argv) {
         bound = -1;
     }
     if (bound <= 0) {
-        std::fprintf(stderr, "velquor-timed: cannot listen on %s:%d\n", host, port);
+        // errno still holds the bind's reason, for example "Address already in use".
+        std::fprintf(stderr, "velquor-timed: cannot listen on %s:%d: %s\n", host, port, std::strerror(errno));
         return 1;
     }
     // One line on stdout so a caller that asked for port 0 learns the port.

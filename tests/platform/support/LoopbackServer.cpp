@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -47,6 +48,22 @@ std::string readHead(int fd) {
         head.append(buffer, static_cast<size_t>(n));
     }
     return head;
+}
+
+// Sends `bytes` in pieces of `step`, 100 ms apart when there is more than one; false once the peer is gone.
+bool sendAll(int fd, const std::string& bytes, size_t step, const std::atomic<bool>& stopping) {
+    for (size_t sent = 0; sent < bytes.size() && !stopping;) {
+        if (sent > 0 && step < bytes.size()) {
+            ::usleep(100 * 1000);
+        }
+        const size_t piece = std::min(step, bytes.size() - sent);
+        const ssize_t n = ::send(fd, bytes.data() + sent, piece, MSG_NOSIGNAL);
+        if (n <= 0) {
+            return false;
+        }
+        sent += static_cast<size_t>(n);
+    }
+    return true;
 }
 
 } // namespace
@@ -119,13 +136,12 @@ void LoopbackServer::serve() {
             held_.push_back(client); // open and silent until the server goes away
             continue;
         }
-        size_t sent = 0;
-        while (sent < response_.size()) {
-            const ssize_t n = ::send(client, response_.data() + sent, response_.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0) {
-                break;
-            }
-            sent += static_cast<size_t>(n);
+        const size_t step = mode_ == Mode::Drip ? 1 : response_.size();
+        bool open = sendAll(client, response_, step, stopping_);
+        // Until the client gives up or the server stops.
+        const std::string chunk = "400\r\n" + std::string(0x400, ' ') + "\r\n";
+        while (open && mode_ == Mode::EndlessChunks && !stopping_) {
+            open = sendAll(client, chunk, chunk.size(), stopping_);
         }
         ::shutdown(client, SHUT_WR);
         ::close(client);

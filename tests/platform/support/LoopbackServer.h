@@ -9,10 +9,11 @@
 namespace testing_support {
 
 // A one-answer-per-connection HTTP server on 127.0.0.1 and an ephemeral port.
-// Answers every request with the canned response, or never answers at all.
+// Answers every request with the canned response, or never answers at all,
+// or drips it a byte every 100 ms, or follows it with chunks for ever.
 class LoopbackServer {
 public:
-    enum class Mode { Answer, NeverAnswer };
+    enum class Mode { Answer, NeverAnswer, Drip, EndlessChunks };
 
     // `response` is written as it stands (status line, headers and body).
     explicit LoopbackServer(std::string response, Mode mode = Mode::Answer);

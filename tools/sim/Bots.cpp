@@ -1,0 +1,215 @@
+#include "Bots.h"
+
+#include "rules/RandomSource.h"
+#include "state/DataManager.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace sim {
+namespace {
+
+bool onBoard(int cell, int n) {
+    return cell >= 0 && cell < n * n;
+}
+
+// What a move is worth now: its score, its gauge points, and a merge counted as
+// much as defeating an enemy of the level it reaches.
+double valueOf(const Model::Gain& gain) {
+    return gain.score + gain.gauge + 15.0 * gain.mergedLevel;
+}
+
+class RandomBot : public Bot {
+public:
+    explicit RandomBot(std::uint32_t seed) : engine_(seed * 2654435761u + 1u) {}
+
+    std::optional<Move> choose(DataManager& state) override {
+        model_.copyFrom(state);
+        const auto moves = model_.legalMoves();
+        if (moves.empty()) {
+            return std::nullopt;
+        }
+        std::uniform_int_distribution<std::size_t> pick(0, moves.size() - 1);
+        return moves[pick(engine_)];
+    }
+
+private:
+    Model model_;
+    std::mt19937 engine_;
+};
+
+class GreedyBot : public Bot {
+public:
+    std::optional<Move> choose(DataManager& state) override {
+        model_.copyFrom(state);
+        const auto moves = model_.legalMoves();
+        std::optional<Move> best;
+        double bestValue = -std::numeric_limits<double>::infinity();
+        for (const Move& move : moves) {
+            model_.copyFrom(state);
+            const double value = valueOf(model_.gainOf(move));
+            // The first of equals, so the choice is the same on every run.
+            if (value > bestValue) {
+                bestValue = value;
+                best = move;
+            }
+        }
+        return best;
+    }
+
+private:
+    Model model_;
+};
+
+// Two moves deep. The spawns come from a copy of the rules' own random source, so
+// the look-ahead sees the panels the game will really add; the source is put back
+// before the move is made.
+class LookaheadBot : public Bot {
+public:
+    std::optional<Move> choose(DataManager& state) override {
+        const std::optional<std::mt19937> start = RandomSource::saveStream();
+        first_.copyFrom(state);
+        const auto moves = first_.legalMoves();
+        std::optional<Move> best;
+        double bestValue = -std::numeric_limits<double>::infinity();
+        for (const Move& move : moves) {
+            if (start) {
+                RandomSource::restoreStream(*start);
+            }
+            first_.copyFrom(state);
+            double value = valueOf(first_.gainOf(move));
+            first_.copyFrom(state);
+            first_.play(move);
+            const auto replies = first_.legalMoves();
+            if (replies.empty()) {
+                value -= 1e6; // the game would be over
+            }
+            double bestReply = 0;
+            for (const Move& reply : replies) {
+                second_.copyFrom(first_.state());
+                bestReply = std::max(bestReply, valueOf(second_.gainOf(reply)));
+            }
+            // Room to move counts a little, so a quiet turn keeps the board open.
+            value += bestReply + 0.5 * static_cast<double>(replies.size());
+            if (value > bestValue) {
+                bestValue = value;
+                best = move;
+            }
+        }
+        if (start) {
+            RandomSource::restoreStream(*start);
+        }
+        return best;
+    }
+
+private:
+    Model first_;
+    Model second_;
+};
+
+} // namespace
+
+Model::Model() : state_(DataManager::createWithoutStore()) {}
+Model::~Model() = default;
+
+void Model::copyFrom(DataManager& from) {
+    DataManager& to = *state_;
+    // The tutorial board clears the kill history; clearBoard then resets the game's counters.
+    to.setGrid(3);
+    to.initTutorialBoard();
+    to.setGrid(from.getGrid());
+    to.clearBoard();
+    const std::vector<int> history = from.getKillHistory();
+    const int maxKill = from.getMaxKillLv();
+    const int highest = history.empty() ? 0 : *std::max_element(history.begin(), history.end());
+    // The best kill since the deal may have left the history (or been weakened by a continue):
+    // it goes in first, and the history's own entries push it out again when there are ten.
+    if (maxKill > highest) {
+        to.addKillHistory(maxKill);
+    }
+    for (int lv : history) {
+        to.addKillHistory(lv);
+    }
+    for (const CardStruct& card : from.getBoard()) {
+        to.addCardStruct(card.gridNo, card.type, card.lv);
+    }
+    to.setSkill5Num(from.getSkill5Num());
+    to.setSkill6Num(from.getSkill6Num());
+    to.setCurrentMaxRedLv(from.getCurrentMaxRedLv());
+    to.addSkillGauge(from.getSkillGauge());
+    for (int u = 0; u < DataManager::UNIT_COUNT; ++u) {
+        to.setUnitLv(u, from.getUnitLv(u));
+    }
+}
+
+std::vector<Move> Model::legalMoves() {
+    std::vector<Move> moves;
+    for (const CardStruct& card : state_->getBoard()) {
+        if (card.type == CardType::ENEMY) {
+            continue;
+        }
+        for (int next : state_->getMoveGrids(card.gridNo)) {
+            if (state_->isMovingGrid(card.gridNo, next)) {
+                moves.push_back(Move{card.gridNo, next});
+            }
+        }
+    }
+    return moves;
+}
+
+Model::Gain Model::gainOf(const Move& move) {
+    DataManager& dm = *state_;
+    const cpp_int score = dm.getScore();
+    const cpp_int gauge = dm.getSkillGauge();
+    const CardStruct a = dm.getCardStruct(move.from);
+    const CardStruct b = dm.getCardStruct(move.to);
+    dm.mergeGrid(move.from, move.to);
+    Gain gain;
+    gain.score = static_cast<double>(dm.getScore() - score);
+    gain.gauge = static_cast<double>(dm.getSkillGauge() - gauge);
+    if (a.type == b.type) {
+        gain.mergedLevel = dm.getCardStruct(move.to).lv;
+    }
+    return gain;
+}
+
+void Model::play(const Move& move) {
+    DataManager& dm = *state_;
+    const int n = dm.getGrid();
+    // The boosts lose a charge before the merge, as the panel does.
+    if (dm.getSkill5Num() > 0) {
+        dm.setSkill5Num(dm.getSkill5Num() - 1);
+    }
+    if (dm.getSkill6Num() > 0) {
+        dm.setSkill6Num(dm.getSkill6Num() - 1);
+    }
+    dm.mergeGrid(move.from, move.to);
+    // The line behind the emptied cell follows it one cell each, then the edge is refilled.
+    int empty = move.from;
+    int behind = dm.getFillInGrid(move.from, move.to);
+    while (onBoard(behind, n)) {
+        dm.moveGrid(behind, empty);
+        const int next = dm.getFillInGrid(behind, empty);
+        empty = behind;
+        behind = next;
+    }
+    dm.addSpawnCard(empty);
+}
+
+std::vector<CardStruct> Model::board() const {
+    return state_->getBoard();
+}
+
+std::unique_ptr<Bot> Bot::make(BotKind kind, std::uint32_t seed) {
+    switch (kind) {
+    case BotKind::Random:
+        return std::make_unique<RandomBot>(seed);
+    case BotKind::Greedy:
+        return std::make_unique<GreedyBot>();
+    case BotKind::Lookahead:
+        return std::make_unique<LookaheadBot>();
+    }
+    return nullptr;
+}
+
+} // namespace sim

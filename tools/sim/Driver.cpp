@@ -1,0 +1,464 @@
+#include "Driver.h"
+
+#include "BuildConfig.h"
+#include "Bots.h"
+#include "InputTap.h"
+#include "StandInActivity.h"
+#include "StateDump.h"
+#include "app/AppDelegate.h"
+#include "app/AudioManager.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/core/View.h"
+#include "engine/io/FileUtils.h"
+#include "engine/media/widgets/Button.h"
+#include "engine/media/widgets/Menu.h"
+#include "puzzle/Card.h"
+#include "puzzle/ContinueOffer.h"
+#include "puzzle/Game.h"
+#include "puzzle/MissionDisplay.h"
+#include "puzzle/ResultButton.h"
+#include "puzzle/ResultWindow.h"
+#include "puzzle/Skill.h"
+#include "rules/RandomSource.h"
+#include "state/DataManager.h"
+#include "ui/Modal.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace sim {
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = host::InputEvent::Kind;
+
+// A 600 x 1300 frame gets the 600 x 1024 design with no bottom margin.
+constexpr int kFrameWidth = 600;
+constexpr int kFrameHeight = 1300;
+// Splash and loading take about 46 frames; far more means the launch is stuck.
+constexpr int kLaunchFrameLimit = 3000;
+// The longest wait of a healthy game is the video stand-in (3.8 s); 30 s means it is stuck.
+constexpr int kStallFrames = 900;
+
+const char* const kSaveFiles[] = {"data.sqlite", "settings.txt"};
+
+std::string makeTempDir() {
+    // Each game copies and saves a small database: memory-backed storage spares the disk's syncs.
+    std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    if (const char* tmp = std::getenv("TMPDIR"); tmp != nullptr && *tmp != '\0') {
+        base = tmp;
+    }
+    std::string pattern = base + "/velquor-sim-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (mkdtemp(buffer.data()) == nullptr) {
+        return "";
+    }
+    return buffer.data();
+}
+
+// Copies the save files present in one folder over those of another, and drops
+// any journal the other has, so the state object opens exactly the copied save.
+bool copySave(const fs::path& from, const fs::path& to, std::string& error) {
+    std::error_code ec;
+    fs::create_directories(to, ec);
+    for (const char* name : kSaveFiles) {
+        fs::remove(to / name, ec);
+        if (fs::exists(from / name)) {
+            fs::copy_file(from / name, to / name, fs::copy_options::overwrite_existing, ec);
+            if (ec) {
+                error = "cannot copy " + (from / name).string() + ": " + ec.message();
+                return false;
+            }
+        }
+    }
+    fs::remove(to / "data.sqlite-journal", ec);
+    return true;
+}
+
+// The newest window still open: an older one may still be shrinking away.
+Modal* newestOpenWindow(Game* game) {
+    Modal* last = nullptr;
+    for (auto* child : game->getChildren()) {
+        auto* modal = dynamic_cast<Modal*>(child);
+        if (modal != nullptr && child->getTag() == Game::TAG_WINDOW && modal->getCloseOkFlg()) {
+            last = modal;
+        }
+    }
+    return last;
+}
+
+// Any window at all, a closing one included: it still takes the touches meant for the board.
+bool anyWindow(Game* game) {
+    for (auto* child : game->getChildren()) {
+        if (dynamic_cast<Modal*>(child) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool resultShown(Game* game) {
+    for (auto* child : game->getChildren()) {
+        auto* modal = dynamic_cast<Modal*>(child);
+        if (modal != nullptr && modal->getCloseOkFlg() &&
+            ResultButton::find(modal->getChildLayer(), ResultWindow::RESTART_BUTTON) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+engine::Button* firstButton(engine::Node* layer) {
+    for (auto* child : layer->getChildren()) {
+        if (auto* button = dynamic_cast<engine::Button*>(child)) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+engine::Vec2 centreOf(const engine::Node* node) {
+    const auto size = node->getContentSize();
+    return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+}
+
+engine::MenuItem* skillButton(Game* game, int slot) {
+    auto* portrait = game->getChildByTag(Skill::TAG_PORTRAIT + slot);
+    auto* menu = portrait != nullptr ? portrait->getChildByTag(Skill::TAG_SKILL_MENU) : nullptr;
+    if (menu == nullptr || menu->getChildren().empty()) {
+        return nullptr;
+    }
+    return dynamic_cast<engine::MenuItem*>(menu->getChildren().front());
+}
+
+// A touch lands on a panel only where the panel is drawn: every cell holds exactly
+// one, in place and at full size (a merged panel still glides or shrinks for 0.2 s
+// after the input lock has gone).
+bool boardSettled(Game* game) {
+    const int n = DataManager::getInstance()->getGrid();
+    int cards = 0;
+    for (auto* child : game->getChildren()) {
+        auto* card = dynamic_cast<Card*>(child);
+        if (card == nullptr) {
+            continue;
+        }
+        ++cards;
+        if (!card->getPosition().fuzzyEquals(game->getCardPosition(card->getGridNo()), 0.01f) ||
+            card->getScale() < card->getBaseScale() - 1e-4f) {
+            return false;
+        }
+    }
+    return cards == n * n;
+}
+
+long long toLong(const cpp_int& value) {
+    return value.convert_to<long long>();
+}
+
+// Whether the skill policy fires now; the slot is the first one holding a unit.
+bool wantsSkill(SkillPolicy policy, DataManager& dm) {
+    if (policy == SkillPolicy::Never || dm.getSkillGauge() < Skill::COST) {
+        return false;
+    }
+    if (policy == SkillPolicy::Asap || dm.getSkillGauge() >= Skill::GAUGE_FULL) {
+        return true;
+    }
+    const int top = dm.getCurrentMaxRedLv();
+    for (const auto& card : dm.getBoard()) {
+        if (card.type == CardType::ENEMY && card.lv >= top && top > 1) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+long residentKb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+        }
+    }
+    return -1;
+}
+
+Driver::Driver(const SimOptions& options) : options_(options) {
+    rootDir_ = makeTempDir();
+    if (rootDir_.empty()) {
+        error_ = "cannot make a working folder under the temporary folder";
+        return;
+    }
+    startDir_ = rootDir_ + "/start";
+    workDir_ = rootDir_ + "/work";
+    if (makeStartSave()) {
+        launch();
+    }
+}
+
+Driver::~Driver() {
+    if (app_) {
+        auto* director = engine::Director::getInstance();
+        director->end();
+        director->step(0.0f);
+        tap_.reset();
+        StandInActivity::uninstall();
+        DataManager::destroyInstance();
+    }
+    std::error_code ignored;
+    if (!rootDir_.empty()) {
+        fs::remove_all(rootDir_, ignored);
+    }
+}
+
+bool Driver::makeStartSave() {
+    auto& files = engine::FileUtils::getInstance();
+    std::error_code ec;
+    fs::create_directories(startDir_, ec);
+    fs::create_directories(workDir_, ec);
+    if (!options_.fromSave.empty()) {
+        if (!fs::exists(fs::path(options_.fromSave) / "data.sqlite")) {
+            error_ = options_.fromSave + " holds no save (data.sqlite)";
+            return false;
+        }
+        if (!copySave(options_.fromSave, startDir_, error_)) {
+            return false;
+        }
+        files.setWritablePath(startDir_);
+        DataManager::destroyInstance();
+        const bool finished = DataManager::getInstance()->getTutorialEndFlg();
+        DataManager::destroyInstance();
+        if (!finished) {
+            error_ = "the save in " + options_.fromSave + " has not finished the tutorial";
+            return false;
+        }
+        return true;
+    }
+    files.setWritablePath(startDir_);
+    DataManager::destroyInstance();
+    DataManager* dm = DataManager::getInstance();
+    dm->setTutorialState(DataManager::TUTORIAL_LAST_STATE + 1);
+    dm->setGrid(5);
+    for (int u = 0; u < DataManager::UNIT_COUNT; ++u) {
+        if (options_.unitLevels[static_cast<std::size_t>(u)] > 0) {
+            dm->setUnitLv(u, options_.unitLevels[static_cast<std::size_t>(u)]);
+        }
+    }
+    // addUnit fills the first empty slot, so empty slots are held by a stand-in until the end.
+    constexpr int kHeld = 99;
+    for (int s = 0; s < DataManager::SLOT_COUNT; ++s) {
+        dm->removeUnit(s);
+    }
+    for (int s = 0; s < DataManager::SLOT_COUNT; ++s) {
+        const int u = options_.slots[static_cast<std::size_t>(s)];
+        dm->addUnit(u >= 0 ? u : kHeld);
+    }
+    for (int s = 0; s < DataManager::SLOT_COUNT; ++s) {
+        if (options_.slots[static_cast<std::size_t>(s)] < 0) {
+            dm->removeUnit(s);
+        }
+    }
+    dm->setDiamond(options_.diamonds);
+    dm->save();
+    DataManager::destroyInstance();
+    if (!fs::exists(fs::path(startDir_) / "data.sqlite")) {
+        error_ = "cannot write the start save in " + startDir_;
+        return false;
+    }
+    return true;
+}
+
+void Driver::resetState(std::uint32_t seed) {
+    std::string ignored;
+    copySave(startDir_, workDir_, ignored);
+    engine::FileUtils::getInstance().setWritablePath(workDir_);
+    DataManager::destroyInstance();
+    DataManager::getInstance();
+    RandomSource::useSeed(seed);
+}
+
+bool Driver::launch() {
+    // As the host: the repository's assets first, then the generated pack.
+    auto& files = engine::FileUtils::getInstance();
+    files.setSearchPaths({std::string(build_config::kSourceDir) + "/assets/",
+                          std::string(build_config::kBinaryDir) + "/assets/"});
+    // No sound card is needed, nor looked for.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    auto* director = engine::Director::getInstance();
+    director->setView(engine::HeadlessView::create("Velquor", kFrameWidth, kFrameHeight));
+    AudioManager::getInstance()->setPlayer(std::make_unique<AudioManager::Player>());
+    StandInActivity::install();
+    resetState(options_.seed);
+
+    app_ = std::make_unique<AppDelegate>();
+    app_->initGLContextAttrs();
+    tap_ = std::make_unique<host::InputTap>();
+    if (!app_->applicationDidFinishLaunching()) {
+        error_ = "the launch failed";
+        return false;
+    }
+    const float dt = director->getAnimationInterval();
+    for (unsigned long long frame = 1; frame <= kLaunchFrameLimit; ++frame) {
+        director->step(dt);
+        if (dynamic_cast<Game*>(director->getNextScene()) != nullptr ||
+            dynamic_cast<Game*>(director->getRunningScene()) != nullptr) {
+            firstFrame_ = frame;
+            return true;
+        }
+    }
+    error_ = "the puzzle scene did not come up after the splash and loading";
+    return false;
+}
+
+GameRecord Driver::play(long long index, std::uint32_t seed, Recording* recording) {
+    GameRecord record;
+    record.index = index;
+    record.seed = seed;
+    record.bot = botName(options_.bot);
+    record.skills = skillPolicyName(options_.skills);
+    record.continuePolicy = continuePolicyName(options_.continues);
+
+    auto* director = engine::Director::getInstance();
+    const float dt = director->getAnimationInterval();
+    // The last game's scene leaves first, with everything it still had scheduled.
+    director->replaceScene(engine::Scene::create());
+    director->step(dt);
+
+    resetState(seed);
+    DataManager* dm = DataManager::getInstance();
+    const cpp_int exp0 = dm->getExp();
+    const int diamonds0 = dm->getDiamond();
+    const int missions0 = dm->getMissionProgress();
+    const int skills0 = dm->getUseSkillNum();
+    const cpp_int gauge0 = dm->getSkillGauge();
+
+    Game* game = Game::scene();
+    if (game == nullptr) {
+        record.end = "no-scene";
+        return record;
+    }
+    director->replaceScene(game);
+
+    unsigned long long local = 0;
+    auto send = [&](Kind kind, engine::Vec2 at) {
+        const host::InputEvent event{firstFrame_ + local, kind, 0, at, 0};
+        if (recording != nullptr) {
+            recording->events.push_back(event);
+        }
+        tap_->inject(event);
+    };
+    auto tapAt = [&](engine::Vec2 at) {
+        send(Kind::TouchBegan, at);
+        send(Kind::TouchEnded, at);
+    };
+
+    std::unique_ptr<Bot> bot = Bot::make(options_.bot, seed);
+    bool gaveUp = false;
+    // A bot that keeps pressing without the game moving on is caught here.
+    const unsigned long long frameCap = static_cast<unsigned long long>(options_.maxMoves) * 400 + 30000;
+    int idle = 0;
+    for (;;) {
+        bool acted = false;
+        Modal* window = newestOpenWindow(game);
+        const bool videoShowing = game->getChildByTag(StandInActivity::kPanelTag) != nullptr;
+        if (resultShown(game)) {
+            record.end = gaveUp ? "gave-up" : "continues-used";
+            break;
+        }
+        if (videoShowing || (window != nullptr && window->isAnimating())) {
+            // The stand-in's video plays out by itself; windows are pressed once they stand still.
+        } else if (window != nullptr) {
+            engine::Node* layer = window->getChildLayer();
+            if (window == ContinueOffer::getOpenWindow(game)) {
+                // Each offer is answered once: the answer closes it, or the video plays over it.
+                ++record.continueOffers;
+                const int used = dm->getContinueNum();
+                const int price = ContinueOffer::getPrice(used);
+                auto* video = ResultButton::find(layer, ContinueOffer::VIDEO_BUTTON);
+                if (options_.continues == ContinuePolicy::Video && video != nullptr) {
+                    ++record.continuesVideo;
+                    tapAt(centreOf(video));
+                } else if (options_.continues == ContinuePolicy::Diamonds && dm->getDiamond() >= price) {
+                    ++record.continuesDiamonds;
+                    record.diamondsSpent += price;
+                    tapAt(centreOf(ResultButton::find(layer, ContinueOffer::DIAMOND_BUTTON)));
+                } else {
+                    gaveUp = true;
+                    tapAt(centreOf(ResultButton::find(layer, ContinueOffer::GIVE_UP_BUTTON)));
+                }
+                acted = true;
+            } else if (auto* reward = dynamic_cast<engine::Button*>(
+                           layer->getChildByName(MissionDisplay::REWARD_BUTTON))) {
+                if (reward->isEnabled()) {
+                    tapAt(centreOf(reward));
+                    acted = true;
+                }
+            } else if (auto* use = firstButton(layer)) {
+                tapAt(centreOf(use)); // the skill window's "using"
+                acted = true;
+            }
+        } else if (game->getChildByTag(Game::TAG_LOCK) == nullptr && !anyWindow(game) && boardSettled(game)) {
+            if (dm->getMoveNum() >= options_.maxMoves) {
+                record.end = "move-cap";
+                break;
+            }
+            int slot = -1;
+            for (int s = 0; s < DataManager::SLOT_COUNT && slot < 0; ++s) {
+                if (dm->getUnitSlot(s) >= 0 && skillButton(game, s) != nullptr) {
+                    slot = s;
+                }
+            }
+            if (slot >= 0 && wantsSkill(options_.skills, *dm)) {
+                tapAt(centreOf(skillButton(game, slot)));
+                acted = true;
+            } else if (auto move = bot->choose(*dm)) {
+                const CardStruct target = dm->getCardStruct(move->to);
+                const int movesBefore = dm->getMoveNum();
+                send(Kind::TouchBegan, game->getCardPosition(move->from));
+                send(Kind::TouchMoved, game->getCardPosition(move->to));
+                send(Kind::TouchEnded, game->getCardPosition(move->to));
+                if (dm->getMoveNum() != movesBefore + 1) {
+                    ++record.refused;
+                    record.end = "refused";
+                    break;
+                }
+                if (target.type == CardType::ENEMY) {
+                    ++record.kills[target.lv];
+                }
+                acted = true;
+            }
+        }
+        director->step(dt);
+        ++local;
+        idle = acted ? 0 : idle + 1;
+        if (idle > kStallFrames || local > frameCap) {
+            record.end = "stalled";
+            break;
+        }
+    }
+
+    record.moves = dm->getMoveNum();
+    record.frames = static_cast<long long>(local);
+    record.score = dm->getScore().str();
+    record.highScore = dm->getHighScore().str();
+    record.skillUses = dm->getUseSkillNum() - skills0;
+    record.gaugePoints = toLong(dm->getSkillGauge() - gauge0) + Skill::COST * record.skillUses;
+    record.missions = dm->getMissionProgress() - missions0;
+    record.diamondsEarned = dm->getDiamond() - diamonds0 + record.diamondsSpent;
+    record.exp = (dm->getExp() - exp0).str();
+    if (recording != nullptr) {
+        recording->endFrame = firstFrame_ + local;
+        // The host sends the game to the background before it dumps, as a phone would.
+        app_->applicationDidEnterBackground();
+        recording->finalState = host::stateToJson(*dm, recording->endFrame);
+        app_->applicationWillEnterForeground();
+    }
+    return record;
+}
+
+} // namespace sim

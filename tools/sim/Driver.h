@@ -1,0 +1,66 @@
+#pragma once
+
+#include "GameRecord.h"
+#include "InputScript.h"
+#include "SimOptions.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class AppDelegate;
+namespace host {
+class InputTap;
+}
+
+namespace sim {
+
+// A game as the host would record it: its input from the host's first frame on,
+// the frame it ended at, and the state the host dumps at that frame.
+struct Recording {
+    std::vector<host::InputEvent> events;
+    unsigned long long endFrame = 0;
+    std::string finalState;
+};
+
+// The game application, headless and undrawn, stepped a frame at a time as the
+// host steps it. Each game starts the puzzle scene afresh from the start save and
+// plays it with touches only, so everything that happens is the game's own doing.
+class Driver {
+public:
+    // Launches the application in a private folder; on a fault, error says why.
+    explicit Driver(const SimOptions& options);
+    ~Driver();
+    Driver(const Driver&) = delete;
+    Driver& operator=(const Driver&) = delete;
+
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+
+    GameRecord play(long long index, std::uint32_t seed, Recording* recording = nullptr);
+
+    // The folder every game starts from (the save the host must be given for a replay).
+    const std::string& startFolder() const { return startDir_; }
+    // The host frame at which the puzzle scene is made, once the splash and loading are over.
+    unsigned long long firstGameFrame() const { return firstFrame_; }
+
+private:
+    bool makeStartSave();
+    bool launch();
+    void resetState(std::uint32_t seed);
+
+    SimOptions options_;
+    std::string error_;
+    std::string rootDir_;
+    std::string startDir_;
+    std::string workDir_;
+    std::unique_ptr<AppDelegate> app_;
+    std::unique_ptr<host::InputTap> tap_;
+    unsigned long long firstFrame_ = 0;
+};
+
+// The resident memory of this process in kilobytes (VmRSS), -1 when unknown.
+long residentKb();
+
+} // namespace sim

@@ -1,0 +1,161 @@
+#include "Report.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+namespace sim {
+namespace {
+
+constexpr int kWidth = 1400;
+constexpr int kHeight = 1000;
+
+struct Panel {
+    const char* title;
+    const char* unit;
+    std::function<double(const GameRecord&)> value;
+    bool whole; // counts: one bar per value when few
+};
+
+std::string number(double v) {
+    char buffer[32];
+    if (std::fabs(v) >= 10000) {
+        std::snprintf(buffer, sizeof buffer, "%.0f", v);
+    } else if (std::fabs(v - std::round(v)) < 1e-9) {
+        std::snprintf(buffer, sizeof buffer, "%.0f", v);
+    } else {
+        std::snprintf(buffer, sizeof buffer, "%.1f", v);
+    }
+    return buffer;
+}
+
+void text(cairo_t* cr, double x, double y, const std::string& s, double size, bool bold = false,
+          double align = 0.0) {
+    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, s.c_str(), &ext);
+    cairo_move_to(cr, x - ext.x_advance * align, y);
+    cairo_show_text(cr, s.c_str());
+}
+
+// A histogram in the box (x, y, w, h) with the mean, the median and the 10th to 90th
+// percentile band marked.
+void histogram(cairo_t* cr, const Panel& panel, const std::vector<GameRecord>& records, double x, double y,
+               double w, double h) {
+    std::vector<double> values;
+    for (const auto& r : records) {
+        values.push_back(panel.value(r));
+    }
+    std::sort(values.begin(), values.end());
+    const Spread s = spreadOf(values);
+    const double low = values.front();
+    const double high = values.back();
+
+    cairo_set_source_rgb(cr, 0.12, 0.12, 0.16);
+    text(cr, x, y + 22, panel.title, 20, true);
+    char line[200];
+    std::snprintf(line, sizeof line, "mean %s   median %s   p10 %s   p90 %s   (%s)", number(s.mean).c_str(),
+                  number(s.median).c_str(), number(s.p10).c_str(), number(s.p90).c_str(), panel.unit);
+    cairo_set_source_rgb(cr, 0.3, 0.3, 0.36);
+    text(cr, x, y + 46, line, 14);
+
+    const double px = x + 50, py = y + 64, pw = w - 60, ph = h - 110;
+    int bins = 30;
+    double binWidth = (high - low) / bins;
+    if (panel.whole && high - low + 1 <= 40) {
+        bins = static_cast<int>(high - low + 1);
+        binWidth = 1;
+    }
+    if (binWidth <= 0) {
+        bins = 1;
+        binWidth = 1;
+    }
+    const double start = panel.whole && binWidth == 1 ? low - 0.5 : low;
+    std::vector<int> counts(static_cast<std::size_t>(bins), 0);
+    for (double v : values) {
+        int b = static_cast<int>((v - start) / binWidth);
+        b = std::clamp(b, 0, bins - 1);
+        ++counts[static_cast<std::size_t>(b)];
+    }
+    const int top = std::max(1, *std::max_element(counts.begin(), counts.end()));
+    auto xOf = [&](double v) { return px + (v - start) / (binWidth * bins) * pw; };
+
+    // The 10th to 90th percentile band behind the bars.
+    cairo_set_source_rgba(cr, 0.98, 0.82, 0.45, 0.45);
+    cairo_rectangle(cr, xOf(s.p10), py, std::max(1.0, xOf(s.p90) - xOf(s.p10)), ph);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0.30, 0.55, 0.62);
+    for (int b = 0; b < bins; ++b) {
+        const double bh = ph * counts[static_cast<std::size_t>(b)] / top;
+        cairo_rectangle(cr, px + pw * b / bins + 1, py + ph - bh, std::max(1.0, pw / bins - 2), bh);
+    }
+    cairo_fill(cr);
+    auto mark = [&](double v, double r, double g, double bl) {
+        cairo_set_source_rgb(cr, r, g, bl);
+        cairo_set_line_width(cr, 2.5);
+        cairo_move_to(cr, xOf(v), py);
+        cairo_line_to(cr, xOf(v), py + ph);
+        cairo_stroke(cr);
+    };
+    mark(s.median, 0.85, 0.25, 0.22);
+    mark(s.mean, 0.15, 0.15, 0.15);
+
+    // Axes with the range and the tallest count.
+    cairo_set_source_rgb(cr, 0.2, 0.2, 0.24);
+    cairo_set_line_width(cr, 1);
+    cairo_move_to(cr, px, py);
+    cairo_line_to(cr, px, py + ph);
+    cairo_line_to(cr, px + pw, py + ph);
+    cairo_stroke(cr);
+    text(cr, px, py + ph + 20, number(binWidth == 1 && panel.whole ? low : low), 13);
+    text(cr, px + pw, py + ph + 20, number(high), 13, false, 1.0);
+    text(cr, px - 6, py + 12, std::to_string(top), 13, false, 1.0);
+    text(cr, px - 6, py + ph, "0", 13, false, 1.0);
+    text(cr, px + pw / 2, py + ph + 20, "games per bin", 12, false, 0.5);
+}
+
+} // namespace
+
+bool drawReport(const std::vector<GameRecord>& records, const std::string& title, const std::string& path,
+                std::string& error) {
+    if (records.empty()) {
+        error = "no games to draw";
+        return false;
+    }
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 0.97, 0.97, 0.95);
+    cairo_paint(cr);
+    cairo_set_source_rgb(cr, 0.1, 0.1, 0.14);
+    text(cr, 40, 48, "velquor-sim: " + title, 26, true);
+    cairo_set_source_rgb(cr, 0.35, 0.35, 0.4);
+    text(cr, 40, 76, "bars: games per bin; black line: mean; red line: median; yellow band: 10th to 90th percentile",
+         15);
+
+    const Panel panels[] = {
+        {"Score", "points", [](const GameRecord& r) { return r.scoreValue(); }, false},
+        {"Game length", "moves", [](const GameRecord& r) { return static_cast<double>(r.moves); }, false},
+        {"Skill uses", "per game", [](const GameRecord& r) { return static_cast<double>(r.skillUses); }, true},
+        {"Diamonds earned", "per game", [](const GameRecord& r) { return static_cast<double>(r.diamondsEarned); },
+         false},
+    };
+    const double top = 100, cellW = (kWidth - 80) / 2.0, cellH = (kHeight - top - 30) / 2.0;
+    for (int i = 0; i < 4; ++i) {
+        histogram(cr, panels[i], records, 40 + cellW * (i % 2), top + cellH * (i / 2), cellW - 20, cellH - 10);
+    }
+    cairo_destroy(cr);
+    const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
+    cairo_surface_destroy(surface);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        error = "cannot write " + path + ": " + cairo_status_to_string(status);
+        return false;
+    }
+    return true;
+}
+
+} // namespace sim
