@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
 #include <system_error>
 #include <unistd.h>
 
@@ -68,26 +67,18 @@ bool insideTempRoot(const std::string& dir) {
     return !relative.empty() && *relative.begin() != "..";
 }
 
-// Fails the running test once when it would use the environment's folder outside
-// the temporary folder, and sends it into this process's folder instead.
+// Fails the running test when it would use the environment's folder outside the
+// temporary folder, and sends it into this process's folder instead.
 std::string refuseDefaultFolder(const std::string& chosen) {
     if (insideTempRoot(chosen)) {
         return chosen;
     }
-    static std::mutex mutex;
-    static const ::testing::TestInfo* reported = nullptr;
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (test == nullptr || test != reported) {
-            reported = test;
-            ADD_FAILURE() << "the writable folder was asked for with none set, which would be " << chosen
-                          << "; give the test a folder of its own (testsupport::WritableFolder)";
-            if (test == nullptr) {
-                std::fprintf(stderr, "velquor tests: the writable folder was asked for outside a test (%s)\n",
-                             chosen.c_str());
-            }
-        }
+    if (::testing::UnitTest::GetInstance()->current_test_info() != nullptr) {
+        ADD_FAILURE() << "the writable folder was asked for with none set, which would be " << chosen
+                      << "; give the test a folder of its own (testsupport::WritableFolder)";
+    } else {
+        std::fprintf(stderr, "velquor tests: the writable folder was asked for outside a test (%s)\n",
+                     chosen.c_str());
     }
     return processFolder() + "/default-folder";
 }

@@ -104,8 +104,8 @@ TEST_F(FileUtilsTest, ATestFallingBackToThePlayersFolderFails) {
     ::unsetenv("XDG_DATA_HOME");
     ::setenv("HOME", "/nonexistent-velquor-home", 1);
     files().setWritablePath("");
-    EXPECT_NONFATAL_FAILURE((void)files().getWritablePath(), "/nonexistent-velquor-home/.local/share/velquor/");
-    const std::string instead = files().getWritablePath();
+    static std::string instead;
+    EXPECT_NONFATAL_FAILURE(instead = files().getWritablePath(), "/nonexistent-velquor-home/.local/share/velquor/");
     EXPECT_EQ(instead.rfind(testsupport::processFolder() + "/", 0), 0u) << instead;
     EXPECT_FALSE(fs::exists("/nonexistent-velquor-home"));
 }
