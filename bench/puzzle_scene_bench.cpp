@@ -22,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -112,6 +113,29 @@ private:
     double area_ = 0;
 };
 
+// CPU time of the whole process, every thread (the GL driver's too), in milliseconds.
+double processCpuMs() {
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return (use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1e3 + (use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e3;
+}
+
+// Reports the process's CPU per timed frame: less swayed by a busy machine than the wall clock.
+class CpuPerFrame {
+public:
+    CpuPerFrame() : start_(processCpuMs()) {}
+    void pause() { paused_at_ = processCpuMs(); }
+    void resume() { excluded_ += processCpuMs() - paused_at_; }
+    void report(benchmark::State& state) const {
+        if (state.iterations() > 0)
+            state.counters["cpu_ms_all_threads"] =
+                (processCpuMs() - start_ - excluded_) / static_cast<double>(state.iterations());
+    }
+
+private:
+    double start_, paused_at_ = 0, excluded_ = 0;
+};
+
 struct Retained {
     explicit Retained(bool on) { canvas().setRetained(on); }
     ~Retained() { canvas().setRetained(true); }
@@ -127,11 +151,13 @@ void BM_PuzzleSceneAtRest(benchmark::State& state) {
     RandomSource::ScopedSeed seed(3);
     startScene();
     DrawCount count;
+    CpuPerFrame cpu;
     for (auto _ : state) {
         runner().runFrames(1);
         count.after();
     }
     count.report(state);
+    cpu.report(state);
 }
 
 void BM_PuzzleSceneSlideChain(benchmark::State& state) {
@@ -147,6 +173,7 @@ void BM_PuzzleSceneSlideChain(benchmark::State& state) {
     constexpr int kTurnFrames = 9;
     int frame = 0;
     DrawCount count;
+    CpuPerFrame cpu;
     for (auto _ : state) {
         if (frame == 0) {
             director->injectTouchBegan(0, game->getCardPosition(12));
@@ -157,12 +184,15 @@ void BM_PuzzleSceneSlideChain(benchmark::State& state) {
         count.after();
         if (++frame == kTurnFrames) {
             state.PauseTiming();
+            cpu.pause();
             game = startScene();
             frame = 0;
+            cpu.resume();
             state.ResumeTiming();
         }
     }
     count.report(state);
+    cpu.report(state);
 }
 
 // The fixed cost of a drawn frame here (clear, present, wait for the GL pipeline): the
@@ -175,9 +205,11 @@ void BM_EmptySceneFrame(benchmark::State& state) {
     Retained mode(state.range(0) == 1);
     engine::Director::getInstance()->replaceScene(engine::Scene::create());
     runner().runFrames(2);
+    CpuPerFrame cpu;
     for (auto _ : state) {
         runner().runFrames(1);
     }
+    cpu.report(state);
 }
 
 template <typename B> void timed(B* bench) {
@@ -208,20 +240,27 @@ void saveShots(const std::string& dir) {
 // Collects the medians for the ratio table, printing as usual.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.aggregate_name == "median")
-                medians_[run.run_name.function_name + "/" + run.run_name.args] =
-                    run.GetAdjustedRealTime();
-            else if (run.aggregate_name == "stddev")
-                spread_[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            const std::string name = run.run_name.function_name + "/" + run.run_name.args;
+            if (run.aggregate_name == "median") {
+                medians_[name] = run.GetAdjustedRealTime();
+                if (const auto cpu = run.counters.find("cpu_ms_all_threads"); cpu != run.counters.end())
+                    cpu_[name] = cpu->second;
+            } else if (run.aggregate_name == "stddev") {
+                spread_[name] = run.GetAdjustedRealTime();
+            }
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     void printRatios(const char* where) const {
         const auto base = medians_.find("BM_EmptySceneFrame/0");
         if (base == medians_.end() || base->second <= 0)
             return;
-        std::printf("\n%s: medians (ms, with standard deviation) and ratios to the empty scene's drawn frame\n",
+        std::printf("\n%s: medians of the wall time a frame (ms, with the standard deviation of the "
+                    "repetitions), as a ratio to the empty scene's drawn frame, and the CPU of every "
+                    "thread a frame\n",
                     where);
         const char* names[][2] = {{"BM_EmptySceneFrame/0", "empty scene, drawn whole"},
                                   {"BM_EmptySceneFrame/1", "empty scene, as played"},
@@ -234,14 +273,16 @@ public:
             if (it == medians_.end())
                 continue;
             const auto sd = spread_.find(n[0]);
-            std::printf("  %-30s %8.3f ms  +- %6.3f  %6.2fx empty\n", n[1], it->second,
-                        sd != spread_.end() ? sd->second : 0.0, it->second / base->second);
+            const auto cpu = cpu_.find(n[0]);
+            std::printf("  %-30s %8.3f ms  +- %6.3f  %6.2fx empty  cpu %7.3f ms\n", n[1], it->second,
+                        sd != spread_.end() ? sd->second : 0.0, it->second / base->second,
+                        cpu != cpu_.end() ? cpu->second : 0.0);
         }
         std::fflush(stdout);
     }
 
 private:
-    std::map<std::string, double> medians_, spread_;
+    std::map<std::string, double> medians_, spread_, cpu_;
 };
 
 } // namespace

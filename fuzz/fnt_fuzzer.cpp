@@ -58,10 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const std::string& page : font->pages)
             textures->addTexture(fuzz::scratchDir() + page, stage.picture());
 
-    // A damaged font falls back to the system font, which no byte of the input changes: nothing to draw there.
+    // A damaged font falls back to the system font, which no byte of the input changes: nothing to draw
+    // there.
     const std::string shown = font ? textOf(*font) : std::string();
     const int width = static_cast<int>(size % 97);
-    engine::Label* label = engine::Label::createWithBMFont(path, shown, engine::TextHAlignment::CENTER, width);
+    engine::Label* label =
+        engine::Label::createWithBMFont(path, shown, engine::TextHAlignment::CENTER, width);
     FUZZ_CHECK(label != nullptr, "no label");
     FUZZ_CHECK(label->isBitmapFont() == font.has_value(), "the label and the font reader disagree");
     label->setPosition(engine::Vec2(32, 32));

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Scene.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/SpriteFrame.h"
 #include "engine/media/SpriteFrameCache.h"
 #include "engine/media/TextureCache.h"
 #include "engine/media/detail/FrameList.h"
-#include "engine/core/Scene.h"
 #include "support/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

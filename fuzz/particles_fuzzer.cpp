@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         emitter->setAutoRemoveOnFinish(size % 2 == 0);
         stage.scene()->addChild(emitter);
         for (int i = 0; i < 30; ++i) {
-            emitter->setPosition(engine::Vec2(32.0f + static_cast<float>(i), 32.0f - static_cast<float>(i) / 2));
+            emitter->setPosition(
+                engine::Vec2(32.0f + static_cast<float>(i), 32.0f - static_cast<float>(i) / 2));
             stage.frames(1);
         }
         FUZZ_CHECK(emitter->getParticleCount() <= emitter->getTotalParticles(), "%d particles in room for %d",

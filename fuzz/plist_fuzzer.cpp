@@ -6,16 +6,16 @@
 
 namespace {
 
-volatile std::int64_t sink;
+volatile std::uint64_t sink;
 
 void visit(const engine::PlistValue& v, int depth) {
     FUZZ_CHECK(depth <= 200, "a value nested %d deep came through", depth);
-    sink = v.asInt64() + v.asInt() + static_cast<std::int64_t>(v.asBool()) +
-           static_cast<std::int64_t>(v.asString().size());
+    // Unsigned, so adding the results up is defined whatever they are.
+    sink = static_cast<std::uint64_t>(v.asInt64()) + static_cast<std::uint64_t>(v.asInt()) + v.asBool() +
+           v.asString().size();
     const double d = v.asDouble();
     const float f = v.asFloat();
-    sink = sink + (d == d) + (f == f);
-    sink = sink + (v.find("frames") != nullptr);
+    sink = sink + (d == d) + (f == f) + (v.find("frames") != nullptr);
     FUZZ_CHECK(v.isArray() || v.asArray().empty(), "a non-array has items");
     FUZZ_CHECK(v.isDict() || v.asDict().empty(), "a non-dictionary has entries");
     for (const engine::PlistValue& item : v.asArray())

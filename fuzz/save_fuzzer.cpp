@@ -71,7 +71,8 @@ std::string buildFromRows(std::string_view text, std::string& calls) {
         const std::string_view rest = line.substr(2);
         const std::size_t space = rest.find(' ');
         const std::string_view key = rest.substr(0, space);
-        const std::string_view value = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
+        const std::string_view value =
+            space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
         sqlite3_stmt* insert = line[0] == 'p' ? params : board;
         sqlite3_bind_text(insert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(insert, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
@@ -326,7 +327,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     dm = DataManager::getInstance();
     if (writes) {
         std::string what;
-        FUZZ_CHECK(sameState(played, stateOf(dm), what), "the next start loads another state: %s", what.c_str());
+        FUZZ_CHECK(sameState(played, stateOf(dm), what), "the next start loads another state: %s",
+                   what.c_str());
     }
     DataManager::destroyInstance();
     return 0;

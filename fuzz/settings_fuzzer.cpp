@@ -64,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (keys[i] == changed)
             continue;
         const int now = settings.getIntegerForKey(keys[i], kAbsent);
-        FUZZ_CHECK(now == before[i], "key '%s' was %d and reads %d after another key changed", keys[i].c_str(),
-                   before[i], now);
+        FUZZ_CHECK(now == before[i], "key '%s' was %d and reads %d after another key changed",
+                   keys[i].c_str(), before[i], now);
     }
 
     const std::optional<std::string> written = fuzz::readFile(path);

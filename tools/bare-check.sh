@@ -2,7 +2,8 @@
 # bare-check.sh ROOT [REPO [BRANCH]]: tries the README's two commands in a bare Debian 12 made with
 #   debootstrap --variant=minbase bookworm ROOT MIRROR
 # as a new user would: only git and ca-certificates are added, the repository is cloned
-# inside, then ./test.sh runs, then ./play.sh runs the game headless for a few seconds.
+# inside, then ./play.sh runs the game headless for a few seconds, then ./test.sh runs, and
+# both run a second time, which must install and rebuild nothing.
 # Run as root on the machine that made ROOT; the machine's apt sources and certificates are
 # copied in so the root reaches the same registries. Prints each command's output and time.
 set -euo pipefail
@@ -32,9 +33,17 @@ inside() {
 }
 inside 'export DEBIAN_FRONTEND=noninteractive; apt-get update -qq && apt-get install -y -qq --no-install-recommends git ca-certificates >/dev/null && update-ca-certificates >/dev/null'
 inside 'rm -rf /root/velquor && git clone -q /origin.git /root/velquor'
-echo "== ./test.sh"
-inside 'cd /root/velquor && time ./test.sh'
-echo "== ./test.sh again (installs and rebuilds nothing)"
-inside 'cd /root/velquor && time ./test.sh | grep -v "tests passed\|Total Test"'
-echo "== ./play.sh --headless --frames 150 --screenshot /root/play.png"
-inside 'cd /root/velquor && time ./play.sh --headless --frames 150 --screenshot /root/play.png && ls -l /root/play.png'
+# BARE_CPUS=0,1 pins every command to those cores, to time a smaller machine.
+pin=""
+[ -n "${BARE_CPUS:-}" ] && pin="taskset -c $BARE_CPUS"
+run() {
+  echo "== $1"
+  local start=$SECONDS
+  inside "cd /root/velquor && $pin $1"
+  echo "== $1: $((SECONDS - start)) s"
+}
+run "./play.sh --headless --frames 150 --screenshot /root/play.png"
+ls -l "$root/root/play.png"
+run "./test.sh"
+run "./test.sh"
+run "./play.sh --headless --frames 30"

@@ -77,7 +77,7 @@ for reader in "${readers[@]}"; do
   printf '%-14s %12s %10s %8s  %s\n' "$reader" "${execs:-?}" "${rate:-?}" "$(ls "$build/corpus/$reader" | wc -l)" "$result"
   if [ "$result" != ok ]; then
     status=1
-    grep -m1 -E 'ERROR: |runtime error|fuzz check failed|Test unit written' "$log" | sed 's/^/    /' || true
+    grep -m1 -E 'ERROR: |runtime error|fuzz check failed' "$log" | sed 's/^/    /' || true
     ls -t "$build/crashes/$reader" | head -1 | sed "s|^|    input: $build/crashes/$reader/|"
   fi
 done

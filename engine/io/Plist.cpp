@@ -240,8 +240,9 @@ std::int64_t PlistValue::asInt64() const {
         return int_;
     case Type::Real:
         // Outside the integer range (and NaN) the conversion is undefined, so it is 0 like other misfits.
-        return real_ >= -9223372036854775808.0 && real_ < 9223372036854775808.0 ? static_cast<std::int64_t>(real_)
-                                                                                 : 0;
+        return real_ >= -9223372036854775808.0 && real_ < 9223372036854775808.0
+                   ? static_cast<std::int64_t>(real_)
+                   : 0;
     case Type::Boolean:
         return bool_ ? 1 : 0;
     case Type::String:

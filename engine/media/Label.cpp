@@ -291,14 +291,15 @@ void Label::layoutBitmap() {
                        static_cast<float>(g.yoffset); // from the top for now
                 q.y1 = q.y0 + static_cast<float>(g.height);
                 q.u0 = static_cast<float>(g.x) / pw;
-                q.u1 = static_cast<float>(g.x + g.width) / pw;
+                // In float: a box near the int limit must not overflow while it is added up.
+                q.u1 = (static_cast<float>(g.x) + static_cast<float>(g.width)) / pw;
                 q.v0 = static_cast<float>(g.y) / ph;
-                q.v1 = static_cast<float>(g.y + g.height) / ph;
+                q.v1 = (static_cast<float>(g.y) + static_cast<float>(g.height)) / ph;
                 q.page = g.page;
                 placed.push_back({q, li});
             }
             // As wide as the ink reaches; the last advance is not part of the line.
-            right = std::max(right, pen + static_cast<float>(g.xoffset + g.width));
+            right = std::max(right, pen + static_cast<float>(g.xoffset) + static_cast<float>(g.width));
             pen += static_cast<float>(g.xadvance) + kerning_;
             prev = static_cast<uint32_t>(c);
         }

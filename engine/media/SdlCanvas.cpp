@@ -122,6 +122,7 @@ void SdlCanvas::setBaseTarget(Texture* target) {
     flush();
     base_ = target && target->isRenderTarget() ? target : nullptr;
     wholeNext_ = true;
+    underlayOps_ = 0;
 }
 
 Size SdlCanvas::viewportSize() const {
@@ -144,6 +145,8 @@ void SdlCanvas::setRetained(bool retained) {
     recording_ = false;
     wholeNext_ = true;
     previous_.reset();
+    underlayOps_ = 0;
+    underlay_ = nullptr;
 }
 
 void SdlCanvas::startTarget() {
@@ -237,8 +240,9 @@ void coalesce(std::vector<Rect>& rects, const Size& target) {
 
 } // namespace
 
-SdlCanvas::FrameDraw SdlCanvas::compare(std::vector<Rect>& dirty) const {
+SdlCanvas::FrameDraw SdlCanvas::compare(std::vector<Rect>& dirty, size_t& stable) const {
     dirty.clear();
+    stable = 0;
     const Frame& now = *recorded_;
     if (wholeNext_ || !previous_ || !(previous_->viewport == now.viewport) || previous_->base != now.base ||
         !(previous_->clearColor == now.clearColor))
@@ -248,6 +252,7 @@ SdlCanvas::FrameDraw SdlCanvas::compare(std::vector<Rect>& dirty) const {
     size_t head = 0;
     while (head < na && head < nb && now.same(now.ops[head], before, before.ops[head]))
         ++head;
+    stable = head;
     if (head == na && head == nb)
         return FrameDraw::Skipped;
     size_t tail = 0;
@@ -282,12 +287,72 @@ SdlCanvas::FrameDraw SdlCanvas::compare(std::vector<Rect>& dirty) const {
     return FrameDraw::Partial;
 }
 
+void SdlCanvas::copyUnderlay() {
+    SDL_Renderer* r = media_detail::renderer();
+    auto* picture = static_cast<SDL_Texture*>(underlay_->nativeHandle());
+    SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(picture, SDL_ScaleModeNearest);
+    SDL_RenderCopy(r, picture, nullptr, nullptr); // inside the clip rectangle in force
+    ++drawCalls_;
+}
+
+void SdlCanvas::prepareUnderlay(const Frame& frame, size_t stable) {
+    // Draws that open the frame and stayed the same since the last one are kept as one
+    // picture: a frame drawn again starts from a copy of it instead of drawing them.
+    const auto fits = [&] {
+        return underlay_ && underlay_->width() == static_cast<int>(frame.viewport.width) &&
+               underlay_->height() == static_cast<int>(frame.viewport.height);
+    };
+    if (underlayOps_ > 0 && stable >= underlayOps_ && fits())
+        return;
+    underlayOps_ = 0;
+    size_t split = 0;
+    float covered = 0;
+    for (; split < stable && frame.ops[split].depth == 0; ++split) {
+        const Op::Kind kind = frame.ops[split].kind;
+        if (kind == Op::Kind::Draw)
+            covered += area(frame.ops[split].rect);
+        else if (kind != Op::Kind::PushClip && kind != Op::Kind::PopClip)
+            break;
+    }
+    // A copy of the whole target pays only when what it saves covers about as much.
+    if (split == 0 || covered < 0.5f * area(Rect(Vec2::ZERO, frame.viewport)))
+        return;
+    if (!fits())
+        underlay_ = Texture::createTarget(static_cast<int>(frame.viewport.width),
+                                          static_cast<int>(frame.viewport.height));
+    if (!underlay_ || !pushTargetNow(underlay_.get()))
+        return;
+    SDL_Renderer* r = media_detail::renderer();
+    SDL_SetRenderDrawColor(r, frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, frame.clearColor.a);
+    SDL_RenderClear(r);
+    for (size_t i = 0; i < split; ++i) {
+        const Op& op = frame.ops[i];
+        if (op.kind == Op::Kind::PushClip)
+            pushClipNow(op.rect);
+        else if (op.kind == Op::Kind::PopClip)
+            popClipNow();
+        else
+            drawNow(op.texture, frame.vertices.data() + op.firstVertex, op.vertexCount,
+                    frame.indices.data() + op.firstIndex, op.indexCount, op.blend);
+    }
+    flush();
+    clips_.clear();
+    popTargetNow();
+    underlayOps_ = split;
+}
+
 void SdlCanvas::replay(const Frame& frame, bool partial, bool unwind) {
     SDL_Renderer* r = media_detail::renderer();
     startTarget();
     SDL_SetRenderDrawColor(r, frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, frame.clearColor.a);
-    if (!partial)
-        SDL_RenderClear(r);
+    const size_t under = unwind ? underlayOps_ : 0;
+    if (!partial) {
+        if (under > 0)
+            copyUnderlay();
+        else
+            SDL_RenderClear(r);
+    }
     std::vector<bool> pushed; // a target that would not bind leaves its pop alone
     // A partial frame is drawn once per redrawn rectangle, each time cleared and clipped to it;
     // the off-screen targets, unchanged, are drawn in the first pass only.
@@ -300,11 +365,23 @@ void SdlCanvas::replay(const Frame& frame, bool partial, bool unwind) {
             const float h = frame.viewport.height;
             const SDL_Rect area{static_cast<int>(scissorRect_.getMinX()), static_cast<int>(h - scissorRect_.getMaxY()),
                                 static_cast<int>(scissorRect_.size.width), static_cast<int>(scissorRect_.size.height)};
-            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-            SDL_RenderFillRect(r, &area);
+            if (under > 0) {
+                copyUnderlay();
+            } else {
+                SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+                SDL_RenderFillRect(r, &area);
+            }
+        }
+        // The clip rectangles the copied calls left open.
+        for (size_t i = 0; i < under; ++i) {
+            if (frame.ops[i].kind == Op::Kind::PushClip)
+                pushClipNow(frame.ops[i].rect);
+            else if (frame.ops[i].kind == Op::Kind::PopClip)
+                popClipNow();
         }
         const bool offscreen = pass == 0;
-        for (const Op& op : frame.ops) {
+        for (size_t i = under; i < frame.ops.size(); ++i) {
+            const Op& op = frame.ops[i];
             if (!offscreen && (op.depth > 0 || op.kind == Op::Kind::PushTarget))
                 continue;
             const Vertex* v = frame.vertices.data() + op.firstVertex;
@@ -369,11 +446,14 @@ void SdlCanvas::stopRecording() {
 void SdlCanvas::endFrame() {
     if (recording_) {
         recording_ = false;
-        lastDraw_ = compare(redrawn_);
+        size_t stable = 0;
+        lastDraw_ = compare(redrawn_, stable);
         if (lastDraw_ == FrameDraw::Whole)
             redrawn_.assign(1, Rect(Vec2::ZERO, recorded_->viewport));
-        if (lastDraw_ != FrameDraw::Skipped)
+        if (lastDraw_ != FrameDraw::Skipped) {
+            prepareUnderlay(*recorded_, stable);
             replay(*recorded_, lastDraw_ == FrameDraw::Partial);
+        }
         recorded_->kept.clear();
         std::swap(previous_, recorded_);
         wholeNext_ = false;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Canvas.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 
@@ -77,6 +78,8 @@ private:
     std::vector<Rect> redrawn_;
     bool scissor_ = false; // a partial frame: base-target drawing limited to scissorRect_
     Rect scissorRect_;
+    RefPtr<Texture> underlay_; // the frame's opening draws, unchanged for a while, as one picture
+    size_t underlayOps_ = 0;   // how many of the frame's first calls it holds; 0 when none
     void drawNow(const Texture* texture, const Vertex* vertices, int count, const int* indices, int indexCount,
                  BlendMode blend);
     bool pushTargetNow(Texture* target);
@@ -88,7 +91,9 @@ private:
                  bool inverted);
     void startTarget(); // binds the base target (or the window) with no clip
     void replay(const Frame& frame, bool partial, bool unwind = true);
-    FrameDraw compare(std::vector<Rect>& dirty) const;
+    FrameDraw compare(std::vector<Rect>& dirty, size_t& stable) const;
+    void prepareUnderlay(const Frame& frame, size_t stable);
+    void copyUnderlay();
     void stopRecording();
     std::vector<Texture*> targets_;
     std::vector<void*> previous_targets_; // SDL target in force before each push

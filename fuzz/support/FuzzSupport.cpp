@@ -36,7 +36,8 @@ public:
 
     void drawTriangles(const engine::Texture* texture, const engine::Vertex* vertices, int count,
                        const int* indices, int indexCount, engine::BlendMode blend) override {
-        FUZZ_CHECK(count >= 0 && indexCount >= 0, "negative vertex or index count (%d, %d)", count, indexCount);
+        FUZZ_CHECK(count >= 0 && indexCount >= 0, "negative vertex or index count (%d, %d)", count,
+                   indexCount);
         FUZZ_CHECK(indexCount % 3 == 0, "%d indices do not make whole triangles", indexCount);
         FUZZ_CHECK(count == 0 || vertices != nullptr, "%d vertices at null", count);
         FUZZ_CHECK(indexCount == 0 || indices != nullptr, "%d indices at null", indexCount);

@@ -15,6 +15,9 @@ int toInt(const std::string& text);
 // Decimal digits with an optional leading '-'; nothing for any other text.
 std::optional<cpp_int> toCppInt(const std::string& text);
 
+// Far above any count a game reaches, and far enough below the int limit that adding to it cannot overflow.
+constexpr int kMaxCount = 1'000'000'000;
+
 bool isBoardSide(int grid);
 bool isUnitLv(int lv);
 bool isUnitImageType(int type);

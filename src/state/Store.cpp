@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace save_state {
 bool insertMissingKeys = true;
@@ -202,6 +203,16 @@ void DataManager::load() {
     level("_currentMaxBlueLv", currentMaxBlueLv, 1, bounds.weapon, 1);
     level("_currentMaxRedLv", currentMaxRedLv, 1, bounds.enemy, 1);
     level("_currentMaxYellowLv", currentMaxYellowLv, 1, bounds.skill, 1);
+    // Counts the scenes add to: one at the int limit would overflow at the next move or bonus.
+    const std::pair<const char*, int*> counts[] = {
+        {"_startNum", &startNum},       {"_continueNum", &continueNum},
+        {"_moveNum", &moveNum},         {"_maxMoveNum", &maxMoveNum},
+        {"_useSkillNum", &useSkillNum}, {"_totalUseSkillNum", &totalUseSkillNum},
+        {"_playNum", &playNum},         {"_moviePlayNum", &moviePlayNum},
+        {"_diamond", &diamond},         {"_missionProgress", &missionProgress}};
+    for (const auto& [key, field] : counts) {
+        level(key, *field, 0, save_guards::kMaxCount, 0);
+    }
 
     unitLvs.clear();
     unitImageTypes.clear();

@@ -34,7 +34,7 @@ struct DriverCase {
     bool headless;
     host::DesktopDevices devices;
     std::optional<std::string> presetVideo;
-    const char* wantVideo;  // "-" for left unset
+    const char* wantVideo; // "-" for left unset
     const char* wantAudio;
     size_t wantLines;
 };
@@ -46,7 +46,8 @@ TEST_P(DesktopDriversTest, ChoosesDriversAndSaysOneLineAboutEachMissingDevice) {
     ScopedEnv video("SDL_VIDEODRIVER", c.presetVideo);
     ScopedEnv audio("SDL_AUDIODRIVER", std::nullopt);
     std::vector<std::string> lines;
-    host::chooseDesktopDrivers(c.headless, c.devices, [&lines](const std::string& line) { lines.push_back(line); });
+    host::chooseDesktopDrivers(c.headless, c.devices,
+                               [&lines](const std::string& line) { lines.push_back(line); });
     EXPECT_EQ(envOr("SDL_VIDEODRIVER", "-"), c.wantVideo);
     EXPECT_EQ(envOr("SDL_AUDIODRIVER", "-"), c.wantAudio);
     EXPECT_EQ(lines.size(), c.wantLines);

@@ -4,6 +4,7 @@
 #include "engine/core/Director.h"
 #include "engine/io/HttpClient.h"
 #include "platform/support/LoopbackServer.h"
+#include "tools/timed/support/TimeServerProcess.h"
 #include "state/WallClock.h"
 
 #include <gtest/gtest.h>
@@ -265,60 +266,8 @@ TEST_F(DeviceTimeCheckerTest, CallbackMayStartTheNextCheck) {
                                                              DeviceTimeCheckerResult::OK}));
 }
 
-// Our own server, started as `make play` starts it.
-class OwnTimeServer {
-public:
-    OwnTimeServer() {
-        const std::string binary = std::string(build_config::kBinaryDir) + "/tools/timed/velquor-timed";
-        int out[2];
-        if (::pipe(out) != 0) {
-            return;
-        }
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(out[1], STDOUT_FILENO);
-            ::close(out[0]);
-            ::close(out[1]);
-            ::execl(binary.c_str(), binary.c_str(), "0", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        // "velquor-timed listening on 127.0.0.1:PORT"
-        std::string line;
-        char c = 0;
-        while (::read(out[0], &c, 1) == 1 && c != '\n') {
-            line += c;
-        }
-        ::close(out[0]);
-        const auto colon = line.rfind(':');
-        if (colon != std::string::npos) {
-            port_ = std::atoi(line.c_str() + colon + 1);
-        }
-    }
-
-    // Stops it with SIGTERM; true when it ended cleanly.
-    bool stop() {
-        if (pid_ <= 0) {
-            return false;
-        }
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-
-    ~OwnTimeServer() { stop(); }
-
-    int port() const { return port_; }
-
-private:
-    pid_t pid_ = -1;
-    int port_ = 0;
-};
-
 TEST_F(DeviceTimeCheckerTest, OwnServerAgreesWithTheDeviceClockAndStopsOnSigterm) {
-    OwnTimeServer server;
+    testing_support::TimeServerProcess server;
     ASSERT_GT(server.port(), 0) << "velquor-timed did not start";
     const std::string url = "http://127.0.0.1:" + std::to_string(server.port());
     expectOne(checkAgainst(url), DeviceTimeCheckerResult::OK);

@@ -309,8 +309,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Tampered{"_unitSlots_1", "0", "-1"}, Tampered{"_unitSlots_1", "6", "6"},
                       Tampered{"_score", "12abc", "0"}, Tampered{"_exp", "", "0"},
                       Tampered{"_exp", "0099", "99"}, Tampered{"_score", "-0012", "-12"},
-                      Tampered{"_highScore", "000", "0"},
-                      Tampered{"_diamond", "99999999999999", "2147483647"}, Tampered{"_playNum", "x7", "0"},
+                      Tampered{"_highScore", "000", "0"}, Tampered{"_diamond", "99999999999999", "0"},
+                      Tampered{"_diamond", "1000000000", "1000000000"},
+                      Tampered{"_playNum", "2147483647", "0"}, Tampered{"_moveNum", "-3", "0"},
+                      Tampered{"_playNum", "x7", "0"},
                       // A stored empty text is a readable row: the integer read gives 0.
                       Tampered{"_languageType", "", "0"},
                       // Levels past what the rules can reach on a side-5 board.

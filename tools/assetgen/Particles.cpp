@@ -100,12 +100,18 @@ std::map<std::string, double> common() {
 } // namespace
 
 bool writeParticles(const std::string& outDir) {
-    // Celebration burst of gold stars behind the high-score stamp.
+    // Celebration burst of gold stars for a high score. The result starts it at the window's
+    // centre, among the buttons: the stars fly up, away from their captions, and are gone
+    // within a second.
     Emitter high{assets::particle::kHighscore, "particle_texture_6.png", common()};
-    high.values["maxParticles"] = 120;
-    high.values["duration"] = 1.2;
-    high.values["speed"] = 320;
-    high.values["gravityy"] = -260;
+    high.values["maxParticles"] = 90;
+    high.values["duration"] = 0.6;
+    high.values["angleVariance"] = 50;
+    high.values["speed"] = 420;
+    high.values["speedVariance"] = 80;
+    high.values["gravityy"] = -150;
+    high.values["startParticleSize"] = 26;
+    high.values["startParticleSizeVariance"] = 8;
     high.values["startColorRed"] = 1.0;
     high.values["startColorGreen"] = 0.85;
     high.values["startColorBlue"] = 0.35;
@@ -114,7 +120,8 @@ bool writeParticles(const std::string& outDir) {
     high.values["finishColorRed"] = 1.0;
     high.values["finishColorGreen"] = 0.5;
     high.values["finishColorBlue"] = 0.7;
-    high.values["particleLifespan"] = 1.4;
+    high.values["particleLifespan"] = 0.8;
+    high.values["particleLifespanVariance"] = 0.2;
     high.values["rotatePerSecond"] = 180;
     high.values["rotatePerSecondVariance"] = 90;
 

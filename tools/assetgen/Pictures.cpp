@@ -267,7 +267,7 @@ void addPictureFiles(std::vector<PictureDef>& out) {
     });
     add(kWindowBg, 400, 220, [](cairo_t* cr) {
         roundRect(cr, 4, 4, 392, 212, 26);
-        setVGradient(cr, 4, 216, palette::kBlue, palette::kNight, 0.95);
+        setVGradient(cr, 4, 216, palette::kBlue, palette::kNight);
         cairo_fill_preserve(cr);
         setColour(cr, palette::kGold);
         cairo_set_line_width(cr, 4);

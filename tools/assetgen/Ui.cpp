@@ -348,13 +348,15 @@ void addUiSprites(std::vector<PictureDef>& out) {
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         cairo_stroke(cr);
     });
+    // The bar is centred 13 above the bottom margin and its caption 34 above it, drawn before
+    // the frame: bar, fill and frame keep to their lower rows, below the caption.
     add(kSkillBar0, 560, 44, [](cairo_t* cr) {
-        roundRect(cr, 2, 2, 556, 40, 20);
+        roundRect(cr, 2, 14, 556, 28, 14);
         setVGradient(cr, 0, 44, rgb(8, 12, 30), rgb(30, 40, 70), 0.9);
         cairo_fill(cr);
     });
     add(kSkillBar1, 544, 30, [](cairo_t* cr) {
-        roundRect(cr, 0, 0, 544, 30, 15);
+        roundRect(cr, 0, 9, 544, 19, 9.5);
         cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 544, 0);
         cairo_pattern_add_color_stop_rgb(p, 0, 0.3, 0.85, 0.85);
         cairo_pattern_add_color_stop_rgb(p, 0.6, 0.45, 0.7, 1.0);
@@ -362,12 +364,12 @@ void addUiSprites(std::vector<PictureDef>& out) {
         cairo_set_source(cr, p);
         cairo_fill(cr);
         cairo_pattern_destroy(p);
-        roundRect(cr, 6, 3, 532, 10, 5);
+        roundRect(cr, 6, 11, 532, 6, 3);
         setColour(cr, {1, 1, 1}, 0.35);
         cairo_fill(cr);
     });
     add(kSkillBar2, 560, 44, [](cairo_t* cr) {
-        roundRect(cr, 2, 2, 556, 40, 20);
+        roundRect(cr, 2, 14, 556, 28, 14);
         setColour(cr, palette::kGold);
         cairo_set_line_width(cr, 4);
         cairo_stroke_preserve(cr);
@@ -375,8 +377,8 @@ void addUiSprites(std::vector<PictureDef>& out) {
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
         for (int i = 1; i < 5; ++i) { // one notch per 200 points
-            cairo_move_to(cr, 8 + 544 * i / 5.0, 8);
-            cairo_line_to(cr, 8 + 544 * i / 5.0, 36);
+            cairo_move_to(cr, 8 + 544 * i / 5.0, 18);
+            cairo_line_to(cr, 8 + 544 * i / 5.0, 38);
         }
         setColour(cr, {1, 1, 1}, 0.5);
         cairo_set_line_width(cr, 2);
@@ -386,9 +388,10 @@ void addUiSprites(std::vector<PictureDef>& out) {
         glow(cr, 60, 60, 58, rgb(200, 255, 250), 0.9);
         sparkle(cr, 60, 60, 54, {1, 1, 1}, 1);
     });
+    // 30 left of the caption's start: a radius of 25 keeps clear of it.
     add(kSkillBarIcon, 72, 72, [](cairo_t* cr) {
-        roundIcon(cr, 36, 36, 30, palette::kDeep);
-        drawGem(cr, 5, 36, 36, 62);
+        roundIcon(cr, 36, 36, 25, palette::kDeep);
+        drawGem(cr, 5, 36, 36, 50);
     });
     // 32 high inside its 64: in the mission window a two-line headline ends 25 above it.
     add(kMissionBg, 440, 64, [](cairo_t* cr) {
@@ -436,7 +439,9 @@ void addUiSprites(std::vector<PictureDef>& out) {
         roundIcon(cr, 36, 36, 30, palette::kRose);
         cross(cr, 36, 36, 13, palette::kCream, 6);
     });
-    add(kWindowButton, 220, 84, [](cairo_t* cr) { blueButton(cr, 220, 84); });
+    // 72 high: the shop's error plate, this picture tinted black, writes "ERROR" 60 above its
+    // bottom edge and centres a two-line warning; lower, the two would touch.
+    add(kWindowButton, 220, 72, [](cairo_t* cr) { blueButton(cr, 220, 72); });
     // The windows stack these 75 apart, so 70 high; 480 wide holds the mission window's
     // caption, which ends 450 from the left, and leaves the icon at 50 clear of a centred
     // caption 310 wide.
@@ -462,14 +467,14 @@ void addUiSprites(std::vector<PictureDef>& out) {
     add(kWindowDiamond, 52, 52, [](cairo_t* cr) { drawDiamond(cr, 26, 27, 44); });
     // Centred 50 from a button's left edge, left of a centred caption up to 310 wide.
     add(kWindowAdVideo, 56, 42, [](cairo_t* cr) { videoIcon(cr, 26, 21, 46); });
-    add(kWindowAdVideoS, 48, 36, [](cairo_t* cr) { videoIcon(cr, 22, 18, 40); });
+    // The shop centres this 70 above the bottom of a 110-high button whose caption is
+    // centred on it: the icon is drawn at the right end of a wide picture, beside the
+    // caption rather than across it.
+    add(kWindowAdVideoS, 240, 36, [](cairo_t* cr) { videoIcon(cr, 222, 18, 32); });
     // Behind the continues-left caption and count, which the offer writes from 15 above this
-    // picture's centre upwards; its lower rows stay empty for the button under it.
-    add(kWindowItem, 300, 120, [](cairo_t* cr) {
-        plate(cr, 4, 4, 292, 88, 20, 0.8);
-        glow(cr, 34, 48, 30, palette::kGold, 0.5);
-        drawWeapon(cr, 9, 34, 48, 48);
-    });
+    // picture's centre upwards, and behind the shop's centred offer title: a plain plate,
+    // its lower rows empty for the button under it.
+    add(kWindowItem, 300, 120, [](cairo_t* cr) { plate(cr, 4, 4, 292, 88, 20, 0.8); });
     add(kWindowTxtBg, 540, 60, [](cairo_t* cr) {
         roundRect(cr, 2, 2, 536, 56, 28);
         setColour(cr, palette::kNight, 0.85);
@@ -994,11 +999,12 @@ void addLocalisedSprites(std::vector<PictureDef>& out, const std::string& locale
                        fitFont(cr, face, 24, t.snsTitle, 440);
                        outlinedText(cr, t.snsTitle, 260, 82, palette::kCream, kInk, 2);
                    }});
-    // Low, so it hides as little of the portrait's level as it can.
-    out.push_back({kCharaSkill, 132, 36, [t, face](cairo_t* cr) {
-                       button(cr, 2, 2, 128, 32, 14, rgb(255, 230, 120), rgb(240, 140, 40), rgb(90, 40, 10));
-                       fitFont(cr, face, 19, t.skillButton, 104);
-                       outlinedText(cr, t.skillButton, 66, 17, palette::kCream, rgb(120, 50, 10), 2.5);
+    // Anchored at the middle of the portrait's bottom edge, where the level number starts
+    // 41 from the left: the button is drawn in the right part only, beside the number.
+    out.push_back({kCharaSkill, 164, 36, [t, face](cairo_t* cr) {
+                       button(cr, 98, 2, 64, 32, 13, rgb(255, 230, 120), rgb(240, 140, 40), rgb(90, 40, 10));
+                       fitFont(cr, face, 19, t.skillButton, 54);
+                       outlinedText(cr, t.skillButton, 130, 17, palette::kCream, rgb(120, 50, 10), 2.5);
                    }});
     // Small: the header puts it between and over the corners of its two left icons.
     out.push_back({kIconNew, 44, 22, [t, face](cairo_t* cr) {

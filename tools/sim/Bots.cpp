@@ -46,7 +46,6 @@ public:
         std::optional<Move> best;
         double bestValue = -std::numeric_limits<double>::infinity();
         for (const Move& move : moves) {
-            model_.copyFrom(state);
             const double value = valueOf(model_.gainOf(move));
             // The first of equals, so the choice is the same on every run.
             if (value > bestValue) {
@@ -78,7 +77,6 @@ public:
             }
             first_.copyFrom(state);
             double value = valueOf(first_.gainOf(move));
-            first_.copyFrom(state);
             first_.play(move);
             const auto replies = first_.legalMoves();
             if (replies.empty()) {
@@ -86,8 +84,7 @@ public:
             }
             double bestReply = 0;
             for (const Move& reply : replies) {
-                second_.copyFrom(first_.state());
-                bestReply = std::max(bestReply, valueOf(second_.gainOf(reply)));
+                bestReply = std::max(bestReply, valueOf(first_.gainOf(reply)));
             }
             // Room to move counts a little, so a quiet turn keeps the board open.
             value += bestReply + 0.5 * static_cast<double>(replies.size());
@@ -104,7 +101,6 @@ public:
 
 private:
     Model first_;
-    Model second_;
 };
 
 } // namespace
@@ -157,18 +153,20 @@ std::vector<Move> Model::legalMoves() {
     return moves;
 }
 
-Model::Gain Model::gainOf(const Move& move) {
-    DataManager& dm = *state_;
-    const cpp_int score = dm.getScore();
-    const cpp_int gauge = dm.getSkillGauge();
+Model::Gain Model::gainOf(const Move& move) const {
+    // Read off the two panels with the rules' own numbers, so trying a move costs no copy of the state.
+    const DataManager& dm = *state_;
     const CardStruct a = dm.getCardStruct(move.from);
     const CardStruct b = dm.getCardStruct(move.to);
-    dm.mergeGrid(move.from, move.to);
     Gain gain;
-    gain.score = static_cast<double>(dm.getScore() - score);
-    gain.gauge = static_cast<double>(dm.getSkillGauge() - gauge);
+    if (b.type == CardType::ENEMY) {
+        gain.score = dm.getHp(b.lv) / 3;
+    } else if (a.type == CardType::WEAPON && b.type == CardType::SKILL) {
+        const cpp_int room = cpp_int(DataManager::SKILL_GAUGE_MAX) - dm.getSkillGauge();
+        gain.gauge = static_cast<double>(std::min(dm.getUpSkillPoint(b.lv), room));
+    }
     if (a.type == b.type) {
-        gain.mergedLevel = dm.getCardStruct(move.to).lv;
+        gain.mergedLevel = a.lv + 1;
     }
     return gain;
 }

@@ -43,7 +43,7 @@ public:
         double gauge = 0;
         int mergedLevel = 0;
     };
-    Gain gainOf(const Move& move);
+    Gain gainOf(const Move& move) const;
 
     DataManager& state() { return *state_; }
 

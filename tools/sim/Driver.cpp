@@ -24,6 +24,7 @@
 #include "state/DataManager.h"
 #include "ui/Modal.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +35,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using Kind = host::InputEvent::Kind;
+using Clock = std::chrono::steady_clock;
+
+double since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 // A 600 x 1300 frame gets the 600 x 1024 design with no bottom margin.
 constexpr int kFrameWidth = 600;
@@ -95,6 +101,16 @@ Modal* newestOpenWindow(Game* game) {
 bool anyWindow(Game* game) {
     for (auto* child : game->getChildren()) {
         if (dynamic_cast<Modal*>(child) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool windowMoving(Game* game) {
+    for (auto* child : game->getChildren()) {
+        auto* modal = dynamic_cast<Modal*>(child);
+        if (modal != nullptr && modal->isAnimating()) {
             return true;
         }
     }
@@ -287,8 +303,9 @@ bool Driver::launch() {
     auto& files = engine::FileUtils::getInstance();
     files.setSearchPaths({std::string(build_config::kSourceDir) + "/assets/",
                           std::string(build_config::kBinaryDir) + "/assets/"});
-    // No sound card is needed, nor looked for.
+    // No sound card is needed, nor looked for; and SDL leaves Ctrl-C and SIGTERM alone.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
     auto* director = engine::Director::getInstance();
     director->setView(engine::HeadlessView::create("Velquor", kFrameWidth, kFrameHeight));
     AudioManager::getInstance()->setPlayer(std::make_unique<AudioManager::Player>());
@@ -323,6 +340,7 @@ GameRecord Driver::play(long long index, std::uint32_t seed, Recording* recordin
     record.skills = skillPolicyName(options_.skills);
     record.continuePolicy = continuePolicyName(options_.continues);
 
+    const auto began = Clock::now();
     auto* director = engine::Director::getInstance();
     const float dt = director->getAnimationInterval();
     // The last game's scene leaves first, with everything it still had scheduled.
@@ -343,6 +361,7 @@ GameRecord Driver::play(long long index, std::uint32_t seed, Recording* recordin
         return record;
     }
     director->replaceScene(game);
+    timing_.start += since(began);
 
     unsigned long long local = 0;
     auto send = [&](Kind kind, engine::Vec2 at) {
@@ -350,7 +369,10 @@ GameRecord Driver::play(long long index, std::uint32_t seed, Recording* recordin
         if (recording != nullptr) {
             recording->events.push_back(event);
         }
+        // The touch runs the game's own handlers at once: scene time, as a frame is.
+        const auto touched = Clock::now();
         tap_->inject(event);
+        timing_.frames += since(touched);
     };
     auto tapAt = [&](engine::Vec2 at) {
         send(Kind::TouchBegan, at);
@@ -359,33 +381,62 @@ GameRecord Driver::play(long long index, std::uint32_t seed, Recording* recordin
 
     std::unique_ptr<Bot> bot = Bot::make(options_.bot, seed);
     bool gaveUp = false;
+    // Continues are counted when the game takes them, by the answer that was given last.
+    int offerCounted = -1;
+    int continuesSeen = dm->getContinueNum();
+    ContinuePolicy answered = ContinuePolicy::Never;
+    auto noteContinues = [&] {
+        for (; continuesSeen < dm->getContinueNum(); ++continuesSeen) {
+            if (answered == ContinuePolicy::Video) {
+                ++record.continuesVideo;
+            } else {
+                ++record.continuesDiamonds;
+                record.diamondsSpent += ContinueOffer::getPrice(continuesSeen);
+            }
+        }
+    };
     // A bot that keeps pressing without the game moving on is caught here.
     const unsigned long long frameCap = static_cast<unsigned long long>(options_.maxMoves) * 400 + 30000;
     int idle = 0;
     for (;;) {
         bool acted = false;
+        // A turn, a deal or a cut-in runs behind the lock: nothing to read or press until it goes.
+        if (game->getChildByTag(Game::TAG_LOCK) != nullptr) {
+            const auto stepped = Clock::now();
+            director->step(dt);
+            timing_.frames += since(stepped);
+            noteContinues();
+            ++local;
+            if (++idle > kStallFrames || local > frameCap) {
+                record.end = "stalled";
+                break;
+            }
+            continue;
+        }
         Modal* window = newestOpenWindow(game);
         const bool videoShowing = game->getChildByTag(StandInActivity::kPanelTag) != nullptr;
         if (resultShown(game)) {
             record.end = gaveUp ? "gave-up" : "continues-used";
             break;
         }
-        if (videoShowing || (window != nullptr && window->isAnimating())) {
-            // The stand-in's video plays out by itself; windows are pressed once they stand still.
+        if (videoShowing || windowMoving(game)) {
+            // The stand-in's video plays out by itself; windows are pressed once they all stand
+            // still (one shrinking away still takes the touches meant for the one below).
         } else if (window != nullptr) {
             engine::Node* layer = window->getChildLayer();
             if (window == ContinueOffer::getOpenWindow(game)) {
-                // Each offer is answered once: the answer closes it, or the video plays over it.
-                ++record.continueOffers;
                 const int used = dm->getContinueNum();
+                if (used != offerCounted) {
+                    ++record.continueOffers;
+                    offerCounted = used;
+                }
                 const int price = ContinueOffer::getPrice(used);
                 auto* video = ResultButton::find(layer, ContinueOffer::VIDEO_BUTTON);
                 if (options_.continues == ContinuePolicy::Video && video != nullptr) {
-                    ++record.continuesVideo;
+                    answered = ContinuePolicy::Video;
                     tapAt(centreOf(video));
                 } else if (options_.continues == ContinuePolicy::Diamonds && dm->getDiamond() >= price) {
-                    ++record.continuesDiamonds;
-                    record.diamondsSpent += price;
+                    answered = ContinuePolicy::Diamonds;
                     tapAt(centreOf(ResultButton::find(layer, ContinueOffer::DIAMOND_BUTTON)));
                 } else {
                     gaveUp = true;
@@ -416,7 +467,12 @@ GameRecord Driver::play(long long index, std::uint32_t seed, Recording* recordin
             if (slot >= 0 && wantsSkill(options_.skills, *dm)) {
                 tapAt(centreOf(skillButton(game, slot)));
                 acted = true;
-            } else if (auto move = bot->choose(*dm)) {
+            } else if (auto move = [&] {
+                           const auto thinking = Clock::now();
+                           auto chosen = bot->choose(*dm);
+                           timing_.bot += since(thinking);
+                           return chosen;
+                       }()) {
                 const CardStruct target = dm->getCardStruct(move->to);
                 const int movesBefore = dm->getMoveNum();
                 send(Kind::TouchBegan, game->getCardPosition(move->from));
@@ -433,7 +489,11 @@ GameRecord Driver::play(long long index, std::uint32_t seed, Recording* recordin
                 acted = true;
             }
         }
+        noteContinues();
+        const auto stepped = Clock::now();
         director->step(dt);
+        timing_.frames += since(stepped);
+        noteContinues();
         ++local;
         idle = acted ? 0 : idle + 1;
         if (idle > kStallFrames || local > frameCap) {
@@ -451,6 +511,7 @@ GameRecord Driver::play(long long index, std::uint32_t seed, Recording* recordin
     record.missions = dm->getMissionProgress() - missions0;
     record.diamondsEarned = dm->getDiamond() - diamonds0 + record.diamondsSpent;
     record.exp = (dm->getExp() - exp0).str();
+    timing_.total += since(began);
     if (recording != nullptr) {
         recording->endFrame = firstFrame_ + local;
         // The host sends the game to the background before it dumps, as a phone would.

@@ -39,11 +39,27 @@ public:
     const std::string& error() const { return error_; }
 
     GameRecord play(long long index, std::uint32_t seed, Recording* recording = nullptr);
+    // The bot and the policies of the games that follow.
+    void setPlayer(BotKind bot, SkillPolicy skills, ContinuePolicy continues) {
+        options_.bot = bot;
+        options_.skills = skills;
+        options_.continues = continues;
+    }
 
     // The folder every game starts from (the save the host must be given for a replay).
     const std::string& startFolder() const { return startDir_; }
     // The host frame at which the puzzle scene is made, once the splash and loading are over.
     unsigned long long firstGameFrame() const { return firstFrame_; }
+
+    // Where the time of the games went, in seconds: starting a game (save copy, state load,
+    // scene set-up), the scene's frames, the bot's choices, and the rest (reading the scene).
+    struct Timing {
+        double start = 0;
+        double frames = 0;
+        double bot = 0;
+        double total = 0;
+    };
+    const Timing& timing() const { return timing_; }
 
 private:
     bool makeStartSave();
@@ -58,6 +74,7 @@ private:
     std::unique_ptr<AppDelegate> app_;
     std::unique_ptr<host::InputTap> tap_;
     unsigned long long firstFrame_ = 0;
+    Timing timing_;
 };
 
 // The resident memory of this process in kilobytes (VmRSS), -1 when unknown.

@@ -59,23 +59,25 @@ void histogram(cairo_t* cr, const Panel& panel, const std::vector<GameRecord>& r
     cairo_set_source_rgb(cr, 0.12, 0.12, 0.16);
     text(cr, x, y + 22, panel.title, 20, true);
     char line[200];
-    std::snprintf(line, sizeof line, "mean %s   median %s   p10 %s   p90 %s   (%s)", number(s.mean).c_str(),
-                  number(s.median).c_str(), number(s.p10).c_str(), number(s.p90).c_str(), panel.unit);
+    std::snprintf(line, sizeof line, "mean %s   median %s   p10 %s   p90 %s   (games per bar)",
+                  number(s.mean).c_str(), number(s.median).c_str(), number(s.p10).c_str(), number(s.p90).c_str());
     cairo_set_source_rgb(cr, 0.3, 0.3, 0.36);
     text(cr, x, y + 46, line, 14);
 
     const double px = x + 50, py = y + 64, pw = w - 60, ph = h - 110;
+    // Whole counts get one bar per value when there are few; a single value gets a narrow bar.
     int bins = 30;
+    double start = low;
     double binWidth = (high - low) / bins;
-    if (panel.whole && high - low + 1 <= 40) {
+    if (high - low < 1e-9) {
+        bins = 3;
+        binWidth = std::max(1.0, std::fabs(low) * 0.05);
+        start = low - 1.5 * binWidth;
+    } else if (panel.whole && high - low + 1 <= 40) {
         bins = static_cast<int>(high - low + 1);
         binWidth = 1;
+        start = low - 0.5;
     }
-    if (binWidth <= 0) {
-        bins = 1;
-        binWidth = 1;
-    }
-    const double start = panel.whole && binWidth == 1 ? low - 0.5 : low;
     std::vector<int> counts(static_cast<std::size_t>(bins), 0);
     for (double v : values) {
         int b = static_cast<int>((v - start) / binWidth);
@@ -87,7 +89,7 @@ void histogram(cairo_t* cr, const Panel& panel, const std::vector<GameRecord>& r
 
     // The 10th to 90th percentile band behind the bars.
     cairo_set_source_rgba(cr, 0.98, 0.82, 0.45, 0.45);
-    cairo_rectangle(cr, xOf(s.p10), py, std::max(1.0, xOf(s.p90) - xOf(s.p10)), ph);
+    cairo_rectangle(cr, xOf(s.p10), py, std::max(2.0, xOf(s.p90) - xOf(s.p10)), ph);
     cairo_fill(cr);
     cairo_set_source_rgb(cr, 0.30, 0.55, 0.62);
     for (int b = 0; b < bins; ++b) {
@@ -105,18 +107,28 @@ void histogram(cairo_t* cr, const Panel& panel, const std::vector<GameRecord>& r
     mark(s.median, 0.85, 0.25, 0.22);
     mark(s.mean, 0.15, 0.15, 0.15);
 
-    // Axes with the range and the tallest count.
+    // Axes: the value under each bar (or five ticks), the tallest count, the units.
     cairo_set_source_rgb(cr, 0.2, 0.2, 0.24);
     cairo_set_line_width(cr, 1);
     cairo_move_to(cr, px, py);
     cairo_line_to(cr, px, py + ph);
     cairo_line_to(cr, px + pw, py + ph);
     cairo_stroke(cr);
-    text(cr, px, py + ph + 20, number(binWidth == 1 && panel.whole ? low : low), 13);
-    text(cr, px + pw, py + ph + 20, number(high), 13, false, 1.0);
+    if (binWidth == 1 && panel.whole && bins <= 20) {
+        for (int b = 0; b < bins; ++b) {
+            text(cr, xOf(low + b), py + ph + 18, number(low + b), 13, false, 0.5);
+        }
+    } else if (bins == 3 && high - low < 1e-9) {
+        text(cr, xOf(low), py + ph + 18, number(low), 13, false, 0.5);
+    } else {
+        for (int t = 0; t <= 4; ++t) {
+            const double v = low + (high - low) * t / 4.0;
+            text(cr, xOf(v), py + ph + 18, number(v), 13, false, t == 0 ? 0.0 : t == 4 ? 1.0 : 0.5);
+        }
+    }
+    text(cr, px + pw / 2, py + ph + 38, panel.unit, 13, false, 0.5);
     text(cr, px - 6, py + 12, std::to_string(top), 13, false, 1.0);
     text(cr, px - 6, py + ph, "0", 13, false, 1.0);
-    text(cr, px + pw / 2, py + ph + 20, "games per bin", 12, false, 0.5);
 }
 
 } // namespace
@@ -138,10 +150,10 @@ bool drawReport(const std::vector<GameRecord>& records, const std::string& title
          15);
 
     const Panel panels[] = {
-        {"Score", "points", [](const GameRecord& r) { return r.scoreValue(); }, false},
-        {"Game length", "moves", [](const GameRecord& r) { return static_cast<double>(r.moves); }, false},
-        {"Skill uses", "per game", [](const GameRecord& r) { return static_cast<double>(r.skillUses); }, true},
-        {"Diamonds earned", "per game", [](const GameRecord& r) { return static_cast<double>(r.diamondsEarned); },
+        {"Score", "points per game", [](const GameRecord& r) { return r.scoreValue(); }, false},
+        {"Game length", "moves per game", [](const GameRecord& r) { return static_cast<double>(r.moves); }, false},
+        {"Skill uses", "skills fired per game", [](const GameRecord& r) { return static_cast<double>(r.skillUses); }, true},
+        {"Diamonds earned", "diamonds per game (15 a mission)", [](const GameRecord& r) { return static_cast<double>(r.diamondsEarned); },
          false},
     };
     const double top = 100, cellW = (kWidth - 80) / 2.0, cellH = (kHeight - top - 30) / 2.0;

@@ -15,7 +15,9 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <csignal>
 #include <malloc.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -40,6 +42,8 @@ bool playRange(sim::Driver& driver, const sim::SimOptions& options, long long be
         logLine(driver.error());
         return false;
     }
+    const auto& t = driver.timing();
+    const sim::Driver::Timing before = t;
     const long soakBase = -1;
     long after100 = soakBase;
     out.reserve(out.size() + static_cast<std::size_t>(end - begin));
@@ -60,6 +64,16 @@ bool playRange(sim::Driver& driver, const sim::SimOptions& options, long long be
                          "velquor-sim: soak %lld games, resident %ld kB, %+ld kB since game 100 (heap in use %zu kB)\n",
                          played, rss, after100 < 0 ? 0 : rss - after100, mallinfo2().uordblks / 1024);
         }
+    }
+    const double total = t.total - before.total;
+    if (total > 0) {
+        std::fprintf(stderr,
+                     "velquor-sim: time in this process: scene frames %.0f %%, bot %.0f %%, game start %.0f %%, "
+                     "reading the scene %.0f %%\n",
+                     100 * (t.frames - before.frames) / total, 100 * (t.bot - before.bot) / total,
+                     100 * (t.start - before.start) / total,
+                     100 * (total - (t.frames - before.frames) - (t.bot - before.bot) - (t.start - before.start)) /
+                         total);
     }
     return true;
 }
@@ -92,6 +106,8 @@ bool playInProcesses(const sim::SimOptions& options, const std::vector<std::stri
             return false;
         }
         if (pid == 0) {
+            // A job ends with the run that started it.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
             std::vector<char*> argv;
             static const std::string self = "/proc/self/exe";
             argv.push_back(const_cast<char*>(self.c_str()));

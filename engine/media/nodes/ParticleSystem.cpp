@@ -23,7 +23,8 @@ bool readNumber(const PlistValue::Dict& dict, const char* key, float& out, const
     if (it == dict.end())
         return true;
     const PlistValue& v = it->second;
-    if (v.isNumber()) {
+    // Infinities and NaN (text such as "nan", or a real beyond a float) are no usable number either.
+    if (v.isNumber() && std::isfinite(v.asFloat())) {
         out = v.asFloat();
         return true;
     }
@@ -31,7 +32,7 @@ bool readNumber(const PlistValue::Dict& dict, const char* key, float& out, const
         const std::string s = v.asString();
         char* end = nullptr;
         const float f = std::strtof(s.c_str(), &end);
-        if (!s.empty() && end && *end == '\0') {
+        if (!s.empty() && end && *end == '\0' && std::isfinite(f)) {
             out = f;
             return true;
         }
@@ -45,7 +46,10 @@ float clamp01(float v) {
 }
 
 // The usual pairs of GL blend factors, by their GL numbers.
-BlendMode blendFromGl(int src, int dst) {
+BlendMode blendFromGl(float srcFactor, float dstFactor) {
+    // A number beyond any GL enum names no factor; converting it to int would be undefined.
+    auto factor = [](float f) { return std::fabs(f) < 1e6f ? static_cast<int>(f) : -1; };
+    const int src = factor(srcFactor), dst = factor(dstFactor);
     constexpr int kOne = 1, kDstColor = 774, kZero = 0, kOneMinusSrcColor = 769;
     if (dst == kOne)
         return BlendMode::Additive;
@@ -200,7 +204,7 @@ bool ParticleSystem::initWithDictionary(const PlistValue::Dict& dict, const std:
     startRadiusVar_ = maxRadiusVar;
     endRadius_ = minRadius;
     endRadiusVar_ = minRadiusVar;
-    blend_ = blendFromGl(static_cast<int>(blendSrc), static_cast<int>(blendDst));
+    blend_ = blendFromGl(blendSrc, blendDst);
     // Without a rate of its own the emitter keeps its capacity filled.
     emissionRate_ = rate >= 0 ? rate : (life_ > 0 ? maxParticles / life_ : maxParticles);
 

@@ -173,6 +173,16 @@ TEST_F(Labels, BitmapFontAppliesKerningPairsAndAdditionalKerning) {
     EXPECT_FLOAT_EQ(lines->getContentSize().height, 20);
 }
 
+TEST_F(Labels, GlyphBoxAtTheIntLimitLaysOutWithoutOverflow) {
+    const std::string fnt = writeBlockFont(
+        dir_, "char id=66 x=2147483000 y=0 width=2000 height=8 xoffset=2147483000 xadvance=8 page=0\n");
+    Label* label = Label::createWithBMFont(fnt, "AB");
+    ASSERT_TRUE(label->isBitmapFont());
+    EXPECT_GT(label->getContentSize().width, 2.147e9f);
+    scene_->addChild(label);
+    (void)frame();
+}
+
 TEST_F(Labels, UnusableBitmapFontFallsBackToTheSystemFont) {
     const std::string damaged = dir_ + "/damaged.fnt";
     media_test::writeFile(damaged, "info face=x\ncommon lineHeight=ten base=8\n");

@@ -141,6 +141,10 @@ TEST_F(Particles, MalformedFilesFailCleanly) {
          swap(burst(), "<key>speed</key><real>0</real>", "<key>speed</key><dict/>")},
         {"number that is words",
          swap(burst(), "<key>gravityy</key><real>0</real>", "<key>gravityy</key><string>down</string>")},
+        {"number that is not a number",
+         swap(burst(), "<key>speed</key><real>0</real>", "<key>speed</key><string>nan</string>")},
+        {"number beyond a float",
+         swap(burst(), "<key>angle</key><real>90</real>", "<key>angle</key><real>1e300</real>")},
         {"unknown emitter type", plist("<key>maxParticles</key><integer>5</integer>"
                                        "<key>particleLifespan</key><real>1</real>"
                                        "<key>emitterType</key><integer>7</integer>")},

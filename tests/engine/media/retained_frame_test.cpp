@@ -137,8 +137,13 @@ TEST_F(RetainedFrame, EveryKindOfChangeIsRedrawnAsAWholeFrameWouldBe) {
              right_->getTexture()->setLinearFilter(!right_->getTexture()->linearFilter());
          },
          Draw::Partial},
-        {"most of the screen", [this] { scene_->getChildren()[0]->setColor(Color3B::WHITE); },
+        {"most of the screen over the same backdrop",
+         [this] {
+             right_->setPosition(100, 100);
+             right_->setScale(10);
+         },
          Draw::Whole},
+        {"the backdrop", [this] { scene_->getChildren()[0]->setColor(Color3B::WHITE); }, Draw::Whole},
     };
     for (const auto& c : cases) {
         const Image before = frame();

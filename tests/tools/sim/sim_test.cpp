@@ -133,6 +133,9 @@ TEST_F(SimTest, BotsNeverMakeAMoveTheGameRefuses) {
                 const std::string end = word(line, "end");
                 EXPECT_TRUE(end == "gave-up" || end == "continues-used" || end == "move-cap") << line;
                 EXPECT_GT(field(line, "moves"), 0) << line;
+                // Offers and continues as the game counts them: at most three taken, one offer each.
+                EXPECT_LE(field(line, "continues"), 3) << line;
+                EXPECT_LE(field(line, "continue_offers"), field(line, "continues") + 1) << line;
             }
         }
     }
