@@ -7,7 +7,7 @@ STEP := bash tools/step.sh
 TESTS_SUMMARY := --show 'tests passed|tests failed|Total Test time'
 MAKEFLAGS += --no-print-directory
 
-.PHONY: play test setup configure game build bench clean
+.PHONY: play test test-arm64 setup configure game build bench clean
 
 setup:
 	@bash tools/setup.sh
@@ -30,6 +30,9 @@ test: build
 	@$(STEP) $(LOGS)/configure-asan.log "configure build/asan" cmake --preset asan
 	@$(STEP) $(LOGS)/build-asan.log "build build/asan (ASan+UBSan)" cmake --build --preset asan -j $(JOBS)
 	@$(STEP) $(TESTS_SUMMARY) $(LOGS)/test-asan.log "test build/asan" ctest --preset asan
+
+test-arm64: setup
+	@bash tools/test-arm64.sh
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b --benchmark_min_time=0.2; done

@@ -117,7 +117,8 @@ private:
 double processCpuMs() {
     rusage use{};
     getrusage(RUSAGE_SELF, &use);
-    return (use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1e3 + (use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e3;
+    return (use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1e3 +
+           (use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e3;
 }
 
 // Reports the process's CPU per timed frame: less swayed by a busy machine than the wall clock.

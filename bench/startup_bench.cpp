@@ -17,9 +17,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/wait.h>
-#include <csignal>
 #include <unistd.h>
 
 #include <chrono>
@@ -29,9 +29,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 

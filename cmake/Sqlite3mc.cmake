@@ -27,6 +27,14 @@ target_compile_definitions(velquor_sqlite3 PRIVATE
 target_compile_options(velquor_sqlite3 PRIVATE -O2 -w)
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
   target_compile_options(velquor_sqlite3 PRIVATE -maes -msse4.2)
+elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "aarch64|arm64")
+  # Without the crypto extension GCC leaves out the codec's AES instructions
+  # (it still checks the processor's capability at run time).
+  include(CheckCCompilerFlag)
+  check_c_compiler_flag(-march=armv8-a+crypto VELQUOR_SQLITE3MC_ARM_CRYPTO)
+  if(VELQUOR_SQLITE3MC_ARM_CRYPTO)
+    target_compile_options(velquor_sqlite3 PRIVATE -march=armv8-a+crypto)
+  endif()
 endif()
 set_target_properties(velquor_sqlite3 PROPERTIES POSITION_INDEPENDENT_CODE ON)
 find_package(Threads REQUIRED)

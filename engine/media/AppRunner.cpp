@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/media/SdlCanvas.h"
 #include "engine/media/SdlView.h"
+#include "engine/media/TextureCache.h"
 #include "engine/media/detail/MediaLog.h"
 #include "engine/media/detail/SdlBackend.h"
 
@@ -37,8 +38,15 @@ AppRunner::~AppRunner() {
 
 void AppRunner::frame(float dt) {
     view_->pollEvents();
-    Director::getInstance()->step(dt);
+    Director* d = Director::getInstance();
+    d->step(dt);
     view_->present();
+    // A scene that has gone leaves pictures nothing shows any more (a splash picture):
+    // they go, and come back from their files if a later scene asks for them again.
+    if (d->getRunningScene() != lastScene_) {
+        lastScene_ = d->getRunningScene();
+        TextureCache::getInstance()->removeUnusedTextures();
+    }
 }
 
 void AppRunner::runFrames(int n) {

@@ -55,6 +55,7 @@ public:
 private:
     void frame(float dt);
     SdlView* view_ = nullptr;
+    const void* lastScene_ = nullptr; // compared only, to see the scene change
 };
 
 } // namespace engine

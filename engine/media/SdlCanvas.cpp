@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/media/Image.h"
 #include "engine/core/Ref.h"
+#include "engine/media/Image.h"
 #include "engine/media/Texture.h"
 #include "engine/media/detail/Capture.h"
 #include "engine/media/detail/MediaLog.h"
@@ -183,12 +183,6 @@ void SdlCanvas::beginFrame() {
 
 namespace {
 
-Rect cover(const Rect& a, const Rect& b) {
-    const float x0 = std::min(a.getMinX(), b.getMinX()), y0 = std::min(a.getMinY(), b.getMinY());
-    const float x1 = std::max(a.getMaxX(), b.getMaxX()), y1 = std::max(a.getMaxY(), b.getMaxY());
-    return Rect(x0, y0, x1 - x0, y1 - y0);
-}
-
 float area(const Rect& r) {
     return r.size.width * r.size.height;
 }
@@ -215,7 +209,7 @@ void coalesce(std::vector<Rect>& rects, const Size& target) {
         for (size_t i = 0; i < out.size() && !merged; ++i)
             for (size_t j = i + 1; j < out.size() && !merged; ++j)
                 if (touch(out[i], out[j])) {
-                    out[i] = cover(out[i], out[j]);
+                    out[i] = out[i].unionWithRect(out[j]);
                     out.erase(out.begin() + static_cast<std::ptrdiff_t>(j));
                     merged = true;
                 }
@@ -225,14 +219,14 @@ void coalesce(std::vector<Rect>& rects, const Size& target) {
         float best = -1;
         for (size_t i = 0; i < out.size(); ++i)
             for (size_t j = i + 1; j < out.size(); ++j) {
-                const float grow = area(cover(out[i], out[j])) - area(out[i]) - area(out[j]);
+                const float grow = area(out[i].unionWithRect(out[j])) - area(out[i]) - area(out[j]);
                 if (best < 0 || grow < best) {
                     best = grow;
                     bi = i;
                     bj = j;
                 }
             }
-        out[bi] = cover(out[bi], out[bj]);
+        out[bi] = out[bi].unionWithRect(out[bj]);
         out.erase(out.begin() + static_cast<std::ptrdiff_t>(bj));
     }
     rects.swap(out);
@@ -363,8 +357,9 @@ void SdlCanvas::replay(const Frame& frame, bool partial, bool unwind) {
             scissorRect_ = redrawn_[pass];
             applyClip();
             const float h = frame.viewport.height;
-            const SDL_Rect area{static_cast<int>(scissorRect_.getMinX()), static_cast<int>(h - scissorRect_.getMaxY()),
-                                static_cast<int>(scissorRect_.size.width), static_cast<int>(scissorRect_.size.height)};
+            const SDL_Rect area{
+                static_cast<int>(scissorRect_.getMinX()), static_cast<int>(h - scissorRect_.getMaxY()),
+                static_cast<int>(scissorRect_.size.width), static_cast<int>(scissorRect_.size.height)};
             if (under > 0) {
                 copyUnderlay();
             } else {

@@ -80,8 +80,8 @@ private:
     Rect scissorRect_;
     RefPtr<Texture> underlay_; // the frame's opening draws, unchanged for a while, as one picture
     size_t underlayOps_ = 0;   // how many of the frame's first calls it holds; 0 when none
-    void drawNow(const Texture* texture, const Vertex* vertices, int count, const int* indices, int indexCount,
-                 BlendMode blend);
+    void drawNow(const Texture* texture, const Vertex* vertices, int count, const int* indices,
+                 int indexCount, BlendMode blend);
     bool pushTargetNow(Texture* target);
     void popTargetNow();
     void clearNow(const Color4B& color);
@@ -97,7 +97,7 @@ private:
     void stopRecording();
     std::vector<Texture*> targets_;
     std::vector<void*> previous_targets_; // SDL target in force before each push
-    Texture* base_ = nullptr;     // owned by the view
+    Texture* base_ = nullptr;             // owned by the view
     std::vector<Rect> clips_;
     Color4B clearColor_{0, 0, 0, 255};
     int drawCalls_ = 0;

@@ -80,8 +80,8 @@ Box visibleBox(const paint::Image& img, bool trim) {
 }
 
 struct Item {
-    Box box;         // kept part of the picture
-    bool rotated;    // stored turned clockwise: box.h wide and box.w tall in the atlas
+    Box box;          // kept part of the picture
+    bool rotated;     // stored turned clockwise: box.h wide and box.w tall in the atlas
     int x = 0, y = 0; // top-left in the atlas
     int packedW() const { return rotated ? box.h : box.w; }
     int packedH() const { return rotated ? box.w : box.h; }
@@ -158,7 +158,8 @@ void blit(const paint::Image& from, const Item& item, unsigned char* to, int toS
     const int srcStride = cairo_image_surface_get_stride(from.surface());
     const Box& b = item.box;
     for (int y = 0; y < b.h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(src + static_cast<size_t>(b.y + y) * srcStride);
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(src + static_cast<size_t>(b.y + y) * srcStride);
         for (int x = 0; x < b.w; ++x) {
             // Turned clockwise, the picture's left column becomes the region's top row.
             const int ax = item.rotated ? item.x + (b.h - 1 - y) : item.x + x;
@@ -176,8 +177,8 @@ std::string number(double v) {
 
 } // namespace
 
-bool writeAtlas(const std::string& outDir, const std::string& base, const std::vector<RenderedPicture>& pictures,
-                const PackOptions& options) {
+bool writeAtlas(const std::string& outDir, const std::string& base,
+                const std::vector<RenderedPicture>& pictures, const PackOptions& options) {
     std::vector<std::string> names;
     std::vector<Item> items;
     long area = 0;

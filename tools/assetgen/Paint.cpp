@@ -154,7 +154,8 @@ void fillStroke(cairo_t* cr, Rgb outline, double width, double alpha) {
     cairo_stroke(cr);
 }
 
-void button(cairo_t* cr, double x, double y, double w, double h, double r, Rgb top, Rgb bottom, Rgb outline) {
+void button(cairo_t* cr, double x, double y, double w, double h, double r, Rgb top, Rgb bottom, Rgb outline,
+            double sheen) {
     // Drop shadow, body, inner sheen.
     roundRect(cr, x + 1, y + 4, w - 2, h - 4, r);
     setColour(cr, {0, 0, 0}, 0.35);
@@ -164,8 +165,8 @@ void button(cairo_t* cr, double x, double y, double w, double h, double r, Rgb t
     fillStroke(cr, outline, 3);
     roundRect(cr, x + 8, y + 6, w - 16, (h - 6) * 0.42, r * 0.7);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, y + 6, 0, y + 6 + h * 0.42);
-    cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 0.45);
-    cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, 0.05);
+    cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, sheen);
+    cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, sheen * 0.1);
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);

@@ -58,7 +58,8 @@ void heart(cairo_t* cr, double cx, double cy, double s);
 void fillStroke(cairo_t* cr, Rgb outline, double width, double alpha = 1.0);
 
 // A glossy rounded button: gradient body, dark outline, light top sheen.
-void button(cairo_t* cr, double x, double y, double w, double h, double r, Rgb top, Rgb bottom, Rgb outline);
+void button(cairo_t* cr, double x, double y, double w, double h, double r, Rgb top, Rgb bottom, Rgb outline,
+            double sheen = 0.45);
 void sparkle(cairo_t* cr, double cx, double cy, double r, Rgb c, double a);
 void glow(cairo_t* cr, double cx, double cy, double r, Rgb c, double a);
 

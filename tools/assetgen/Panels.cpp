@@ -625,9 +625,18 @@ void addPanelSprites(std::vector<PictureDef>& out) {
                        cairo_fill(cr);
                        cairo_pattern_destroy(p);
                    }});
-    out.push_back({frame::kWeaponAtk, kCardW, kCardH, [](cairo_t* cr) { typeIcon(cr, 0); }});
-    out.push_back({frame::kSkillSp, kCardW, kCardH, [](cairo_t* cr) { typeIcon(cr, 1); }});
-    out.push_back({frame::kEnemyHp, kCardW, kCardH, [](cairo_t* cr) { typeIcon(cr, 2); }});
+    // The type icon lies over the picture and under the number, which the card writes in
+    // pale colours from its top-right corner across the hexagon's top: a dark tab under the
+    // number keeps it readable on every tint.
+    auto icon = [](cairo_t* cr, int type) {
+        roundRect(cr, 30, 1, 92, 38, 12);
+        setColour(cr, rgb(16, 18, 34), 0.78);
+        cairo_fill(cr);
+        typeIcon(cr, type);
+    };
+    out.push_back({frame::kWeaponAtk, kCardW, kCardH, [icon](cairo_t* cr) { icon(cr, 0); }});
+    out.push_back({frame::kSkillSp, kCardW, kCardH, [icon](cairo_t* cr) { icon(cr, 1); }});
+    out.push_back({frame::kEnemyHp, kCardW, kCardH, [icon](cairo_t* cr) { icon(cr, 2); }});
     for (int i = 0; i < kWeaponPictures; ++i)
         out.push_back({frame::panelWeapon(i), kCardW, kCardH,
                        [i](cairo_t* cr) { drawWeapon(cr, i, kCardW / 2.0, kCardH / 2.0 + 4, 134); }});

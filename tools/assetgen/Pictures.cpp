@@ -224,11 +224,11 @@ void addPictureFiles(std::vector<PictureDef>& out) {
     add(kCustomizeBg, 640, 1280, [](cairo_t* cr) {
         night(cr, 640, 1280, rgb(44, 40, 100), rgb(12, 16, 40), 23, 90);
         glow(cr, 320, 640, 300, rgb(200, 160, 255), 0.15);
-        cairo_rectangle(cr, 0, 640 - 324, 640, 60);
-        setVGradient(cr, 640 - 324, 640 - 264, rgb(236, 232, 220), rgb(206, 200, 186));
+        cairo_rectangle(cr, 0, 640 - 324, 640, 72);
+        setVGradient(cr, 640 - 324, 640 - 252, rgb(236, 232, 220), rgb(206, 200, 186));
         cairo_fill(cr);
-        cairo_move_to(cr, 0, 640 - 264);
-        cairo_line_to(cr, 640, 640 - 264);
+        cairo_move_to(cr, 0, 640 - 252);
+        cairo_line_to(cr, 640, 640 - 252);
         setColour(cr, palette::kGold);
         cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
@@ -254,13 +254,15 @@ void addPictureFiles(std::vector<PictureDef>& out) {
         setColour(cr, rgb(70, 90, 150));
         cairo_fill(cr);
     });
-    add(kHeaderIcon, 50, 50, [](cairo_t* cr) {
-        cairo_arc(cr, 25, 25, 22, 0, 2 * M_PI);
-        setVGradient(cr, 3, 47, rgb(255, 200, 110), rgb(226, 110, 40));
+    // 44: on the shortest screens the mission banner ends just below the header's icons.
+    add(kHeaderIcon, 44, 44, [](cairo_t* cr) {
+        cairo_translate(cr, -3, -3);
+        cairo_arc(cr, 25, 25, 20, 0, 2 * M_PI);
+        setVGradient(cr, 5, 45, rgb(255, 200, 110), rgb(226, 110, 40));
         fillStroke(cr, kInk, 2.5);
-        cairo_move_to(cr, 19, 14);
-        cairo_line_to(cr, 36, 25);
-        cairo_line_to(cr, 19, 36);
+        cairo_move_to(cr, 19, 15);
+        cairo_line_to(cr, 35, 25);
+        cairo_line_to(cr, 19, 35);
         cairo_close_path(cr);
         setColour(cr, palette::kCream);
         fillStroke(cr, kInk, 2);
@@ -279,8 +281,8 @@ void addPictureFiles(std::vector<PictureDef>& out) {
     // 20 lower: only its lower rows are drawn, a frame round the gauge, so the text the
     // unit scene writes above the roster stays clear.
     add(kSpTitle, 420, 120, [](cairo_t* cr) {
-        roundRect(cr, 4, 66, 412, 50, 18);
-        setVGradient(cr, 66, 116, rgb(120, 70, 190), rgb(50, 30, 100), 0.95);
+        roundRect(cr, 4, 72, 412, 44, 16);
+        setVGradient(cr, 72, 116, rgb(120, 70, 190), rgb(50, 30, 100), 0.95);
         fillStroke(cr, palette::kGold, 3);
         roundRect(cr, 10, 79, 24, 22, 5);
         setColour(cr, palette::kCream);

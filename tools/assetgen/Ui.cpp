@@ -10,11 +10,12 @@ using namespace paint;
 namespace {
 
 const Rgb kInk = palette::kInk;
-const Rgb kBtnTop = rgb(112, 200, 240);
-const Rgb kBtnBottom = rgb(38, 112, 196);
+// Deep enough that the cream captions the scenes write on them read at 3:1 and more.
+const Rgb kBtnTop = rgb(52, 100, 176);
+const Rgb kBtnBottom = rgb(24, 56, 128);
 
 void blueButton(cairo_t* cr, int w, int h) {
-    button(cr, 2, 2, w - 4, h - 4, h * 0.32, kBtnTop, kBtnBottom, rgb(14, 36, 80));
+    button(cr, 2, 2, w - 4, h - 4, h * 0.32, kBtnTop, kBtnBottom, rgb(14, 36, 80), 0.14);
 }
 
 void goldFrame(cairo_t* cr, double x, double y, double w, double h, double r) {
@@ -393,19 +394,23 @@ void addUiSprites(std::vector<PictureDef>& out) {
         roundIcon(cr, 36, 36, 25, palette::kDeep);
         drawGem(cr, 5, 36, 36, 50);
     });
-    // 32 high inside its 64: in the mission window a two-line headline ends 25 above it.
-    add(kMissionBg, 440, 64, [](cairo_t* cr) {
-        plate(cr, 2, 16, 436, 32, 14);
-        roundRect(cr, 111, 22, 244, 20, 10);
+    // 34 high: in the mission window a two-line headline ends just above it, and as the
+    // banner on the shortest screens it must not share touch area with the header's icons.
+    add(kMissionBg, 440, 34, [](cairo_t* cr) {
+        plate(cr, 2, 1, 436, 32, 14);
+        roundRect(cr, 183, 7, 172, 20, 10);
         setColour(cr, {0, 0, 0}, 0.55);
         cairo_fill(cr);
-        cairo_arc(cr, 36, 32, 15, 0, 2 * M_PI);
+        cairo_arc(cr, 36, 17, 15, 0, 2 * M_PI);
         setColour(cr, palette::kNight);
         fillStroke(cr, palette::kGold, 3);
     });
+    // Centred 13 right of the gauge's centre, where the finished mission's "CLEAR" ends 70
+    // right of this bar's left edge: the bar is drawn right of it, deep enough for the cream
+    // count and "COMPLETE" written on it.
     add(kMissionBar, 240, 20, [](cairo_t* cr) {
-        roundRect(cr, 0, 0, 240, 20, 10);
-        setVGradient(cr, 0, 20, {1, 1, 1}, rgb(200, 200, 200));
+        roundRect(cr, 72, 0, 168, 20, 10);
+        setVGradient(cr, 0, 20, rgb(40, 150, 124), rgb(20, 96, 80));
         cairo_fill(cr);
     });
     add(kEffectSparkle, 64, 64, [](cairo_t* cr) { sparkle(cr, 32, 32, 30, palette::kGold, 1); });
@@ -435,9 +440,11 @@ void addUiSprites(std::vector<PictureDef>& out) {
             fillStroke(cr, kInk, 2);
         }
     });
-    add(kWindowX, 72, 72, [](cairo_t* cr) {
-        roundIcon(cr, 36, 36, 30, palette::kRose);
-        cross(cr, 36, 36, 13, palette::kCream, 6);
+    // 64: the help layer's close button sits 60 above its tab toggle and must not share
+    // touch area with it.
+    add(kWindowX, 64, 64, [](cairo_t* cr) {
+        roundIcon(cr, 32, 32, 27, palette::kRose);
+        cross(cr, 32, 32, 12, palette::kCream, 6);
     });
     // 72 high: the shop's error plate, this picture tinted black, writes "ERROR" 60 above its
     // bottom edge and centres a two-line warning; lower, the two would touch.
@@ -447,7 +454,7 @@ void addUiSprites(std::vector<PictureDef>& out) {
     // caption 310 wide.
     add(kWindowButtonL, 480, 70, [](cairo_t* cr) { blueButton(cr, 480, 70); });
     add(kWindowButtonCheck, 480, 70, [](cairo_t* cr) {
-        button(cr, 2, 2, 476, 66, 22, rgb(150, 236, 190), rgb(40, 150, 110), rgb(10, 60, 40));
+        button(cr, 2, 2, 476, 66, 22, rgb(40, 130, 96), rgb(20, 84, 60), rgb(10, 50, 34), 0.14);
     });
     add(kWindowButtonL2, 480, 70, [](cairo_t* cr) {
         roundRect(cr, 4, 4, 472, 62, 20);
@@ -458,11 +465,12 @@ void addUiSprites(std::vector<PictureDef>& out) {
     });
     add(kWindowButtonM, 170, 110,
         [](cairo_t* cr) { button(cr, 2, 2, 166, 106, 24, rgb(200, 206, 220), rgb(120, 126, 150), kInk); });
+    // Deep orange: the scenes write cream captions on both.
     add(kWindowButtonM2, 170, 110, [](cairo_t* cr) {
-        button(cr, 2, 2, 166, 106, 24, rgb(255, 200, 110), rgb(226, 110, 40), rgb(80, 30, 10));
+        button(cr, 2, 2, 166, 106, 24, rgb(172, 84, 30), rgb(120, 50, 16), rgb(60, 22, 6), 0.14);
     });
     add(kWindowButtonS, 260, 110, [](cairo_t* cr) {
-        button(cr, 2, 2, 256, 106, 30, rgb(255, 210, 120), rgb(236, 120, 60), rgb(80, 30, 10));
+        button(cr, 2, 2, 256, 106, 30, rgb(172, 84, 30), rgb(120, 50, 16), rgb(60, 22, 6), 0.14);
     });
     add(kWindowDiamond, 52, 52, [](cairo_t* cr) { drawDiamond(cr, 26, 27, 44); });
     // Centred 50 from a button's left edge, left of a centred caption up to 310 wide.
@@ -522,15 +530,15 @@ void addUiSprites(std::vector<PictureDef>& out) {
         roundIcon(cr, 27, 27, 23, palette::kRose);
         cross(cr, 27, 27, 10, palette::kCream, 5);
     });
-    add(kHeaderDiamond, 46, 46, [](cairo_t* cr) {
-        drawDiamond(cr, 21, 23, 38);
-        cairo_arc(cr, 37, 35, 8, 0, 2 * M_PI);
+    add(kHeaderDiamond, 44, 44, [](cairo_t* cr) {
+        drawDiamond(cr, 20, 22, 36);
+        cairo_arc(cr, 35, 33, 8, 0, 2 * M_PI);
         setColour(cr, palette::kMint);
         fillStroke(cr, kInk, 2);
-        cairo_move_to(cr, 33, 35);
-        cairo_line_to(cr, 41, 35);
-        cairo_move_to(cr, 37, 31);
-        cairo_line_to(cr, 37, 39);
+        cairo_move_to(cr, 31, 33);
+        cairo_line_to(cr, 39, 33);
+        cairo_move_to(cr, 35, 29);
+        cairo_line_to(cr, 35, 37);
         setColour(cr, {1, 1, 1});
         cairo_set_line_width(cr, 2.5);
         cairo_stroke(cr);
@@ -615,26 +623,27 @@ void addUiSprites(std::vector<PictureDef>& out) {
         roundRect(cr, 6, 248, 168, 136, 14);
         setVGradient(cr, 248, 384, rgb(255, 252, 238), rgb(236, 228, 204));
         cairo_fill(cr);
-        roundRect(cr, 3, 3, 174, 384, 16);
+        // The frame starts a little below the top, clear of the description written just above.
+        roundRect(cr, 3, 8, 174, 379, 16);
         setColour(cr, palette::kGoldDark);
         cairo_set_line_width(cr, 5);
         cairo_stroke(cr);
-        roundRect(cr, 7, 7, 166, 376, 13);
+        roundRect(cr, 7, 12, 166, 371, 13);
         setColour(cr, palette::kCream, 0.6);
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
     });
     // Centred 20 below the roster's top: the lower rows only, clear of the text above it.
     add(kSelect0, 120, 50, [](cairo_t* cr) {
-        button(cr, 2, 8, 116, 40, 16, rgb(150, 236, 190), rgb(40, 150, 110), rgb(10, 60, 40));
-        setFace(cr, Face::Black, 30);
-        outlinedText(cr, "+", 60, 27, palette::kCream, kInk, 2.5);
+        button(cr, 2, 12, 116, 36, 15, rgb(150, 236, 190), rgb(40, 150, 110), rgb(10, 60, 40));
+        setFace(cr, Face::Black, 28);
+        outlinedText(cr, "+", 60, 29, palette::kCream, kInk, 2.5);
     });
     add(kSelect1, 120, 50, [](cairo_t* cr) {
-        roundRect(cr, 4, 9, 112, 38, 16);
+        roundRect(cr, 4, 13, 112, 34, 15);
         setColour(cr, palette::kNight, 0.8);
         fillStroke(cr, palette::kMint, 3);
-        checkMark(cr, 60, 28, 11, palette::kMint);
+        checkMark(cr, 60, 30, 10, palette::kMint);
     });
     add(kSelectMinus, 52, 52, [](cairo_t* cr) {
         roundIcon(cr, 26, 26, 20, palette::kRose);
@@ -889,7 +898,8 @@ void addTutorialSprites(std::vector<PictureDef>& out) {
                        cairo_scale(cr, 1.0, 0.5);
                        star(cr, 0, 0, 78, 62, 16, 0);
                        cairo_restore(cr);
-                       setColour(cr, palette::kRose);
+                       // Deep, under the cream caption.
+                       setColour(cr, darker(palette::kRose, 0.38));
                        fillStroke(cr, kInk, 3);
                    }});
     out.push_back({kHeroesGetBg, 500, 500, [](cairo_t* cr) {
@@ -941,11 +951,11 @@ void tabs(cairo_t* cr, const std::string& locale, int active) {
     for (int i = 0; i < 2; ++i) {
         const double x = 6 + i * 270;
         if (i == active)
-            button(cr, x, 4, 258, 68, 22, rgb(255, 226, 130), rgb(236, 150, 50), rgb(80, 40, 10));
+            button(cr, x, 2, 258, 46, 18, rgb(255, 226, 130), rgb(236, 150, 50), rgb(80, 40, 10));
         else
-            button(cr, x, 10, 258, 60, 22, rgb(80, 100, 150), rgb(36, 50, 96), kInk);
-        fitFont(cr, faceFor(locale), 32, labels[i], 220);
-        outlinedText(cr, labels[i], x + 129, i == active ? 37 : 40,
+            button(cr, x, 6, 258, 42, 18, rgb(80, 100, 150), rgb(36, 50, 96), kInk);
+        fitFont(cr, faceFor(locale), 26, labels[i], 220);
+        outlinedText(cr, labels[i], x + 129, i == active ? 24 : 27,
                      i == active ? palette::kCream : rgb(190, 200, 230), kInk, 3);
     }
 }
@@ -1022,6 +1032,7 @@ void addLocalisedSprites(std::vector<PictureDef>& out, const std::string& locale
                        fitFont(cr, face, 17, text, 56);
                        outlinedText(cr, text, 42, 20, palette::kCream, kInk, 1.5);
                    }});
-    out.push_back({kHelpTab0, 540, 76, [locale](cairo_t* cr) { tabs(cr, locale, 0); }});
-    out.push_back({kHelpTab1, 540, 76, [locale](cairo_t* cr) { tabs(cr, locale, 1); }});
+    // 50 high: clear of the close button 60 above the toggle's centre.
+    out.push_back({kHelpTab0, 540, 50, [locale](cairo_t* cr) { tabs(cr, locale, 0); }});
+    out.push_back({kHelpTab1, 540, 50, [locale](cairo_t* cr) { tabs(cr, locale, 1); }});
 }

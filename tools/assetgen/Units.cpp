@@ -309,7 +309,7 @@ void portrait(cairo_t* cr, int unit, int variant, int size, bool sil) {
     cairo_stroke(cr);
     // Level plate at the lower left, under the level number the scenes draw.
     roundRect(cr, 10, size - 58, 86, 44, 12);
-    setColour(cr, kInk, 0.65);
+    setColour(cr, kInk, 0.88);
     cairo_fill(cr);
     setFace(cr, Face::Black, 15);
     outlinedText(cr, "Lv", 25, size - 36, palette::kCream, kInk, 1.5);

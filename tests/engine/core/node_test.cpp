@@ -162,7 +162,6 @@ TEST_F(NodeTest, CreatedButNeverAddedIsFreedAtTheSafePoint) {
 }
 
 TEST_F(NodeTest, RemovedNodeLivesUntilTheSafePointUnlessRetained) {
-    int destroyed = 0;
     ProbeNode* kept = ProbeNode::create(&destroyed);
     ProbeNode* dropped = ProbeNode::create(&destroyed);
     scene->addChild(kept);

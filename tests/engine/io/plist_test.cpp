@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 namespace {
 
@@ -72,6 +73,30 @@ TEST(Plist, NumbersAndTextConvertLeniently) {
     EXPECT_EQ(root->find("c")->asString(), "7");
     EXPECT_DOUBLE_EQ(root->find("c")->asDouble(), 7.0);
     EXPECT_TRUE(root->find("a")->asDict().empty());
+}
+
+TEST(Plist, RealsPastTheIntegerRangeReadAsZeroOnEveryProcessor) {
+    // Cast as it is, such a real gives the lowest number on x86-64 and the
+    // nearest one on arm64; a file must read the same on both.
+    struct Case {
+        const char* value;
+        std::int64_t expected;
+    };
+    const Case cases[] = {
+        {"<real>1e300</real>", 0},
+        {"<real>-1e300</real>", 0},
+        {"<real>9223372036854775808</real>", 0}, // 2^63, one past the top
+        {"<real>-9223372036854775808</real>", std::numeric_limits<std::int64_t>::min()},
+        {"<real>9223372036854774784</real>", 9223372036854774784}, // the last double below 2^63
+        {"<real>-2147483649.5</real>", -2147483649},
+    };
+    for (const Case& c : cases) {
+        const std::optional<PlistValue> root =
+            Plist::parse(std::string("<plist><dict><key>n</key>") + c.value + "</dict></plist>");
+        ASSERT_TRUE(root) << c.value;
+        EXPECT_EQ(root->find("n")->asInt64(), c.expected) << c.value;
+    }
+    EXPECT_EQ(Plist::parse("<plist><dict><key>n</key><real>1e300</real></dict></plist>")->find("n")->asInt(), 0);
 }
 
 TEST(Plist, MalformedInputFailsCleanly) {

@@ -29,8 +29,8 @@ using Draw = SdlCanvas::FrameDraw;
         return ::testing::AssertionFailure() << "sizes differ";
     int differ = 0;
     for (size_t i = 0; i < a.rgba.size(); i += 4)
-        differ += a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] || a.rgba[i + 2] != b.rgba[i + 2] ||
-                  a.rgba[i + 3] != b.rgba[i + 3];
+        differ += a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] ||
+                  a.rgba[i + 2] != b.rgba[i + 2] || a.rgba[i + 3] != b.rgba[i + 3];
     if (differ == 0)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << differ << " pixels differ";
@@ -109,8 +109,7 @@ TEST_F(RetainedFrame, EveryKindOfChangeIsRedrawnAsAWholeFrameWouldBe) {
         std::function<void()> change;
         Draw expected;
     } cases[] = {
-        {"a picture moves by a fraction of a pixel", [this] { left_->setPositionX(30.4f); },
-         Draw::Partial},
+        {"a picture moves by a fraction of a pixel", [this] { left_->setPositionX(30.4f); }, Draw::Partial},
         {"a picture turns", [this] { right_->setRotation(20); }, Draw::Partial},
         {"a tint", [this] { left_->setColor(Color3B(255, 0, 0)); }, Draw::Partial},
         {"a fade", [this] { right_->setOpacity(100); }, Draw::Partial},
@@ -130,12 +129,9 @@ TEST_F(RetainedFrame, EveryKindOfChangeIsRedrawnAsAWholeFrameWouldBe) {
          },
          Draw::Partial},
         {"a label's text, same size", [this] { label_->setString("13"); }, Draw::Partial},
-        {"a render texture drawn into between frames",
-         [this] { target_->clear(0, 1, 0, 1); }, Draw::Partial},
+        {"a render texture drawn into between frames", [this] { target_->clear(0, 1, 0, 1); }, Draw::Partial},
         {"the filtering of a texture",
-         [this] {
-             right_->getTexture()->setLinearFilter(!right_->getTexture()->linearFilter());
-         },
+         [this] { right_->getTexture()->setLinearFilter(!right_->getTexture()->linearFilter()); },
          Draw::Partial},
         {"most of the screen over the same backdrop",
          [this] {

@@ -164,7 +164,7 @@ TEST_F(TrimmedFrames, PackSmallerAndTurnThinStrips) {
 
 TEST_F(TrimmedFrames, DrawTheSamePixelsAsTheWholePictures) {
     const std::vector<Pose> poses = {
-        {100, 100, 1, 0, false},     {100.37f, 99.61f, 0.9f, 0, false}, {97, 103, 2.3f, 30, false},
+        {100, 100, 1, 0, false},       {100.37f, 99.61f, 0.9f, 0, false}, {97, 103, 2.3f, 30, false},
         {101.5f, 98, 1.7f, -15, true}, {100, 100, 0.5f, 90, false},
     };
     std::vector<std::string> names = {"soft_dot.png", "odd_box.png", "clear.png", "edge.png"};

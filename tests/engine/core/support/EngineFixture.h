@@ -42,8 +42,9 @@ protected:
 
     engine::Director* director = nullptr;
     engine::Scene* scene = nullptr;
-    // Outlives TearDown, so nodes still in the scene may log their exit.
+    // Outlive TearDown, so nodes still in the scene may log their exit and count their end.
     std::vector<std::string> log;
+    int destroyed = 0;
 };
 
 // Counts its own destruction, for ownership checks.
