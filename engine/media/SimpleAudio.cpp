@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <list>
 #include <map>
 #include <set>
 
@@ -20,6 +21,9 @@ using media_detail::logLine;
 namespace {
 constexpr int kChannels = 32;
 constexpr int kMixMax = MIX_MAX_VOLUME;
+// Effects are kept as their compressed files; this much of them stays decoded for the
+// mixer, the most recently played first (a second of 44.1 kHz stereo is 176 KB).
+constexpr size_t kDecodedBudget = 1u << 20;
 
 int toMixVolume(float v) {
     return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * kMixMax));
@@ -66,7 +70,10 @@ struct SimpleAudio::Impl {
     bool musicPaused = false;
     float musicVolume = 1.0f;
     float effectsVolume = 1.0f;
-    std::map<std::string, Mix_Chunk*> chunks;
+    std::map<std::string, Mix_Chunk*> chunks;   // decoded, at most about kDecodedBudget
+    std::map<std::string, std::string> encoded; // every loaded effect's file
+    std::list<std::string> recent;              // decoded effects, the last played first
+    size_t decodedBytes = 0;
     std::map<std::pair<std::string, int>, Mix_Chunk*> pitched;
     std::set<std::string> reportedMissing;
     float channelGain[kChannels] = {};
@@ -122,6 +129,9 @@ struct SimpleAudio::Impl {
         }
         music = nullptr;
         chunks.clear();
+        encoded.clear();
+        recent.clear();
+        decodedBytes = 0;
         pitched.clear();
         if (subsystemStarted)
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -131,18 +141,57 @@ struct SimpleAudio::Impl {
     Mix_Chunk* chunk(const std::string& file) {
         if (!open)
             return nullptr;
-        if (auto it = chunks.find(file); it != chunks.end())
+        if (auto it = chunks.find(file); it != chunks.end()) {
+            recent.remove(file);
+            recent.push_front(file);
             return it->second;
-        const std::string path = media_detail::resolveAssetPath(file);
-        Mix_Chunk* c = path.empty() ? nullptr : Mix_LoadWAV(path.c_str());
+        }
+        auto bytes = encoded.find(file);
+        if (bytes == encoded.end()) {
+            const std::string path = media_detail::resolveAssetPath(file);
+            std::string data;
+            if (path.empty() || !media_detail::readWholeFile(path, data)) {
+                if (reportedMissing.insert(file).second)
+                    logLine("audio: cannot load sound '%s' (not found)", file.c_str());
+                return nullptr;
+            }
+            bytes = encoded.emplace(file, std::move(data)).first;
+        }
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes->second.data(), static_cast<int>(bytes->second.size()));
+        Mix_Chunk* c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
         if (!c) {
             if (reportedMissing.insert(file).second)
-                logLine("audio: cannot load sound '%s' (%s)", file.c_str(),
-                        path.empty() ? "not found" : Mix_GetError());
+                logLine("audio: cannot load sound '%s' (%s)", file.c_str(), Mix_GetError());
+            encoded.erase(bytes);
             return nullptr;
         }
         chunks[file] = c;
+        recent.push_front(file);
+        decodedBytes += c->alen;
+        forgetDecoded(file);
         return c;
+    }
+
+    bool playing(const Mix_Chunk* c) const {
+        for (int ch = 0; ch < kChannels; ++ch)
+            if (Mix_Playing(ch) && Mix_GetChunk(ch) == c)
+                return true;
+        return false;
+    }
+
+    // Frees the decoded effects played longest ago, past the budget; the file stays, and
+    // the effect is decoded again when it plays next.
+    void forgetDecoded(const std::string& keep) {
+        for (auto it = recent.end(); decodedBytes > kDecodedBudget && it != recent.begin();) {
+            --it;
+            const auto c = chunks.find(*it);
+            if (*it == keep || c == chunks.end() || playing(c->second))
+                continue;
+            decodedBytes -= c->second->alen;
+            Mix_FreeChunk(c->second);
+            chunks.erase(c);
+            it = recent.erase(it);
+        }
     }
 
     int channelOf(unsigned id) const {
@@ -292,9 +341,12 @@ void SimpleAudio::preloadEffect(const std::string& file) {
 
 void SimpleAudio::unloadEffect(const std::string& file) {
     Impl& d = *impl_;
+    d.encoded.erase(file);
     auto it = d.chunks.find(file);
     if (it == d.chunks.end())
         return;
+    d.recent.remove(file);
+    d.decodedBytes -= it->second->alen;
     // A chunk must not be freed while a channel still plays it.
     for (int ch = 0; ch < kChannels; ++ch) {
         Mix_Chunk* playing = Mix_GetChunk(ch);
@@ -320,7 +372,7 @@ void SimpleAudio::unloadEffect(const std::string& file) {
 }
 
 bool SimpleAudio::isEffectLoaded(const std::string& file) const {
-    return impl_->chunks.count(file) != 0;
+    return impl_->encoded.count(file) != 0;
 }
 
 float SimpleAudio::getEffectsVolume() const {

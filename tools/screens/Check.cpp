@@ -1,12 +1,704 @@
 #include "Check.h"
 
 #include "Stage.h"
+#include "StandInActivity.h"
+#include "engine/core/Director.h"
+#include "engine/core/Layer.h"
+#include "engine/core/Scene.h"
+#include "engine/io/Plist.h"
+#include "engine/media/Label.h"
+#include "engine/media/Sprite.h"
+#include "engine/media/nodes/ClippingNode.h"
+#include "engine/media/widgets/Button.h"
+#include "engine/media/widgets/Menu.h"
+#include "engine/media/widgets/ScrollView.h"
+#include "engine/media/nodes/ParticleSystem.h"
+#include "menus/Help.h"
+#include "puzzle/Game.h"
+#include "puzzle/MissionDisplay.h"
+#include "text/TranslateManager.h"
+#include "ui/Modal.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
 
 namespace screens {
 
+namespace {
+
+using engine::Node;
+using engine::Rect;
+using engine::Vec2;
+
+// --- the tree as it is drawn ------------------------------------------------
+
+struct Drawn {
+    Node* node;
+    int self;  // the node's own place in drawing order
+    int first; // the subtree's first and last places
+    int last;
+};
+
+// Walks the tree as Node::visit draws it: children below zero, the node, the rest.
+void walk(Node* node, std::vector<Drawn>& out, int& counter) {
+    if (node == nullptr || !node->isVisible()) {
+        return;
+    }
+    const std::size_t at = out.size();
+    out.push_back(Drawn{node, -1, counter, -1});
+    const auto& children = node->getChildren();
+    std::size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
+        walk(children[i], out, counter);
+    }
+    out[at].self = counter++;
+    for (; i < children.size(); ++i) {
+        walk(children[i], out, counter);
+    }
+    out[at].last = counter - 1;
+}
+
+bool isButton(const Node* node) {
+    return dynamic_cast<const engine::MenuItem*>(node) != nullptr ||
+           dynamic_cast<const engine::Button*>(node) != nullptr;
+}
+
+bool isAncestor(const Node* maybe, const Node* of) {
+    for (const Node* p = of->getParent(); p != nullptr; p = p->getParent()) {
+        if (p == maybe) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The node's own box in design units (its content rectangle through every transform).
+Rect worldBox(const Node* node) {
+    const auto size = node->getContentSize();
+    return node->getNodeToWorldTransform().apply(Rect(0, 0, size.width, size.height));
+}
+
+bool intersect(const Rect& a, const Rect& b, Rect& out) {
+    const float x0 = std::max(a.getMinX(), b.getMinX());
+    const float y0 = std::max(a.getMinY(), b.getMinY());
+    const float x1 = std::min(a.getMaxX(), b.getMaxX());
+    const float y1 = std::min(a.getMaxY(), b.getMaxY());
+    if (x1 <= x0 || y1 <= y0) {
+        return false;
+    }
+    out = Rect(x0, y0, x1 - x0, y1 - y0);
+    return true;
+}
+
+bool inside(const Rect& inner, const Rect& outer, float slack) {
+    return inner.getMinX() >= outer.getMinX() - slack && inner.getMaxX() <= outer.getMaxX() + slack &&
+           inner.getMinY() >= outer.getMinY() - slack && inner.getMaxY() <= outer.getMaxY() + slack;
+}
+
+// --- label keys ---------------------------------------------------------------
+
+std::string withLineBreaks(std::string text) {
+    std::string::size_type at = 0;
+    while ((at = text.find("\\n", at)) != std::string::npos) {
+        text.replace(at, 2, "\n");
+        at += 1;
+    }
+    return text;
+}
+
+// The string table of the language, text to key, for naming labels.
+class KeyFinder {
+public:
+    explicit KeyFinder(const std::string& locale) {
+        if (auto dict = engine::Plist::readDictionary(TranslateManager::tableFileOf(locale))) {
+            for (const auto& [key, value] : *dict) {
+                entries_.emplace_back(key, withLineBreaks(value.asString()));
+            }
+        }
+        std::sort(entries_.begin(), entries_.end());
+    }
+
+    // The key whose text the label shows, the text filled into a "%s" or "%d" included.
+    std::string keyOf(const engine::Label* label) const {
+        const std::string& text = label->getString();
+        for (const auto& [key, value] : entries_) {
+            if (value == text) {
+                return key;
+            }
+        }
+        for (const auto& [key, value] : entries_) {
+            for (const char* hole : {"%s", "%d"}) {
+                const auto at = value.find(hole);
+                if (at == std::string::npos || value.size() < 4) {
+                    continue;
+                }
+                const std::string head = value.substr(0, at);
+                const std::string tail = value.substr(at + 2);
+                if (text.size() > head.size() + tail.size() && text.compare(0, head.size(), head) == 0 &&
+                    text.compare(text.size() - tail.size(), tail.size(), tail) == 0) {
+                    return key;
+                }
+            }
+        }
+        if (!label->getName().empty()) {
+            return "name:" + label->getName();
+        }
+        return "text:" + plain(text);
+    }
+
+    // Text as a key: digits as '#', blanks as '_', cut after about 24 bytes.
+    static std::string plain(const std::string& text) {
+        std::string out;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(text[i]);
+            // Stops only between characters, never inside one.
+            if (out.size() >= 24 && (c & 0xC0) != 0x80) {
+                break;
+            }
+            if (std::isdigit(c)) {
+                if (out.empty() || out.back() != '#') {
+                    out += '#';
+                }
+            } else if (std::isspace(c)) {
+                out += '_';
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+        return out.empty() ? "blank" : out;
+    }
+
+private:
+    std::vector<std::pair<std::string, std::string>> entries_;
+};
+
+// --- pixels -----------------------------------------------------------------
+
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // x1, y1 exclusive
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+double luminance(const std::uint8_t* p) {
+    auto lin = [](std::uint8_t v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(p[0]) + 0.7152 * lin(p[1]) + 0.0722 * lin(p[2]);
+}
+
+double contrastOf(const std::uint8_t* a, const std::uint8_t* b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+void outline(engine::Image& image, const PixelBox& box, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    auto put = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= image.width || y >= image.height) {
+            return;
+        }
+        std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
+        p[0] = r;
+        p[1] = g;
+        p[2] = b;
+        p[3] = 255;
+    };
+    for (int t = 0; t < 3; ++t) {
+        for (int x = box.x0 - t; x < box.x1 + t; ++x) {
+            put(x, box.y0 - 1 - t);
+            put(x, box.y1 + t);
+        }
+        for (int y = box.y0 - t; y < box.y1 + t; ++y) {
+            put(box.x0 - 1 - t, y);
+            put(box.x1 + t, y);
+        }
+    }
+}
+
+std::string fixed(double value, int digits) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.*f", digits, value);
+    return buffer;
+}
+
+// --- one screen ----------------------------------------------------------------
+
+class ScreenCheck {
+public:
+    ScreenCheck(Stage& stage, const std::string& screen, const engine::Image& frame, const Thresholds& limits)
+        : stage_(stage), screen_(screen), frame_(frame), limits_(limits),
+          keys_(TranslateManager::localeOf(stage.language().type)) {
+        int counter = 0;
+        walk(stage.scene(), drawn_, counter);
+        for (std::size_t i = 0; i < drawn_.size(); ++i) {
+            index_[drawn_[i].node] = i;
+            if (isEffect(drawn_[i].node)) {
+                effects_.push_back(drawn_[i].node);
+            }
+        }
+        front_ = frontLayer();
+        if (front_ != nullptr) {
+            frontFirst_ = drawn_[index_[front_]].first;
+        }
+        const Vec2 origin = stage.visibleOrigin();
+        const auto size = stage.visibleSize();
+        visible_ = Rect(origin.x, origin.y, size.width, size.height);
+    }
+
+    std::vector<Finding> run() {
+        for (const Drawn& d : drawn_) {
+            // What an open window dims is not there to be read or pressed.
+            if (front_ != nullptr && d.self < frontFirst_) {
+                continue;
+            }
+            if (auto* label = dynamic_cast<engine::Label*>(d.node)) {
+                checkLabel(label, d);
+            }
+        }
+        checkButtons();
+        return findings_;
+    }
+
+private:
+    // --- geometry between design units and frame pixels ---
+    PixelBox toPixels(const Rect& r) const {
+        const Vec2 a = stage_.toPixels(Vec2(r.getMinX(), r.getMaxY()));
+        const Vec2 b = stage_.toPixels(Vec2(r.getMaxX(), r.getMinY()));
+        PixelBox box;
+        box.x0 = std::max(0, static_cast<int>(std::floor(a.x)));
+        box.y0 = std::max(0, static_cast<int>(std::floor(a.y)));
+        box.x1 = std::min(frame_.width, static_cast<int>(std::ceil(b.x)));
+        box.y1 = std::min(frame_.height, static_cast<int>(std::ceil(b.y)));
+        return box;
+    }
+    Rect toDesign(const PixelBox& box) const {
+        const float k = stage_.pixelsPerUnit();
+        const Vec2 zero = stage_.toPixels(Vec2(0, 0)); // pixel of the design origin
+        const float x0 = (box.x0 - zero.x) / k;
+        const float x1 = (box.x1 - zero.x) / k;
+        const float y0 = (zero.y - box.y1) / k;
+        const float y1 = (zero.y - box.y0) / k;
+        return Rect(x0, y0, x1 - x0, y1 - y0);
+    }
+
+    bool shown(const Node* node) const {
+        for (const Node* n = node; n != nullptr; n = n->getParent()) {
+            if (!n->isVisible()) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The box a scrolling or clipping ancestor shows its children in, or the visible area.
+    Rect clipOf(const Node* node) const {
+        Rect clip = visible_;
+        for (const Node* p = node->getParent(); p != nullptr; p = p->getParent()) {
+            if (dynamic_cast<const engine::ScrollView*>(p) != nullptr) {
+                Rect both;
+                if (!intersect(clip, worldBox(p), both)) {
+                    return Rect();
+                }
+                clip = both;
+            }
+        }
+        return clip;
+    }
+
+    // Draws a rectangle of the frame with the given nodes hidden.
+    bool renderHiding(std::vector<Node*> hide, const PixelBox& area, engine::Image& out) {
+        hide.insert(hide.end(), effects_.begin(), effects_.end());
+        std::vector<Node*> hidden;
+        for (Node* n : hide) {
+            if (n->isVisible()) {
+                n->setVisible(false);
+                hidden.push_back(n);
+            }
+        }
+        const bool ok = stage_.grabRegion(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0, out);
+        for (Node* n : hidden) {
+            n->setVisible(true);
+        }
+        return ok;
+    }
+
+    // Every subtree drawn after the node, except the node's own ancestors.
+    std::vector<Node*> drawnAfter(const Node* node) const {
+        std::vector<Node*> out;
+        const Node* child = node;
+        for (Node* parent = node->getParent(); parent != nullptr; child = parent, parent = parent->getParent()) {
+            bool after = false;
+            for (Node* sibling : parent->getChildren()) {
+                if (sibling == child) {
+                    after = true;
+                    continue;
+                }
+                if (after) {
+                    out.push_back(sibling);
+                }
+            }
+        }
+        return out;
+    }
+
+    // The button or plate the label is printed on: the nearest button above it, else
+    // the picture it is a child of.
+    const Node* ownerOf(const engine::Label* label) const {
+        for (const Node* p = label->getParent(); p != nullptr; p = p->getParent()) {
+            if (isButton(p)) {
+                return p;
+            }
+        }
+        auto* sprite = dynamic_cast<const engine::Sprite*>(label->getParent());
+        if (sprite != nullptr && sprite->getTexture() != nullptr && sprite->getContentSize().width > 1) {
+            return sprite;
+        }
+        return nullptr;
+    }
+
+    void add(const std::string& key, const std::string& check, const std::string& detail,
+             const std::vector<PixelBox>& boxes) {
+        Finding f{screen_, stage_.language().id, stage_.size().id(), key, check, detail, {}};
+        for (const PixelBox& box : boxes) {
+            f.boxes.push_back(Finding::Box{box.x0, box.y0, box.x1, box.y1});
+        }
+        findings_.push_back(std::move(f));
+    }
+
+    void checkLabel(engine::Label* label, const Drawn& d) {
+        const std::string& text = label->getString();
+        if (text.find_first_not_of(" \t\n") == std::string::npos || label->getDisplayedOpacity() == 0 ||
+            !shown(label)) {
+            return;
+        }
+        const Rect box = worldBox(label);
+        const Rect clip = clipOf(label);
+        // A label a scroll view has scrolled out of sight is not on screen.
+        Rect seen;
+        if (!intersect(box, clip, seen)) {
+            return;
+        }
+        if (clip.size.width < visible_.size.width - 0.5f && !inside(box, clip, limits_.slack)) {
+            return; // half out of a scrolling list: it scrolls into view whole
+        }
+        const std::string key = keys_.keyOf(label);
+        if (std::getenv("VELQUOR_SCREENS_TRACE") != nullptr) {
+            std::fprintf(stderr, "check %s: %s at %.0f,%.0f %.0fx%.0f\n", screen_.c_str(), key.c_str(),
+                         box.getMinX(), box.getMinY(), box.size.width, box.size.height);
+        }
+
+        // Four pictures of the label's surroundings: as finished, without the label, and
+        // both again with everything drawn after the label left out. Sparkles and particles
+        // are left out of all four: they move at random and would make the check flicker.
+        const float k = stage_.pixelsPerUnit();
+        const Rect grown(box.origin.x - 4 / k, box.origin.y - 4 / k, box.size.width + 8 / k,
+                         box.size.height + 8 / k);
+        const PixelBox area = toPixels(grown);
+        if (area.empty()) {
+            return;
+        }
+        std::vector<Node*> after;
+        bool shaded = false;
+        for (Node* n : drawnAfter(label)) {
+            sortAfter(n, after, shaded);
+        }
+        std::vector<Node*> afterAndLabel = after;
+        afterAndLabel.push_back(label);
+        engine::Image finished;
+        engine::Image without;
+        engine::Image alone;
+        engine::Image bare;
+        if (!renderHiding({}, area, finished) || !renderHiding({label}, area, without) ||
+            !renderHiding(after, area, alone) || !renderHiding(afterAndLabel, area, bare)) {
+            add(key, "render", "the frame could not be drawn again", {});
+            return;
+        }
+        const int w = area.x1 - area.x0;
+        auto delta = [w](const engine::Image& a, const engine::Image& b, int x, int y) {
+            const std::size_t i = (static_cast<std::size_t>(y) * w + x) * 4;
+            int d = 0;
+            for (int c = 0; c < 3; ++c) {
+                d = std::max(d, std::abs(static_cast<int>(a.rgba[i + c]) - static_cast<int>(b.rgba[i + c])));
+            }
+            return d;
+        };
+        const auto world = label->getNodeToWorldTransform();
+        const float scale = std::sqrt(world.a * world.a + world.b * world.b);
+        const float fontSize = label->isBitmapFont() ? box.size.height / std::max(1.0f, scale) /
+                                                           std::max(1, label->getStringNumLines())
+                                                     : label->getSystemFontSize();
+        // Cells of half the font size: a glyph cut in half, or one letter, shows in one of them.
+        const int cell = std::max(4, static_cast<int>(fontSize * scale * k / 2));
+        std::map<std::pair<int, int>, std::pair<int, int>> cells; // ink, still showing
+        // Per cell: how strongly each ink pixel is the label's, and its contrast.
+        std::map<std::pair<int, int>, std::vector<std::pair<int, double>>> contrast;
+        PixelBox ink{area.x1, area.y1, area.x0, area.y0};
+        for (int y = area.y0; y < area.y1; ++y) {
+            for (int x = area.x0; x < area.x1; ++x) {
+                const int lx = x - area.x0;
+                const int ly = y - area.y0;
+                const int own = delta(alone, bare, lx, ly);
+                if (own <= limits_.inkDelta) {
+                    continue;
+                }
+                ink.x0 = std::min(ink.x0, x);
+                ink.y0 = std::min(ink.y0, y);
+                ink.x1 = std::max(ink.x1, x + 1);
+                ink.y1 = std::max(ink.y1, y + 1);
+                const auto at = std::make_pair(lx / cell, ly / cell);
+                auto& c = cells[at];
+                ++c.first;
+                const std::size_t i = (static_cast<std::size_t>(ly) * w + lx) * 4;
+                int shows = 0;
+                for (int ch = 0; ch < 3; ++ch) {
+                    shows = std::max(shows, std::abs(static_cast<int>(finished.rgba[i + ch]) -
+                                                     static_cast<int>(without.rgba[i + ch])));
+                }
+                if (shows * 2 >= own) {
+                    ++c.second;
+                }
+                contrast[at].emplace_back(own, contrastOf(&alone.rgba[i], &bare.rgba[i]));
+            }
+        }
+        const PixelBox labelPixels = ink.empty() ? toPixels(box) : ink;
+
+        // Wholly inside the visible area: the box, or at least its ink clear of the edges.
+        const PixelBox screenPixels = toPixels(visible_);
+        const bool inkClear = !ink.empty() && ink.x0 > screenPixels.x0 + 1 && ink.y0 > screenPixels.y0 + 1 &&
+                              ink.x1 < screenPixels.x1 - 1 && ink.y1 < screenPixels.y1 - 1;
+        if (!inside(box, visible_, limits_.slack) && !inkClear) {
+            add(key, "outside-screen",
+                "text box " + fixed(box.getMinX(), 0) + ".." + fixed(box.getMaxX(), 0) + " x " +
+                    fixed(box.getMinY(), 0) + ".." + fixed(box.getMaxY(), 0) + " leaves the screen",
+                {labelPixels});
+        }
+
+        // Inside its button or plate.
+        if (const Node* owner = ownerOf(label)) {
+            const Rect ownerBox = worldBox(owner);
+            const Rect textBox = ink.empty() ? box : toDesign(ink);
+            if (!inside(textBox, ownerBox, limits_.slack)) {
+                add(key, "outside-owner",
+                    "text " + fixed(textBox.size.width, 0) + " x " + fixed(textBox.size.height, 0) + " on a " +
+                        (isButton(owner) ? "button " : "plate ") + fixed(ownerBox.size.width, 0) + " x " +
+                        fixed(ownerBox.size.height, 0),
+                    {labelPixels, toPixels(ownerBox)});
+            }
+        }
+
+        if (ink.empty()) {
+            add(key, "contrast", "no pixel of the text differs from what is behind it", {toPixels(box)});
+            return;
+        }
+        // Covered: a glyph cell whose ink mostly no longer shows in the finished frame.
+        int hiddenCells = 0;
+        int inkCells = 0;
+        for (const auto& [at, c] : cells) {
+            if (c.first < 6) {
+                continue;
+            }
+            ++inkCells;
+            if (c.second < limits_.visibleShare * c.first) {
+                ++hiddenCells;
+            }
+        }
+        if (hiddenCells > 0) {
+            add(key, "covered",
+                std::to_string(hiddenCells) + " of " + std::to_string(inkCells) +
+                    " glyph cells hidden by what is drawn after the text",
+                {labelPixels});
+        }
+        // Contrast: in each glyph cell, the median over the stronger half of its ink (the
+        // glyphs' bodies, not their anti-aliased fringes) against what is behind it.
+        double worst = 100.0;
+        for (auto& [at, values] : contrast) {
+            if (values.size() < 6) {
+                continue;
+            }
+            std::sort(values.begin(), values.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+            std::vector<double> body;
+            for (std::size_t i = 0; i < (values.size() + 1) / 2; ++i) {
+                body.push_back(values[i].second);
+            }
+            std::nth_element(body.begin(), body.begin() + body.size() / 2, body.end());
+            worst = std::min(worst, body[body.size() / 2]);
+        }
+        // Text under a shade is dimmed on purpose while the shade points elsewhere.
+        if (worst < limits_.contrast && !shaded) {
+            add(key, "contrast", "contrast " + fixed(worst, 1) + ":1 in its worst glyph cell", {labelPixels});
+        }
+    }
+
+    // The layer that takes the touches now: the last open window anywhere in the
+    // tree, the help pages, or the stand-in's panel.
+    const Node* frontLayer() const {
+        const Node* front = nullptr;
+        int at = -1;
+        for (const Drawn& d : drawn_) {
+            const auto* modal = dynamic_cast<const Modal*>(d.node);
+            const bool blocks = (modal != nullptr && modal->getCloseOkFlg()) ||
+                                dynamic_cast<const Help*>(d.node) != nullptr ||
+                                (d.node->getTag() == StandInActivity::kPanelTag &&
+                                 d.node->getParent() == stage_.scene());
+            if (blocks && shown(d.node) && d.first > at) {
+                front = d.node;
+                at = d.first;
+            }
+        }
+        return front;
+    }
+
+    // Sparkles and particles move and draw at random: they flicker over text for a
+    // moment, which is no cover, and the check must read alike on every run.
+    static bool isEffect(const Node* node) {
+        return dynamic_cast<const engine::ParticleSystem*>(node) != nullptr ||
+               (node->getTag() == MissionDisplay::TAG_SPARKLE && dynamic_cast<const Game*>(node->getParent()));
+    }
+
+    // Sorts a subtree drawn after a label into what may cover it (hidden for the
+    // label's own pictures) and see-through shades over the whole screen (the tutorial's
+    // dim and spotlight), which dim what they do not point at on purpose and stay in
+    // every picture. A layer's own colour may be a shade while its children cover.
+    void sortAfter(Node* node, std::vector<Node*>& covers, bool& shaded) const {
+        if (isEffect(node)) {
+            return; // hidden in every picture already
+        }
+        const bool screenWide = inside(visible_, worldBox(node), 2.0f);
+        if (dynamic_cast<const engine::ClippingNode*>(node) != nullptr) {
+            shaded = true;
+            return;
+        }
+        auto* layer = dynamic_cast<engine::LayerColor*>(node);
+        if (layer != nullptr && dynamic_cast<Modal*>(node) == nullptr && screenWide &&
+            node->getDisplayedOpacity() < 255) {
+            shaded = shaded || node->getDisplayedOpacity() > 0;
+            for (Node* child : node->getChildren()) {
+                if (child->isVisible()) {
+                    sortAfter(child, covers, shaded);
+                }
+            }
+            return;
+        }
+        auto* sprite = dynamic_cast<engine::Sprite*>(node);
+        if (sprite != nullptr && sprite->getTexture() == nullptr && node->getChildren().empty() && screenWide &&
+            node->getDisplayedOpacity() < 255) {
+            shaded = true;
+            return;
+        }
+        if (dynamic_cast<engine::LayerColor*>(node) == nullptr && dynamic_cast<engine::Layer*>(node) != nullptr &&
+            dynamic_cast<Modal*>(node) == nullptr && dynamic_cast<Help*>(node) == nullptr) {
+            for (Node* child : node->getChildren()) {
+                if (child->isVisible()) {
+                    sortAfter(child, covers, shaded);
+                }
+            }
+            return;
+        }
+        covers.push_back(node);
+    }
+
+    std::string buttonKey(const Node* button) const {
+        if (!button->getName().empty()) {
+            return button->getName();
+        }
+        for (const Drawn& d : drawn_) {
+            if (auto* label = dynamic_cast<const engine::Label*>(d.node); label != nullptr && isAncestor(button, label)) {
+                return keys_.keyOf(label);
+            }
+        }
+        const Rect box = worldBox(button);
+        return "button@" + fixed(box.getMidX(), 0) + "," + fixed(box.getMidY(), 0);
+    }
+
+    void checkButtons() {
+        std::vector<const Node*> buttons;
+        for (const Drawn& d : drawn_) {
+            if (!isButton(d.node) || !shown(d.node) || d.node->getDisplayedOpacity() == 0) {
+                continue;
+            }
+            if (front_ != nullptr && d.self < frontFirst_) {
+                continue; // under the window: no touch reaches it
+            }
+            Rect seen;
+            if (!intersect(worldBox(d.node), clipOf(d.node), seen)) {
+                continue;
+            }
+            buttons.push_back(d.node);
+        }
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            for (std::size_t j = i + 1; j < buttons.size(); ++j) {
+                if (isAncestor(buttons[i], buttons[j]) || isAncestor(buttons[j], buttons[i])) {
+                    continue;
+                }
+                Rect both;
+                const Rect a = worldBox(buttons[i]);
+                const Rect b = worldBox(buttons[j]);
+                if (!intersect(a, b, both) || both.size.width <= limits_.slack || both.size.height <= limits_.slack) {
+                    continue;
+                }
+                add(buttonKey(buttons[i]) + "+" + buttonKey(buttons[j]), "buttons-overlap",
+                    "touch areas share " + fixed(both.size.width, 0) + " x " + fixed(both.size.height, 0),
+                    {toPixels(a), toPixels(b)});
+            }
+        }
+    }
+
+    Stage& stage_;
+    std::string screen_;
+    const engine::Image& frame_;
+    Thresholds limits_;
+    KeyFinder keys_;
+    std::vector<Drawn> drawn_;
+    std::map<const Node*, std::size_t> index_;
+    Rect visible_;
+    const Node* front_ = nullptr;
+    int frontFirst_ = -1;
+    std::vector<Node*> effects_; // left out of every picture the check draws
+    std::vector<Finding> findings_;
+};
+
+} // namespace
+
 std::vector<Finding> checkScreen(Stage& stage, const std::string& screen, const engine::Image& frame,
-                                 const std::string& failureDir, const Thresholds& limits) {
-    return {};
+                                 const Thresholds& limits) {
+    ScreenCheck check(stage, screen, frame, limits);
+    return check.run();
+}
+
+bool writeFailureFrame(const engine::Image& frame, const Finding& finding, const std::string& dir) {
+    engine::Image marked = frame;
+    for (std::size_t i = 0; i < finding.boxes.size(); ++i) {
+        const auto& b = finding.boxes[i];
+        const PixelBox box{b.x0, b.y0, b.x1, b.y1};
+        if (i == 0) {
+            outline(marked, box, 255, 0, 255);
+        } else {
+            outline(marked, box, 255, 220, 0);
+        }
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(dir, ignored);
+    std::string name = finding.screen + "--" + finding.check + "--" + finding.key;
+    for (char& c : name) {
+        if (c == '/' || c == ' ' || c == '\n' || c == '+') {
+            c = c == '+' ? '~' : '_';
+        }
+    }
+    if (name.size() > 110) {
+        name.resize(110);
+    }
+    std::string path = dir + "/" + name + ".png";
+    for (int n = 2; std::filesystem::exists(path); ++n) {
+        path = dir + "/" + name + "-" + std::to_string(n) + ".png";
+    }
+    return marked.savePng(path);
 }
 
 } // namespace screens

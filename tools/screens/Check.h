@@ -17,7 +17,16 @@ struct Finding {
     std::string key;   // the label's string-table key (or its text), or the two buttons
     std::string check; // outside-screen, outside-owner, covered, contrast, buttons-overlap
     std::string detail;
+    // Frame pixels to outline (top-left origin, end exclusive): the label, then its owner.
+    struct Box {
+        int x0, y0, x1, y1;
+    };
+    std::vector<Box> boxes;
 };
+
+// The frame with the finding's boxes outlined (the label magenta, its button or
+// plate yellow), written into dir under the screen, check and key.
+bool writeFailureFrame(const engine::Image& frame, const Finding& finding, const std::string& dir);
 
 // Thresholds, in one place so the README and the check agree.
 struct Thresholds {
@@ -33,11 +42,10 @@ struct Thresholds {
     float slack = 1.0f;
 };
 
-// Checks every visible label and button of the running scene. The frame given is
-// the finished frame; failing frames are written into `failureDir` with the box
-// of the label outlined (nothing is written when it is empty).
+// Checks every visible label and button of the running scene; `frame` is its
+// finished frame. Labels under an open window (drawn before it) are not read.
 std::vector<Finding> checkScreen(Stage& stage, const std::string& screen, const engine::Image& frame,
-                                 const std::string& failureDir, const Thresholds& limits = Thresholds());
+                                 const Thresholds& limits = Thresholds());
 
 // The committed list of failures still waiting for their fix.
 struct Expected {

@@ -10,6 +10,8 @@
 #include "engine/core/Scene.h"
 #include "engine/io/FileUtils.h"
 #include "engine/media/AppRunner.h"
+#include "engine/media/PixelRegion.h"
+#include "engine/media/SdlCanvas.h"
 #include "engine/media/SdlView.h"
 #include "platform/Nuvmanager.h"
 #include "rules/RandomSource.h"
@@ -67,6 +69,11 @@ public:
     void drawTriangles(const engine::Texture*, const engine::Vertex*, int, const int*, int,
                        engine::BlendMode) override {}
     engine::Size viewportSize() const override { return size_; }
+    // Off-screen work (clipping nodes) succeeds at doing nothing too.
+    bool pushRenderTarget(engine::Texture*) override { return true; }
+    bool applyMask(const engine::Texture*, const engine::Vertex*, int, const int*, int, bool) override {
+        return true;
+    }
 
 private:
     engine::Size size_;
@@ -222,6 +229,39 @@ bool Stage::grab(engine::Image& out) {
     director->setCanvas(nullptr);
     const bool ok = runner_->grabFrame(out);
     director->setCanvas(quiet_.get());
+    return ok;
+}
+
+bool Stage::grabRegion(int x, int y, int width, int height, engine::Image& out) {
+    auto* view = runner_->getView();
+    auto* scene = engine::Director::getInstance()->getRunningScene();
+    engine::SdlCanvas* canvas = view->getSdlCanvas();
+    if (scene == nullptr || canvas == nullptr) {
+        return false;
+    }
+    // Drawn over the last full frame, in the frame's own target: the rectangle is
+    // painted black, then the scene drawn into it alone (no full clear, which costs
+    // more than the rest at the large sizes). Like the director, only the design
+    // area shows. The canvas clips in pixels from the bottom-left.
+    const engine::Rect rect(static_cast<float>(x), static_cast<float>(size_.height - y - height),
+                            static_cast<float>(width), static_cast<float>(height));
+    canvas->pushClipRect(view->getViewportRect());
+    canvas->pushClipRect(rect);
+    const engine::Color4B black{0, 0, 0, 255};
+    const engine::Vertex quad[] = {
+        {{rect.getMinX(), rect.getMinY()}, black, {0.0f, 0.0f}},
+        {{rect.getMaxX(), rect.getMinY()}, black, {1.0f, 0.0f}},
+        {{rect.getMaxX(), rect.getMaxY()}, black, {1.0f, 1.0f}},
+        {{rect.getMinX(), rect.getMaxY()}, black, {0.0f, 1.0f}},
+    };
+    const int indices[] = {0, 1, 2, 0, 2, 3};
+    canvas->drawTriangles(nullptr, quad, 4, indices, 6, engine::BlendMode::Alpha);
+    scene->visit(*canvas, view->getDesignToFrameTransform(), 255, engine::Color3B::WHITE);
+    canvas->popClipRect();
+    canvas->popClipRect();
+    const bool ok = engine::readPixelRegion(*canvas, x, y, width, height, out);
+    // The frame kept for the next one no longer holds what was drawn last.
+    canvas->invalidate();
     return ok;
 }
 

@@ -70,6 +70,9 @@ public:
 
     // Draws the running scene as it stands and reads the frame back.
     bool grab(engine::Image& out);
+    // Draws only a rectangle of the frame (pixels from the top-left) and reads it back;
+    // call after grab(), whose frame it draws over.
+    bool grabRegion(int x, int y, int width, int height, engine::Image& out);
     // Design units to frame pixels (top-left origin, y down).
     engine::Vec2 toPixels(engine::Vec2 design) const;
     float pixelsPerUnit() const;

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <map>
 #include <sstream>
 #include <string>
@@ -31,6 +33,9 @@ struct Options {
     std::vector<FrameSize> sizes;
     bool check = false;
     bool pictures = true;
+    bool frames = true;
+    bool prune = false;
+    bool staleOk = false; // a worker of a pruning run: passing entries are no failure
     std::string expected;
     int jobs = 0;
     bool list = false;
@@ -52,6 +57,8 @@ const char* const kUsage =
     "  --expected FILE    failures listed there are expected; one that no longer\n"
     "                     fails is an error, so the list only shrinks\n"
     "  --no-pictures      with --check: write only the failing frames\n"
+    "  --no-frames        with --check: write no failing frames either (just the list)\n"
+    "  --prune-expected   with --expected: take the entries that now pass off the file\n"
     "  --jobs N           processes side by side (default: one per language and size,\n"
     "                     at most half the cores)\n"
     "  --list             prints the screens and exits\n"
@@ -88,6 +95,12 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
             o.check = true;
         } else if (arg == "--no-pictures") {
             o.pictures = false;
+        } else if (arg == "--no-frames") {
+            o.frames = false;
+        } else if (arg == "--prune-expected") {
+            o.prune = true;
+        } else if (arg == "--stale-ok") {
+            o.staleOk = true;
         } else if (arg == "--worker") {
             o.worker = true;
         } else if (arg == "--out") {
@@ -171,6 +184,37 @@ bool selected(const Options& o, const Screen& screen) {
     return false;
 }
 
+// Takes the given lines (numbered from 1) out of the expected list.
+bool pruneExpected(const std::string& path, const std::set<int>& lines) {
+    if (lines.empty()) {
+        return true;
+    }
+    std::ifstream in(path);
+    std::ostringstream kept;
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (lines.count(++number) == 0) {
+            kept << line << "\n";
+        }
+    }
+    in.close();
+    std::ofstream out(path, std::ios::trunc);
+    out << kept.str();
+    std::printf("%zu entries that now pass taken off %s\n", lines.size(), path.c_str());
+    return static_cast<bool>(out);
+}
+
+// The line numbers of the "now passes" notices in a report.
+void staleLines(const std::string& report, std::set<int>& out) {
+    std::istringstream in(report);
+    for (std::string line; std::getline(in, line);) {
+        int number = 0;
+        if (std::sscanf(line.c_str(), "!! line %d:", &number) == 1) {
+            out.insert(number);
+        }
+    }
+}
+
 std::string findingLine(const Finding& f) {
     return f.screen + "  " + f.language + "  " + f.size + "  " + f.key + "  " + f.check + "  " + f.detail;
 }
@@ -222,7 +266,7 @@ int runOne(const Options& o, const Language& language, FrameSize size, std::vect
             continue;
         }
         ++checked;
-        for (const Finding& f : checkScreen(stage, screen.id, frame, failures)) {
+        for (const Finding& f : checkScreen(stage, screen.id, frame)) {
             bool known = false;
             for (Expected& e : expected) {
                 if (e.matches(f)) {
@@ -231,6 +275,9 @@ int runOne(const Options& o, const Language& language, FrameSize size, std::vect
                 }
             }
             if (!known) {
+                if (o.frames) {
+                    (void)writeFailureFrame(frame, f, failures);
+                }
                 if (byScreen.find(f.screen) == byScreen.end()) {
                     order.push_back(f.screen);
                 }
@@ -258,6 +305,7 @@ int runOne(const Options& o, const Language& language, FrameSize size, std::vect
             }
         }
         std::size_t stale = 0;
+        std::set<int> staleAt;
         for (const Expected& e : expected) {
             const bool inRun = (e.language == "*" || e.language == language.id) &&
                                (e.size == "*" || e.size == size.id()) && findScreen(e.screen) != nullptr &&
@@ -267,11 +315,15 @@ int runOne(const Options& o, const Language& language, FrameSize size, std::vect
                             e.screen.c_str(), e.language.c_str(), e.size.c_str(), e.key.c_str(),
                             e.check.c_str());
                 ++stale;
+                staleAt.insert(e.line);
             }
+        }
+        if (o.prune && !o.worker && !pruneExpected(o.expected, staleAt)) {
+            return 1;
         }
         std::printf("readability %s %s: %d screens, %zu unexpected failures, %zu expected entries passing\n",
                     language.id, size.id().c_str(), checked, fresh, stale);
-        if (fresh > 0 || stale > 0) {
+        if (fresh > 0 || (stale > 0 && !o.staleOk && !o.prune)) {
             code = 1;
         }
     }
@@ -298,6 +350,8 @@ int runAll(const Options& o, char** argv) {
         parallel = std::max(1u, std::thread::hardware_concurrency() / 2);
     }
     int code = 0;
+    std::filesystem::create_directories(o.out);
+    std::vector<std::string> reports;
     std::map<pid_t, std::size_t> running;
     std::size_t next = 0;
     while (next < jobs.size() || !running.empty()) {
@@ -315,12 +369,27 @@ int runAll(const Options& o, char** argv) {
             if (!o.pictures) {
                 args.push_back("--no-pictures");
             }
+            if (!o.frames) {
+                args.push_back("--no-frames");
+            }
             if (!o.expected.empty()) {
                 args.push_back("--expected");
                 args.push_back(o.expected);
             }
+            // The workers only report what passes now; the file is changed here, once.
+            if (o.prune) {
+                args.push_back("--stale-ok");
+            }
+            const std::string name = std::string(job.language->id) + "-" + job.size.id();
+            const std::string report = o.out + "/report-" + name + ".txt";
+            const std::string log = o.out + "/log-" + name + ".txt";
+            reports.push_back(report);
             const pid_t pid = fork();
             if (pid == 0) {
+                // Each worker's findings in a file of its own, shown in order at the end.
+                if (!std::freopen(report.c_str(), "w", stdout) || !std::freopen(log.c_str(), "w", stderr)) {
+                    _exit(126);
+                }
                 std::vector<char*> raw;
                 for (auto& a : args) {
                     raw.push_back(a.data());
@@ -340,10 +409,27 @@ int runAll(const Options& o, char** argv) {
         if (done < 0) {
             break;
         }
+        const Job& job = jobs[running[done]];
         running.erase(done);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             code = 1;
         }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
+            std::fprintf(stderr, "velquor-screens: %s %s failed (log in %s/log-%s-%s.txt)\n", job.language->id,
+                         job.size.id().c_str(), o.out.c_str(), job.language->id, job.size.id().c_str());
+            code = 1;
+        }
+    }
+    std::set<int> stale;
+    for (const std::string& report : reports) {
+        std::ifstream in(report);
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::fputs(text.str().c_str(), stdout);
+        staleLines(text.str(), stale);
+    }
+    if (o.prune && !o.expected.empty() && !pruneExpected(o.expected, stale)) {
+        code = 1;
     }
     return code;
 }

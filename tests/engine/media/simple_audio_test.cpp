@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "engine/media/SimpleAudio.h"
 #include "engine/media/support/MediaFixtures.h"
@@ -58,6 +60,31 @@ TEST_F(SimpleAudioTest, EffectsPreloadPlayWithPitchAndUnloadWhilePlaying) {
     a->unloadEffect(wav_);
     EXPECT_FALSE(a->isEffectLoaded(wav_));
     EXPECT_NE(a->playEffect(wav_), 0u); // loads again on demand
+}
+
+TEST_F(SimpleAudioTest, ManyEffectsStayLoadedAndPlayWhileOnlySomeStayDecoded) {
+    auto* a = SimpleAudio::getInstance();
+    // Twelve seconds of effects, decoded for the mixer, are more than it keeps decoded.
+    std::vector<std::string> effects;
+    for (int i = 0; i < 12; ++i) {
+        effects.push_back(dir_ + "/effect" + std::to_string(i) + ".wav");
+        media_test::writeWav(effects.back(), 1.0);
+    }
+    const unsigned held = a->playEffect(effects[0], true); // a playing effect is never freed
+    ASSERT_NE(held, 0u);
+    for (const auto& e : effects)
+        a->preloadEffect(e);
+    for (const auto& e : effects)
+        EXPECT_TRUE(a->isEffectLoaded(e)) << e;
+    for (size_t i = 1; i < effects.size(); ++i) {
+        const unsigned id = a->playEffect(effects[i]);
+        EXPECT_NE(id, 0u) << effects[i];
+        a->stopEffect(id);
+    }
+    a->stopEffect(held);
+    a->unloadEffect(effects[3]);
+    EXPECT_FALSE(a->isEffectLoaded(effects[3]));
+    EXPECT_NE(a->playEffect(effects[3]), 0u);
 }
 
 TEST_F(SimpleAudioTest, MissingOrDamagedSoundsPlayNothing) {

@@ -1,0 +1,202 @@
+#include "Check.h"
+#include "Stage.h"
+
+#include "engine/core/Scene.h"
+#include "engine/media/Label.h"
+#include "engine/media/Sprite.h"
+#include "engine/media/widgets/Menu.h"
+#include "ui/Modal.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+
+namespace {
+
+using engine::Color3B;
+using engine::Vec2;
+
+constexpr const char* kFont = "/system/fonts/Roboto.ttf";
+const Color3B kCream{255, 251, 205};
+const Color3B kNavy{20, 30, 80};
+
+engine::Sprite* block(Vec2 centre, float w, float h, Color3B colour, std::uint8_t opacity = 255) {
+    auto* sprite = engine::Sprite::create();
+    sprite->setTextureRect(engine::Rect(0, 0, w, h));
+    sprite->setColor(colour);
+    sprite->setOpacity(opacity);
+    sprite->setPosition(centre);
+    return sprite;
+}
+
+engine::Label* text(const std::string& s, Vec2 at, Color3B colour = kCream, float size = 30) {
+    auto* label = engine::Label::createWithSystemFont(s, kFont, size);
+    label->setColor(colour);
+    label->setPosition(at);
+    return label;
+}
+
+engine::MenuItemSprite* button(Vec2 at, float w, float h) {
+    auto* item = engine::MenuItemSprite::create(block(Vec2(w / 2, h / 2), w, h, Color3B(60, 60, 60)), nullptr,
+                                                [](engine::Ref*) {});
+    item->setPosition(at);
+    return item;
+}
+
+// Each case lays a small scene over a navy screen and names the checks it must fail.
+struct Case {
+    const char* name;
+    std::function<void(engine::Scene*)> lay;
+    std::set<std::string> fails;
+};
+
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ReadabilityCheck : public ::testing::TestWithParam<Case> {
+protected:
+    static void SetUpTestSuite() { stage = new screens::Stage(screens::FrameSize{540, 960}); }
+    static void TearDownTestSuite() {
+        delete stage;
+        stage = nullptr;
+    }
+
+    std::vector<screens::Finding> check(const std::function<void(engine::Scene*)>& lay) {
+        stage->begin(screens::languages().front());
+        auto* scene = engine::Scene::create();
+        const auto size = stage->visibleSize();
+        scene->addChild(block(stage->centre(), size.width, size.height, kNavy));
+        lay(scene);
+        stage->run(scene);
+        engine::Image frame;
+        EXPECT_TRUE(stage->grab(frame));
+        return screens::checkScreen(*stage, "fixture", frame);
+    }
+
+    static screens::Stage* stage;
+};
+
+screens::Stage* ReadabilityCheck::stage = nullptr;
+
+TEST_P(ReadabilityCheck, FindsWhatAPlayerCouldNotRead) {
+    ASSERT_TRUE(stage->isOpen());
+    const Case& c = GetParam();
+    std::set<std::string> found;
+    for (const auto& f : check(c.lay)) {
+        found.insert(f.check);
+        EXPECT_FALSE(f.key.empty());
+        EXPECT_FALSE(f.boxes.empty()) << f.check;
+    }
+    EXPECT_EQ(found, c.fails);
+}
+
+const Case kCases[] = {
+    {"cream_text_on_navy_reads", [](engine::Scene* s) { s->addChild(text("Receive", Vec2(300, 500))); }, {}},
+    {"a_plate_drawn_after_hides_half_the_word",
+     [](engine::Scene* s) {
+         s->addChild(text("Receive", Vec2(300, 500)));
+         s->addChild(block(Vec2(260, 500), 60, 60, Color3B(200, 120, 40)));
+     },
+     {"covered"}},
+    {"a_plate_drawn_before_is_the_background",
+     [](engine::Scene* s) {
+         s->addChild(block(Vec2(300, 500), 300, 80, Color3B(40, 40, 40)));
+         s->addChild(text("Receive", Vec2(300, 500)));
+     },
+     {}},
+    {"cream_on_orange_is_too_faint",
+     [](engine::Scene* s) {
+         s->addChild(block(Vec2(300, 500), 300, 80, Color3B(245, 160, 70)));
+         s->addChild(text("Receive", Vec2(300, 500)));
+     },
+     {"contrast"}},
+    {"a_see_through_dim_over_the_screen_covers_nothing",
+     [](engine::Scene* s) {
+         s->addChild(text("Receive", Vec2(300, 500)));
+         s->addChild(block(Vec2(300, 512), 600, 1400, Color3B(0, 0, 0), 100));
+     },
+     {}},
+    {"text_wider_than_its_button",
+     [](engine::Scene* s) {
+         auto* item = button(Vec2(300, 500), 120, 60);
+         auto* caption = text("Claim the reward", Vec2(60, 30));
+         item->addChild(caption);
+         auto* menu = engine::Menu::create(item);
+         menu->setPosition(Vec2::ZERO);
+         s->addChild(menu);
+     },
+     {"outside-owner"}},
+    {"text_past_the_right_edge",
+     [](engine::Scene* s) { s->addChild(text("Continues left", Vec2(590, 500))); },
+     {"outside-screen"}},
+    {"two_stacked_buttons_share_a_strip",
+     [](engine::Scene* s) {
+         auto* menu = engine::Menu::create(button(Vec2(300, 500), 300, 80), button(Vec2(300, 440), 300, 80));
+         menu->setPosition(Vec2::ZERO);
+         s->addChild(menu);
+     },
+     {"buttons-overlap"}},
+    {"buttons_side_by_side_touch_only_at_an_edge",
+     [](engine::Scene* s) {
+         auto* menu = engine::Menu::create(button(Vec2(200, 500), 200, 80), button(Vec2(400, 500), 200, 80));
+         menu->setPosition(Vec2::ZERO);
+         s->addChild(menu);
+     },
+     {}},
+    {"text_under_an_open_window_is_not_read",
+     [](engine::Scene* s) {
+         s->addChild(text("Receive", Vec2(300, 900)));
+         s->addChild(block(Vec2(300, 900), 60, 60, Color3B(200, 120, 40)));
+         auto* window = Modal::create();
+         s->addChild(window, Modal::TAG, Modal::TAG);
+     },
+     {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, ReadabilityCheck, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadabilityExpectedList, EntriesMatchByScreenKeyAndCheckWithWildcards) {
+    const std::string path = ::testing::TempDir() + "expected-failures.txt";
+    {
+        std::ofstream out(path);
+        out << "# screen language size key check reason\n"
+            << "\n"
+            << "unit-roster * 540x960 skill_0 contrast black text on the purple card\n"
+            << "result-plain en * unit+restart buttons-overlap stacked buttons\n";
+    }
+    std::vector<screens::Expected> list;
+    std::string error;
+    ASSERT_TRUE(screens::readExpected(path, list, error)) << error;
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].line, 3);
+    EXPECT_EQ(list[0].reason, "black text on the purple card");
+    const screens::Finding hit{"unit-roster", "ko", "540x960", "skill_0", "contrast", "", {}};
+    EXPECT_TRUE(list[0].matches(hit));
+    auto withSize = hit;
+    withSize.size = "1080x2340";
+    auto withCheck = hit;
+    withCheck.check = "covered";
+    auto withKey = hit;
+    withKey.key = "skill_1";
+    for (const auto& miss : {withSize, withCheck, withKey}) {
+        EXPECT_FALSE(list[0].matches(miss)) << miss.size << " " << miss.check << " " << miss.key;
+    }
+
+    {
+        std::ofstream out(path);
+        out << "unit-roster en 540x960 skill_0\n";
+    }
+    list.clear();
+    EXPECT_FALSE(screens::readExpected(path, list, error));
+    EXPECT_NE(error.find(":1:"), std::string::npos) << error;
+    EXPECT_FALSE(screens::readExpected(path + ".missing", list, error));
+    std::remove(path.c_str());
+}
+
+} // namespace
