@@ -55,8 +55,14 @@ function(velquor_folder_tests name dir)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
     PROPERTIES ENVIRONMENT "VELQUOR_TEST_ASSETS=${CMAKE_BINARY_DIR}/assets")
-  # Without VELQUOR_TEST_ASSETS: the tests find the build tree's pack themselves.
-  # Started first (high cost), as it is the longest entry of its binary.
+  velquor_whole_test_run(${name})
+endfunction()
+
+# velquor_whole_test_run(NAME): a ctest entry NAME.whole that runs the GoogleTest
+# binary NAME whole in one process, in shuffled orders. Without
+# VELQUOR_TEST_ASSETS: the tests find the build tree's pack themselves. Started
+# first (high cost), as it is the longest entry of its binary.
+function(velquor_whole_test_run name)
   add_test(NAME ${name}.whole
     COMMAND ${name} --gtest_shuffle --gtest_random_seed=${VELQUOR_TEST_SHUFFLE_SEED}
             --gtest_repeat=${VELQUOR_TEST_SHUFFLE_RUNS} --gtest_brief=1
