@@ -7,27 +7,10 @@
 #include "engine/media/Label.h"
 #include "engine/media/TextureCache.h"
 #include "engine/media/detail/FntParser.h"
+#include "engine/media/detail/TextRenderer.h"
 #include "support/FuzzSupport.h"
 
 namespace {
-
-void appendUtf8(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xc0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3f));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xe0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-        out += static_cast<char>(0x80 | (c & 0x3f));
-    } else {
-        out += static_cast<char>(0xf0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-        out += static_cast<char>(0x80 | (c & 0x3f));
-    }
-}
 
 // The font's own glyphs, with spaces and a line break between some, so wrapping and kerning run.
 std::string textOf(const engine::media_detail::FntData& font) {
@@ -36,7 +19,7 @@ std::string textOf(const engine::media_detail::FntData& font) {
     for (const auto& [id, glyph] : font.glyphs) {
         if (id == 0 || id > 0x10ffff || (id >= 0xd800 && id < 0xe000))
             continue;
-        appendUtf8(text, id);
+        engine::media_detail::appendUtf8(text, id);
         if (++n % 5 == 0)
             text += n % 15 == 0 ? '\n' : ' ';
         if (n == 48)

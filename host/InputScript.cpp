@@ -1,6 +1,7 @@
 #include "InputScript.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -80,7 +81,8 @@ std::optional<float> parseFloat(const std::string& word) {
     char* end = nullptr;
     errno = 0;
     const float value = std::strtof(word.c_str(), &end);
-    if (errno == ERANGE || end == nullptr || *end != '\0' || value != value) {
+    // An underflow reads as the nearest float, which is written back the same; an overflow is refused.
+    if ((errno == ERANGE && std::isinf(value)) || end == nullptr || *end != '\0' || value != value) {
         return std::nullopt;
     }
     return value;

@@ -71,9 +71,9 @@ status=0
 printf '%-14s %12s %10s %8s  %s\n' target executions exec/s corpus result
 for reader in "${readers[@]}"; do
   log="$build/logs/$reader.log"
-  execs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | tail -1 | awk '{print $2}')
-  rate=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | tail -1 | awk '{print $2}')
-  result=$(cat "$log.result")
+  execs=$(grep -so 'stat::number_of_executed_units: [0-9]*' "$log" | tail -1 | awk '{print $2}' || true)
+  rate=$(grep -so 'stat::average_exec_per_sec: *[0-9]*' "$log" | tail -1 | awk '{print $2}' || true)
+  result=$(cat "$log.result" 2>/dev/null || echo "no result")
   printf '%-14s %12s %10s %8s  %s\n' "$reader" "${execs:-?}" "${rate:-?}" "$(ls "$build/corpus/$reader" | wc -l)" "$result"
   if [ "$result" != ok ]; then
     status=1

@@ -110,6 +110,7 @@ TEST(AppHostInputScript, WrittenEventsReadBackExactly) {
         {0, Kind::TouchMoved, 0, engine::Vec2(-0.5f, 1223.99988f), 0},
         {7, Kind::TouchEnded, 3, engine::Vec2(599.0f, 0.0f), 0},
         {7, Kind::TouchCancelled, 1, engine::Vec2(1.0f / 3.0f, 2.0f / 3.0f), 0},
+        {7, Kind::TouchMoved, 2, engine::Vec2(1.4e-45f, -1e-40f), 0}, // subnormal: strtof says ERANGE
         {9, Kind::KeyPressed, 0, engine::Vec2(), static_cast<int>(engine::KeyCode::Back)},
         {9, Kind::KeyReleased, 0, engine::Vec2(), static_cast<int>(engine::KeyCode::Enter)},
         {12, Kind::Background, 0, engine::Vec2(), 0},
@@ -154,6 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                       std::make_pair("velquor-input 1\n1 key-down f1\n", "line 2"),
                       std::make_pair("velquor-input 1\n1 jump\n", "line 2"),
                       std::make_pair("velquor-input 1\n1 began 0 nan 2\n", "line 2"),
+                      std::make_pair("velquor-input 1\n1 began 0 1 1e39\n", "line 2"),
                       std::make_pair("velquor-input 1\nseed -1\n", "line 2"),
                       std::make_pair("velquor-input 1\n4 end\n5 began 0 1 2\n", "line 3")));
 

@@ -54,6 +54,8 @@ TTF_Font* openFont(const std::string& path, int px) {
     return f;
 }
 
+} // namespace
+
 void appendUtf8(std::string& s, char32_t c) {
     if (c < 0x80) {
         s += static_cast<char>(c);
@@ -71,8 +73,6 @@ void appendUtf8(std::string& s, char32_t c) {
         s += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
-
-} // namespace
 
 std::vector<char32_t> decodeUtf8(const std::string& s) {
     std::vector<char32_t> out;

@@ -31,5 +31,7 @@ std::string resolveFontPath(const std::string& font);
 std::string fallbackFontPath();
 // Invalid bytes become U+FFFD; carriage returns are dropped.
 std::vector<char32_t> decodeUtf8(const std::string& utf8);
+// One code point (below U+110000) as UTF-8.
+void appendUtf8(std::string& s, char32_t c);
 
 } // namespace engine::media_detail
