@@ -27,21 +27,31 @@ function(velquor_host_program target subdir)
   file(CREATE_LINK "${location}" "${CMAKE_BINARY_DIR}/${subdir}/${target}" SYMBOLIC)
 endfunction()
 
-# velquor_emulated_launchers(TARGET...): without binfmt_misc nothing can exec a
-# foreign program, so each one is built as NAME.<processor> and NAME becomes a
-# script that runs it through the emulator; tests start NAME as they do natively.
+# velquor_emulated_launchers(): without binfmt_misc nothing can exec a foreign
+# program, so every program of the project is built as NAME.<processor> and NAME
+# becomes a script that runs it through the emulator; tests start NAME as they
+# do natively. ctest itself runs the test binaries through the emulator.
+# Called once, at the end of the top-level list file, when every target exists.
 function(velquor_emulated_launchers)
   if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
     return()
   endif()
   list(JOIN CMAKE_CROSSCOMPILING_EMULATOR "' '" emulator)
-  foreach(target ${ARGN})
-    if(NOT TARGET ${target})
-      continue()
-    endif()
-    set_target_properties(${target} PROPERTIES OUTPUT_NAME "${target}.${CMAKE_SYSTEM_PROCESSOR}")
-    file(GENERATE OUTPUT "$<TARGET_FILE_DIR:${target}>/${target}"
-      CONTENT "#!/bin/sh\nexec '${emulator}' '$<TARGET_FILE:${target}>' \"$@\"\n"
-      FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-  endforeach()
+  set(dirs "${PROJECT_SOURCE_DIR}")
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target ${targets})
+      get_target_property(type ${target} TYPE)
+      if(NOT type STREQUAL "EXECUTABLE")
+        continue()
+      endif()
+      set_target_properties(${target} PROPERTIES OUTPUT_NAME "${target}.${CMAKE_SYSTEM_PROCESSOR}")
+      file(GENERATE OUTPUT "$<TARGET_FILE_DIR:${target}>/${target}"
+        CONTENT "#!/bin/sh\nexec '${emulator}' '$<TARGET_FILE:${target}>' \"$@\"\n"
+        FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    endforeach()
+  endwhile()
 endfunction()

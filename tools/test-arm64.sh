@@ -64,7 +64,12 @@ cmake -S . -B "$TREE" \
 cmake --build "$TREE" -j "$JOBS"
 stamp "arm64 tree built"
 
+# Tests that cannot pass under the emulator (the README says why): 100 kill-and-
+# reopen rounds of a saving process within 20 s, and jobs that re-execute their
+# own arm64 program, which needs binfmt_misc.
+NOT_UNDER_EMULATION='^(StoreCrashTest\.KilledWhileSavingLeavesOneWholeGeneration|SimTest\.ASeededRunGivesTheSameLinesTwiceAndOnAnyNumberOfJobs)$'
 # Emulation is several times slower than native: give each test more time.
 # shellcheck disable=SC2086
-ctest --test-dir "$TREE" -j "$TEST_JOBS" --output-on-failure --timeout 900 ${CTEST_ARGS:-}
+ctest --test-dir "$TREE" -j "$TEST_JOBS" --output-on-failure --timeout 900 \
+  -E "$NOT_UNDER_EMULATION" ${CTEST_ARGS:-}
 stamp "arm64 tests passed"

@@ -7,6 +7,8 @@ set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
 
 set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
+# GCC notes that passing some pairs changed in GCC 10.1; nothing here links older code.
+set(CMAKE_CXX_FLAGS_INIT "-Wno-psabi")
 
 # The cross wrapper reads only the arm64 .pc files.
 find_program(PKG_CONFIG_EXECUTABLE aarch64-linux-gnu-pkg-config REQUIRED)

@@ -8,13 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "rules/PanelValues.h"
 #include "state/DataManager.h"
+#include "state/SaveGuards.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ std::string rowsOf(DataManager& state) {
 // The values a narrower or differently signed type on one side would change.
 void fill(DataManager& state) {
     state.setTutorialState(DataManager::TUTORIAL_LAST_STATE + 1);
-    state.setDiamond(std::numeric_limits<int>::max());
+    state.setDiamond(save_guards::kMaxCount); // the most a count may hold
     state.setMoveNum(-7);
     state.setPlayNum(255);
     state.setMoviePlayNum(128);
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
         DataManager::destroyInstance();
         const std::string read = rowsOf(*DataManager::getInstance());
         const bool kept = DataManager::getInstance()->getBoard() == board &&
-                          DataManager::getInstance()->getDiamond() == std::numeric_limits<int>::max();
+                          DataManager::getInstance()->getDiamond() == save_guards::kMaxCount;
         DataManager::destroyInstance();
         if (!kept) {
             return fail("this build does not read back its own save");

@@ -445,13 +445,17 @@ private:
                 const int lx = x - area.x0;
                 const int ly = y - area.y0;
                 const int own = delta(alone, bare, lx, ly);
+                // Where the text reaches counts its faint ink too: a word running off its
+                // button onto a background of nearly its own colour still runs off.
+                if (own > limits_.faintDelta) {
+                    ink.x0 = std::min(ink.x0, x);
+                    ink.y0 = std::min(ink.y0, y);
+                    ink.x1 = std::max(ink.x1, x + 1);
+                    ink.y1 = std::max(ink.y1, y + 1);
+                }
                 if (own <= limits_.inkDelta) {
                     continue;
                 }
-                ink.x0 = std::min(ink.x0, x);
-                ink.y0 = std::min(ink.y0, y);
-                ink.x1 = std::max(ink.x1, x + 1);
-                ink.y1 = std::max(ink.y1, y + 1);
                 const auto at = std::make_pair(lx / cell, ly / cell);
                 auto& c = cells[at];
                 ++c.first;
@@ -493,8 +497,8 @@ private:
             }
         }
 
-        if (ink.empty()) {
-            add(key, "contrast", "no pixel of the text differs from what is behind it", {toPixels(box)});
+        if (cells.empty()) {
+            add(key, "contrast", "no pixel of the text stands out from what is behind it", {toPixels(box)});
             return;
         }
         // Covered: a glyph cell whose ink mostly no longer shows in the finished frame.

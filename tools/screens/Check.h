@@ -33,6 +33,8 @@ struct Thresholds {
     // A pixel belongs to a label when drawing the label changes it by more than this
     // (largest channel difference, 0..255): anti-aliased fringes below it are ignored.
     int inkDelta = 40;
+    // Any change above this counts for where the text reaches (its box), faint or not.
+    int faintDelta = 8;
     // A glyph cell (a square of the line height along the text) counts as covered when
     // less than this share of its ink still shows in the finished frame.
     double visibleShare = 0.5;

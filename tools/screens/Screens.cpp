@@ -148,6 +148,38 @@ bool openSkillWindow(Stage& stage, std::string& why) {
     return newestWindow(g) != nullptr || fail(why, "the skill window did not open");
 }
 
+// The board just after the skill of `unit` has run: its converted or boosted cells.
+bool useSkill(Stage& stage, std::string& why, int unit) {
+    int slot = 0;
+    if (unit != 0) {
+        data()->setUnitLv(unit, 1);
+        data()->addUnit(unit);
+        slot = 1;
+    }
+    auto* g = resumeGame(stage, kPlayable);
+    data()->addSkillGauge(300);
+    Skill::showSkillProgress(g);
+    stage.advance(0.2f);
+    auto* button = skillButton(g, slot);
+    if (button == nullptr) {
+        return fail(why, "no skill button for unit " + std::to_string(unit));
+    }
+    stage.tapNode(button);
+    stage.advance(0.5f);
+    auto* window = newestWindow(g);
+    if (window == nullptr) {
+        return fail(why, "no skill window");
+    }
+    for (auto* child : window->getChildLayer()->getChildren()) {
+        if (auto* using_ = dynamic_cast<engine::Button*>(child)) {
+            stage.tapNode(using_);
+            break;
+        }
+    }
+    stage.advance(2.2f);
+    return true;
+}
+
 // A stuck board with `used` continues behind: the scene makes its offer as it sets up.
 Game* stuckGame(Stage& stage, int used, int diamonds) {
     data()->setContinueNum(used);
@@ -408,6 +440,13 @@ std::vector<Screen> build() {
         stage.advance(0.7f);
         return true;
     });
+    static const char* const kSkillIds[] = {"puzzle-skill-0-done", "puzzle-skill-1-done", "puzzle-skill-2-done",
+                                            "puzzle-skill-3-done", "puzzle-skill-4-done", "puzzle-skill-5-done",
+                                            "puzzle-skill-6-done"};
+    for (int unit = 0; unit < 7; ++unit) {
+        add(kSkillIds[unit], "puzzle", "the board just after a unit's skill picked its cells",
+            [unit](Stage& stage, std::string& why) { return useSkill(stage, why, unit); });
+    }
     add("continue-video", "result", "the first continue offer, with the video", [](Stage& stage, std::string& why) {
         auto* g = stuckGame(stage, 0, 100);
         return ContinueOffer::getOpenWindow(g) != nullptr || fail(why, "no offer");

@@ -25,6 +25,8 @@
 #include "ui/Modal.h"
 
 #include <chrono>
+#include <cstdio>
+#include <optional>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -380,6 +382,9 @@ GameRecord Driver::play(long long index, std::uint32_t seed, Recording* recordin
     };
 
     std::unique_ptr<Bot> bot = Bot::make(options_.bot, seed);
+    // With --check-forecast: the board the bots' model expects once the last move's turn is over.
+    std::optional<std::vector<CardStruct>> forecast;
+    Model model;
     bool gaveUp = false;
     // Continues are counted when the game takes them, by the answer that was given last.
     int offerCounted = -1;
@@ -412,6 +417,16 @@ GameRecord Driver::play(long long index, std::uint32_t seed, Recording* recordin
                 break;
             }
             continue;
+        }
+        if (forecast) {
+            // The turn is over and nothing else has touched the board yet.
+            ++record.forecastChecks;
+            if (dm->getBoard() != *forecast) {
+                ++record.forecastMisses;
+                std::fprintf(stderr, "velquor-sim: seed %u, move %d: the bots' model expected another board\n", seed,
+                             dm->getMoveNum());
+            }
+            forecast.reset();
         }
         Modal* window = newestOpenWindow(game);
         const bool videoShowing = game->getChildByTag(StandInActivity::kPanelTag) != nullptr;
@@ -475,6 +490,15 @@ GameRecord Driver::play(long long index, std::uint32_t seed, Recording* recordin
                        }()) {
                 const CardStruct target = dm->getCardStruct(move->to);
                 const int movesBefore = dm->getMoveNum();
+                if (options_.checkForecast) {
+                    const std::optional<std::mt19937> stream = RandomSource::saveStream();
+                    model.copyFrom(*dm);
+                    model.play(*move);
+                    forecast = model.board();
+                    if (stream) {
+                        RandomSource::restoreStream(*stream);
+                    }
+                }
                 send(Kind::TouchBegan, game->getCardPosition(move->from));
                 send(Kind::TouchMoved, game->getCardPosition(move->to));
                 send(Kind::TouchEnded, game->getCardPosition(move->to));

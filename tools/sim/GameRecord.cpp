@@ -272,6 +272,14 @@ std::string summarise(const std::vector<GameRecord>& records, double seconds, in
         }
         out << "\n";
     }
+    long long checks = 0, misses = 0;
+    for (const auto& r : records) {
+        checks += r.forecastChecks;
+        misses += r.forecastMisses;
+    }
+    if (checks > 0) {
+        out << "  the bots' model of a turn: " << checks << " checked, " << misses << " wrong\n";
+    }
     if (refused > 0) {
         out << "  the game refused " << static_cast<long long>(refused) << " drags of the bot\n";
     }

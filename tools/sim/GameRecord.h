@@ -30,6 +30,9 @@ struct GameRecord {
     long long continuesVideo = 0;
     long long continuesDiamonds = 0;
     long long refused = 0; // drags the game bounced: a bot fault when above 0
+    // With --check-forecast (not in the line): turns checked, and those the bots' model got wrong.
+    long long forecastChecks = 0;
+    long long forecastMisses = 0;
     std::string end;       // gave-up, continues-used, move-cap, stalled
 
     long long continues() const { return continuesVideo + continuesDiamonds; }

@@ -95,6 +95,7 @@ std::string usage(const std::string& program) {
            "  --diamonds N          diamonds at the start (default 0)\n"
            "  --from-save DIR       start every game from the save in DIR instead\n"
            "  --max-moves N         end a game after N moves (default 3000)\n"
+           "  --check-forecast      check that the bots' model of a turn gives the board the game shows\n"
            "  --jobs N              play in N processes; the output is the same for any N\n"
            "  --report FILE.png     draw the distributions on one page\n"
            "  --replay-out DIR      write the best and the worst game as host recordings,\n"
@@ -183,6 +184,8 @@ std::optional<SimOptions> parseOptions(const std::vector<std::string>& args, std
             ok = text(options.fromSave);
         } else if (arg == "--max-moves") {
             ok = number(1, 10000000, options.maxMoves);
+        } else if (arg == "--check-forecast") {
+            options.checkForecast = true;
         } else if (arg == "--jobs") {
             ok = number(1, 256, options.jobs);
         } else if (arg == "--report") {

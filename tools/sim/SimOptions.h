@@ -36,6 +36,8 @@ struct SimOptions {
     std::string fromSave;
     // A game that reaches this many moves ends there.
     int maxMoves = 3000;
+    // Checks the bots' forecast of every turn (merge, slide chain, spawn) against the game's board.
+    bool checkForecast = false;
     // Internal: this process plays games [shardBegin, shardEnd) and writes their lines to shardOut.
     int shardBegin = -1;
     int shardEnd = -1;

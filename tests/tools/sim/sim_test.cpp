@@ -51,6 +51,12 @@ std::string word(const std::string& line, const std::string& key) {
     return found[1];
 }
 
+// An environment setting for a child run: whatever the caller already asked for, then ours, which wins.
+std::string withAsanOptions(const std::string& ours) {
+    const char* given = std::getenv("ASAN_OPTIONS");
+    return "ASAN_OPTIONS='" + (given != nullptr && *given != '\0' ? std::string(given) + ":" : std::string()) + ours + "'";
+}
+
 struct Outcome {
     int exitCode = -1;
     std::string out;
@@ -118,14 +124,20 @@ TEST_F(SimTest, ASeededRunGivesTheSameLinesTwiceAndOnAnyNumberOfJobs) {
 }
 
 // Each bot with each skill policy over a few whole games: every drag it makes is one
-// the game accepts, and every game comes to a proper end.
+// the game accepts, every game comes to a proper end, and the bots' model of each turn
+// (merge, slide chain, spawn from the game's own stream) gives the board the game shows.
 TEST_F(SimTest, BotsNeverMakeAMoveTheGameRefuses) {
     for (const char* bot : {"random", "greedy", "lookahead"}) {
         for (const char* skills : {"asap", "save"}) {
             SCOPED_TRACE(std::string(bot) + ", skills " + skills);
-            const Outcome r = simulate(std::string("--games 2 --seed 5 --max-moves 250 --continue video --bot ") + bot +
-                                   " --skills " + skills);
+            const Outcome r = simulate(std::string("--games 2 --seed 5 --max-moves 250 --continue video --check-forecast --bot ") +
+                                   bot + " --skills " + skills);
             ASSERT_EQ(r.exitCode, 0) << r.err;
+            std::smatch model;
+            ASSERT_TRUE(std::regex_search(r.err, model, std::regex(R"(model of a turn: (\d+) checked, (\d+) wrong)")))
+                << r.err;
+            EXPECT_GE(std::stoll(model[1]), 200);
+            EXPECT_EQ(std::stoll(model[2]), 0) << r.err;
             const auto lines = linesOf(r.out);
             ASSERT_EQ(lines.size(), 2u) << r.out;
             for (const auto& line : lines) {
@@ -170,7 +182,6 @@ TEST_F(SimTest, FlagsOutOfRangeAreRefusedWithTheReason) {
 void writeNearlyStuckSave(const fs::path& dir) {
     fs::create_directories(dir);
     auto& files = engine::FileUtils::getInstance();
-    const std::string before = files.getWritablePath();
     files.setWritablePath(dir.string());
     DataManager::destroyInstance();
     DataManager* dm = DataManager::getInstance();
@@ -189,9 +200,11 @@ void writeNearlyStuckSave(const fs::path& dir) {
     dm->setDiamond(12);
     dm->save();
     DataManager::destroyInstance();
-    files.setWritablePath(before);
+    files.setWritablePath("");
 }
 
+// The look-ahead draws the coming spawns from a copy of the game's random stream; the host runs
+// no bot, so the playback also shows that the stream was put back after every look.
 TEST_F(SimTest, ARecordedGamePlaysBackInTheHostToTheSameScoreAndBoard) {
     if (!fs::exists(host)) {
         GTEST_SKIP() << "the velquor executable is not built";
@@ -199,7 +212,7 @@ TEST_F(SimTest, ARecordedGamePlaysBackInTheHostToTheSameScoreAndBoard) {
     const fs::path save = root / "nearly-stuck";
     writeNearlyStuckSave(save);
     const fs::path replays = root / "replays";
-    const Outcome r = simulate("--games 2 --seed 11 --continue video --from-save '" + save.string() +
+    const Outcome r = simulate("--games 2 --seed 11 --bot lookahead --continue video --from-save '" + save.string() +
                            "' --replay-out '" + replays.string() + "'");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto lines = linesOf(r.out);
@@ -225,8 +238,13 @@ TEST_F(SimTest, ARecordedGamePlaysBackInTheHostToTheSameScoreAndBoard) {
         const fs::path data = root / (std::string(name) + "-data");
         fs::copy(replays / (std::string(name) + "-start"), data, fs::copy_options::recursive);
         const fs::path dump = root / (std::string(name) + "-host.json");
-        const Outcome played = run(host, "--headless --replay '" + (replays / (std::string(name) + ".txt")).string() +
-                                         "' --data-dir '" + data.string() + "' --dump-state '" + dump.string() + "'");
+        // Memory errors still stop the host under AddressSanitizer, but not the leak check: after the
+        // stand-in's video it crashes in its own scan of a system library's thread-local block at exit.
+        // The host's own tests check it for leaks; this one is about the state it comes to.
+        const Outcome played = run(host,
+                                   "--headless --replay '" + (replays / (std::string(name) + ".txt")).string() +
+                                       "' --data-dir '" + data.string() + "' --dump-state '" + dump.string() + "'",
+                                   withAsanOptions("detect_leaks=0"));
         ASSERT_EQ(played.exitCode, 0) << played.err;
         EXPECT_EQ(readAll(dump), expected);
     }
@@ -235,11 +253,7 @@ TEST_F(SimTest, ARecordedGamePlaysBackInTheHostToTheSameScoreAndBoard) {
 TEST_F(SimTest, SoakKeepsResidentMemoryFlatAfterTheFirstHundredGames) {
     // Under AddressSanitizer freed blocks wait in a quarantine (256 MB by default) before they are
     // reused, which would read as growth; a small one keeps the figure about the game.
-    std::string env = "ASAN_OPTIONS=quarantine_size_mb=4";
-    if (const char* given = std::getenv("ASAN_OPTIONS")) {
-        env += std::string(":") + given;
-    }
-    const Outcome r = simulate("--soak 300 --seed 9 --bot random --max-moves 25", env);
+    const Outcome r = simulate("--soak 300 --seed 9 --bot random --max-moves 25", withAsanOptions("quarantine_size_mb=4"));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err.find("LeakSanitizer"), std::string::npos) << r.err;
     EXPECT_EQ(linesOf(r.out).size(), 300u);
