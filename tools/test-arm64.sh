@@ -69,6 +69,9 @@ stamp "arm64 tree built"
 # own arm64 program, which needs binfmt_misc. The readability catalogue's contrast
 # figures differ slightly on arm64 and flip at the limit: open, see the README.
 NOT_UNDER_EMULATION='^(StoreCrashTest\.KilledWhileSavingLeavesOneWholeGeneration|SimTest\.ASeededRunGivesTheSameLinesTwiceAndOnAnyNumberOfJobs|readability\.(en|zh-tw|ja|ko)\.[0-9]+x[0-9]+)$'
+# The whole-binary runs (NAME.whole) leave the same cases out; a test's own
+# --gtest_filter wins over the variable, so the single runs are unaffected.
+export GTEST_FILTER='-StoreCrashTest.KilledWhileSavingLeavesOneWholeGeneration:SimTest.ASeededRunGivesTheSameLinesTwiceAndOnAnyNumberOfJobs'
 # Emulation is several times slower than native: give each test more time.
 # shellcheck disable=SC2086
 ctest --test-dir "$TREE" -j "$TEST_JOBS" --output-on-failure --timeout 900 \
