@@ -467,10 +467,10 @@ void addUiSprites(std::vector<PictureDef>& out) {
         [](cairo_t* cr) { button(cr, 2, 2, 166, 106, 24, rgb(200, 206, 220), rgb(120, 126, 150), kInk); });
     // Deep orange: the scenes write cream captions on both.
     add(kWindowButtonM2, 170, 110, [](cairo_t* cr) {
-        button(cr, 2, 2, 166, 106, 24, rgb(172, 84, 30), rgb(120, 50, 16), rgb(60, 22, 6), 0.14);
+        button(cr, 2, 2, 166, 106, 24, rgb(148, 66, 20), rgb(100, 38, 10), rgb(56, 20, 6), 0.08);
     });
     add(kWindowButtonS, 260, 110, [](cairo_t* cr) {
-        button(cr, 2, 2, 256, 106, 30, rgb(172, 84, 30), rgb(120, 50, 16), rgb(60, 22, 6), 0.14);
+        button(cr, 2, 2, 256, 106, 30, rgb(148, 66, 20), rgb(100, 38, 10), rgb(56, 20, 6), 0.08);
     });
     add(kWindowDiamond, 52, 52, [](cairo_t* cr) { drawDiamond(cr, 26, 27, 44); });
     // Centred 50 from a button's left edge, left of a centred caption up to 310 wide.
