@@ -14,7 +14,10 @@ branch="${3:-$(git -C "$repo" rev-parse --abbrev-ref HEAD)}"
 rm -rf "$root/origin.git"
 git clone -q --bare --branch "$branch" "$repo" "$root/origin.git"
 
-cp /etc/apt/sources.list.d/*.sources "$root/etc/apt/sources.list.d/" 2>/dev/null || true
+# The machine's sources replace the ones debootstrap wrote, or apt warns of each list twice.
+if cp /etc/apt/sources.list.d/*.sources "$root/etc/apt/sources.list.d/" 2>/dev/null; then
+  rm -f "$root/etc/apt/sources.list"
+fi
 cp /etc/apt/apt.conf.d/* "$root/etc/apt/apt.conf.d/" 2>/dev/null || true
 mkdir -p "$root/usr/local/share/ca-certificates"
 cp /usr/local/share/ca-certificates/* "$root/usr/local/share/ca-certificates/" 2>/dev/null || true

@@ -98,7 +98,13 @@ std::string FileUtils::defaultWritableDir() {
 std::string FileUtils::getWritablePath() {
     std::lock_guard<std::mutex> lock(mutex_);
     // Resolved on every call so a changed environment takes effect, and made again if it vanished.
-    std::string dir = writableOverride_.empty() ? defaultWritableDir() : writableOverride_;
+    std::string dir = writableOverride_;
+    if (dir.empty()) {
+        dir = defaultWritableDir();
+        if (defaultFilter_ != nullptr) {
+            dir = withSlash(defaultFilter_(dir));
+        }
+    }
     struct stat st {};
     if (dir != writablePath_ || ::stat(dir.c_str(), &st) != 0) {
         std::error_code ec;
@@ -117,6 +123,11 @@ std::string FileUtils::getWritablePath() {
 void FileUtils::setWritablePath(const std::string& dir) {
     std::lock_guard<std::mutex> lock(mutex_);
     writableOverride_ = dir.empty() ? std::string() : absoluteDir(dir);
+}
+
+void FileUtils::setDefaultFolderFilter(DefaultFolderFilter filter) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    defaultFilter_ = filter;
 }
 
 void FileUtils::setSearchPaths(std::vector<std::string> paths) {

@@ -22,6 +22,10 @@ public:
     std::string getWritablePath();
     // Empty text goes back to the environment's choice.
     void setWritablePath(const std::string& dir);
+    // Sees the environment's choice before it is used and returns the folder to
+    // use instead; tests refuse the player's real folders with it. Null: none.
+    using DefaultFolderFilter = std::string (*)(const std::string& chosen);
+    void setDefaultFolderFilter(DefaultFolderFilter filter);
 
     void setSearchPaths(std::vector<std::string> paths);
     void addSearchPath(const std::string& path, bool front = false);
@@ -52,6 +56,7 @@ private:
 
     mutable std::mutex mutex_;
     std::string writableOverride_;
+    DefaultFolderFilter defaultFilter_ = nullptr;
     std::string writablePath_; // the folder last created
     std::vector<std::string> searchPaths_;
 };

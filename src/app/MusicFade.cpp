@@ -26,7 +26,7 @@ void MusicFade::stop() {
         running = false;
         auto* audio = AudioManager::getInstance();
         if (!isDone())
-            audio->setBGMVolume(targetVolume);
+            audio->setBGMVolume(FULL_VOLUME);
         if (pauseAtEnd)
             audio->pauseBGM();
     }

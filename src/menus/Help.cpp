@@ -153,7 +153,8 @@ void Help::showPageView(std::string prefix) {
 
     auto* view = engine::PageView::create();
     view->setTouchEnabled(true);
-    // The frame in design units: pages as wide as the screen, whatever its pixels.
+    // The frame in design units, not device pixels: in pixels a page would be wider
+    // than the screen on every display denser than the design.
     view->setContentSize(f.full);
     view->setIndicatorEnabled(true);
     view->setIndicatorSelectedIndexColor(engine::Color3B::BLACK);

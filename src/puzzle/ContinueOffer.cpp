@@ -53,14 +53,17 @@ void flashRefused(engine::Node* label) {
 }
 
 // Paid for: the count goes up and the next enemies come weaker. Counted before the
-// conversion, which may open the next offer at once.
-void continueGame(Game* game, Modal* window, int enemies) {
+// conversion, which may open the next offer at once. Only a diamond continue lets
+// the counter slide away; after a video it stays, the offer having pinned it.
+void continueGame(Game* game, Modal* window, int enemies, bool paidWithDiamonds) {
     auto* dm = DataManager::getInstance();
     dm->setContinueNum(dm->getContinueNum() + 1);
     dm->removeMaxLvKillHistory();
     if (auto* header = headerOf(game)) {
-        header->setHideDiamondFlg(true);
-        header->showDiamond();
+        if (paidWithDiamonds) {
+            header->setHideDiamondFlg(true);
+            header->showDiamond();
+        }
         header->hideDiamond(0);
     }
     window->close(false);
@@ -142,7 +145,7 @@ void ContinueOffer::show(Game* game) {
                                           }
                                           AudioManager::getInstance()->playSE(assets::sound::kDiamond);
                                           data->setDiamond(data->getDiamond() - price);
-                                          continueGame(game, window, ENEMIES_FOR_DIAMONDS);
+                                          continueGame(game, window, ENEMIES_FOR_DIAMONDS, true);
                                       });
     ResultButton::addIcon(diamond, assets::frame::kWindowDiamond, 50);
 
@@ -172,5 +175,5 @@ void ContinueOffer::onVideoWatched(Game* game) {
     if (window == nullptr || ResultButton::find(window->getChildLayer(), VIDEO_BUTTON) == nullptr) {
         return;
     }
-    continueGame(game, window, ENEMIES_FOR_VIDEO);
+    continueGame(game, window, ENEMIES_FOR_VIDEO, false);
 }

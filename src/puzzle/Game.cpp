@@ -11,6 +11,7 @@
 #include "puzzle/Card.h"
 #include "puzzle/ContinueOffer.h"
 #include "puzzle/MissionDisplay.h"
+#include "puzzle/ResultWindow.h"
 #include "puzzle/Skill.h"
 #include "state/DataManager.h"
 #include "text/TranslateManager.h"
@@ -301,12 +302,13 @@ void Game::onBackKey() {
         return;
     }
     if (auto* window = getChildByTag(TAG_WINDOW)) {
-        // A window still popping in stays open, and so does one without a close
-        // button (continue offer, result, a finished mission): only its own
-        // buttons may end it, or the player is left on a board with no way on.
+        // A window still popping in stays open, and so do the continue offer and
+        // the result: closed, they would leave a board with no move and no way on.
+        // A finished mission's window may go; the next turn's end opens it again.
         auto* modal = dynamic_cast<Modal*>(window);
-        if (modal != nullptr && !modal->isAnimating() &&
-            modal->getChildLayer()->getChildByTag(Modal::CLOSE_BUTTON_TAG) != nullptr) {
+        const bool endOfGame =
+            window->getName() == ContinueOffer::WINDOW_NAME || window->getName() == ResultWindow::WINDOW_NAME;
+        if (modal != nullptr && !modal->isAnimating() && !endOfGame) {
             modal->close(true);
         }
         return;

@@ -84,13 +84,14 @@ void claimReward(Game* game, Modal* window) {
         return;
     }
     AudioManager::getInstance()->playSE(assets::sound::kDiamond);
-    const bool nextDone = dm->receiveMissionReward();
+    (void)dm->receiveMissionReward();
+    // The banner shows the next mission as it stands before it is checked.
     MissionDisplay::showProgress(game);
     if (auto* header = headerOf(game)) {
         header->showDiamond();
         header->hideDiamond(0);
     }
-    if (nextDone) {
+    if (dm->checkMission()) {
         MissionDisplay::showWindow(game);
     }
     window->setCloseSE(false);

@@ -74,6 +74,7 @@ void ResultWindow::show(Game* game) {
     audio->playSE(assets::sound::kResult2);
     auto* window = Modal::create();
     window->setTapClose(false);
+    window->setName(WINDOW_NAME);
     game->addChild(window, Game::TAG_WINDOW, Game::TAG_WINDOW);
     window->createWindow(engine::Size(768, 500), false);
     window->setTitle(translate->getString("battle_ends"));

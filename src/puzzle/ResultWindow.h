@@ -9,6 +9,7 @@ class Game;
 class ResultWindow {
 public:
     static constexpr int TAG_PARTICLE = 403;
+    static constexpr const char* WINDOW_NAME = "resultWindow";
     static constexpr const char* SCREENSHOT_FILE = "screenshot.png";
     static constexpr const char* STAMP_NAME = "highscore";
     static constexpr const char* REVIEW_BUTTON = "review";

@@ -129,7 +129,7 @@ bool DataManager::receiveMissionReward() {
     }
     diamond += MISSION_REWARD_DIAMOND;
     ++missionReceived;
-    return checkMission();
+    return true;
 }
 
 MissionProgress DataManager::getCurrentMissionProgress() const {

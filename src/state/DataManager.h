@@ -263,7 +263,7 @@ public:
     bool checkMission();
     // The tests made at a move (weapon, enemy, absorbed skill), on the records before the merge.
     bool checkMoveMission(const CardStruct& moving, const CardStruct& target);
-    // Pays the waiting reward and returns checkMission(); false when none waits.
+    // Pays the waiting reward; false when none waits. The next mission is then checkMission()'s.
     bool receiveMissionReward();
     MissionProgress getCurrentMissionProgress() const;
     int getMaxSpLvFromBoard() const;

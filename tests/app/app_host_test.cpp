@@ -217,16 +217,12 @@ protected:
         if (!std::filesystem::exists(exe)) {
             GTEST_SKIP() << "the velquor executable is not built";
         }
-        char pattern[] = "/tmp/velquor-host-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
+        runs_ = std::make_unique<testsupport::TempFolder>("host-test");
+        root = runs_->path();
     }
 
     void TearDown() override {
-        std::error_code ignored;
-        if (!root.empty()) {
-            std::filesystem::remove_all(root, ignored);
-        }
+        runs_.reset();
         SceneTest::TearDown();
     }
 
@@ -299,6 +295,7 @@ protected:
     }
 
     std::string exe;
+    std::unique_ptr<testsupport::TempFolder> runs_;
     std::string root;
     int runs = 0;
 };

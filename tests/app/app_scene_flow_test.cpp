@@ -1,10 +1,14 @@
+#include "app/AssetNames.h"
+#include "app/AudioManager.h"
 #include "app/Loading.h"
 #include "app/Splash.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "menus/Setting.h"
 #include "puzzle/Game.h"
 #include "state/DataManager.h"
 #include "tutorial/Tutorial.h"
+#include "units/Unit.h"
 #include "ui/support/SceneTest.h"
 
 #include <gtest/gtest.h>
@@ -51,5 +55,42 @@ TEST_P(AppHandOverTest, EnteringLoadingGoesToTheTutorialOrThePuzzle) {
 INSTANTIATE_TEST_SUITE_P(TutorialStates, AppHandOverTest,
                          ::testing::Values(HandOverCase{0, true}, HandOverCase{DataManager::TUTORIAL_LAST_STATE, true},
                                            HandOverCase{DataManager::TUTORIAL_LAST_STATE + 1, false}));
+
+// A scene left while its track change runs: whichever fade was cut, the puzzle
+// scene that then finds its own track current does not fade, so it must be heard.
+struct CutMusicCase {
+    const char* name;
+    const char* trackBefore;
+    float inPuzzle; // seconds in the first puzzle scene
+    bool viaUnit;   // then the unit scene, which changes the track; else the setting scene, which does not
+    float inVia;
+};
+
+class AppCutMusicTest : public AppSceneFlowTest, public ::testing::WithParamInterface<CutMusicCase> {};
+
+TEST_P(AppCutMusicTest, ThePuzzleIsHeardAfterATrackChangeCutShort) {
+    const CutMusicCase& c = GetParam();
+    auto* audio = AudioManager::getInstance();
+    audio->playBGM(c.trackBefore, true);
+    runScene(Game::scene());
+    advance(c.inPuzzle);
+    ASSERT_EQ(audio->getCurrentPlayFileName(), assets::music::kMain);
+    director()->replaceScene(c.viaUnit ? static_cast<engine::Scene*>(Unit::scene()) : Setting::scene());
+    advance(c.inVia);
+    director()->replaceScene(Game::scene());
+    advance(2.5f);
+    EXPECT_EQ(audio->getCurrentPlayFileName(), assets::music::kMain);
+    EXPECT_FLOAT_EQ(audio->getBGMVolume(), 1.0f);
+    EXPECT_EQ(countSound("music:bgm/unit.mp3"), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, AppCutMusicTest,
+    ::testing::Values(
+        // The unit scene closed before its own track starts.
+        CutMusicCase{"UnitSceneClosedDuringItsFadeOut", assets::music::kMain, 0.5f, true, 0.5f},
+        // The puzzle's fade-in after the tutorial's track, cut by the setting scene.
+        CutMusicCase{"PuzzleLeftDuringItsFadeIn", assets::music::kOpening, 1.5f, false, 0.5f}),
+    [](const ::testing::TestParamInfo<CutMusicCase>& info) { return info.param.name; });
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
 #include "engine/media/SimpleAudio.h"
+#include "support/TestFolders.h"
 
 namespace {
 
@@ -40,9 +41,7 @@ void writeSilence(const std::string& path) {
 class AudioEnginePlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char dir[] = "/tmp/velquor-audio-engine-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        dir_ = dir;
+        dir_ = folder_.path();
         writeSilence(dir_ + "/tick.wav");
         writeSilence(dir_ + "/loop.wav");
         auto& files = engine::FileUtils::getInstance();
@@ -65,9 +64,6 @@ protected:
         }
         engine::FileUtils::getInstance().setSearchPaths(savedPaths_);
         engine::UserDefault::getInstance().setFilePath("");
-        for (const char* name : {"tick.wav", "loop.wav", "settings.txt"})
-            std::remove((dir_ + "/" + name).c_str());
-        rmdir(dir_.c_str());
     }
 
     static void store(const char* key, int value) {
@@ -76,6 +72,7 @@ protected:
 
     AudioManager* audio = nullptr;
     engine::SimpleAudio* engine = nullptr;
+    testsupport::TempFolder folder_{"audio-engine"};
     std::string dir_;
     std::vector<std::string> savedPaths_;
 };

@@ -8,6 +8,7 @@
 
 #include "app/AudioManager.h"
 #include "engine/io/UserDefault.h"
+#include "support/TestFolders.h"
 
 namespace {
 
@@ -53,10 +54,7 @@ protected:
     void SetUp() override {
         // A settings file of our own, so the player's real switches are untouched
         // and every test starts with no key stored.
-        char dir[] = "/tmp/velquor-audio-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        dir_ = dir;
-        engine::UserDefault::getInstance().setFilePath(dir_ + "/settings.txt");
+        engine::UserDefault::getInstance().setFilePath(folder_.file("settings.txt"));
         audio = AudioManager::getInstance();
         audio->setPlayer(std::make_unique<RecordingPlayer>(calls));
         calls->clear();
@@ -65,8 +63,6 @@ protected:
     void TearDown() override {
         audio->setPlayer(AudioManager::createEnginePlayer());
         engine::UserDefault::getInstance().setFilePath("");
-        std::remove((dir_ + "/settings.txt").c_str());
-        rmdir(dir_.c_str());
     }
 
     static void store(const char* key, int value) {
@@ -82,7 +78,7 @@ protected:
 
     std::shared_ptr<Calls> calls = std::make_shared<Calls>();
     AudioManager* audio = nullptr;
-    std::string dir_;
+    testsupport::TempFolder folder_{"audio"};
 };
 
 TEST_F(AudioManagerTest, NewPlayerGetsTheEffectsVolumeAndNoCurrentMusic) {

@@ -8,6 +8,7 @@
 #include "app/MusicFade.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "support/TestFolders.h"
 
 namespace {
 
@@ -54,6 +55,8 @@ protected:
         AudioManager::getInstance()->setPlayer(AudioManager::createEnginePlayer());
     }
 
+    // Starting a track reads the music switch from the stored settings.
+    testsupport::WritableFolder data{"fade"};
     std::shared_ptr<MusicStream::State> music = std::make_shared<MusicStream::State>();
     engine::Director* director = nullptr;
     engine::Scene* scene = nullptr;
@@ -90,33 +93,25 @@ TEST_F(MusicFadeTest, TrackChangeFadesOutStartsTheTrackAndFadesIn) {
 }
 
 TEST_F(MusicFadeTest, PauseAtEndPausesOnceWhetherFinishedOrRemoved) {
+    // Finished: paused where the fade ended.
     scene->runAction(MusicFade::create(1.0f, 0.0f, true));
     director->step(0.5f);
     EXPECT_EQ(music->pauses, 0);
     director->step(0.6f);
     director->step(0.1f);
     EXPECT_EQ(music->pauses, 1);
+    EXPECT_FLOAT_EQ(music->volume, 0.0f);
 
-    auto* removed = MusicFade::create(1.0f, 1.0f, true);
+    // Removed early: paused, and heard at full volume once resumed.
+    auto* removed = MusicFade::create(1.0f, 0.0f, true);
+    music->volume = 0.8f;
     scene->runAction(removed);
     director->step(0.3f);
     scene->stopAction(removed);
     EXPECT_EQ(music->pauses, 2);
+    EXPECT_FLOAT_EQ(music->volume, 1.0f);
     director->step(1.0f);
     EXPECT_EQ(music->pauses, 2);
-}
-
-TEST_F(MusicFadeTest, FadeCutShortBySceneChangeStillReachesItsTarget) {
-    // Leaving a scene during its fade-in must not leave the shared track quiet:
-    // the next scene with the same track does not fade again.
-    music->volume = 0.0f;
-    scene->runAction(MusicFade::create(1.0f, 1.0f, false));
-    director->step(0.3f);
-    EXPECT_NEAR(music->volume, 0.3f, 1e-5);
-    director->replaceScene(engine::Scene::create());
-    director->step(0.1f);
-    EXPECT_FLOAT_EQ(music->volume, 1.0f);
-    EXPECT_EQ(music->pauses, 0);
 
     // A fade that never started changes nothing when dropped.
     music->volume = 0.6f;
@@ -125,8 +120,42 @@ TEST_F(MusicFadeTest, FadeCutShortBySceneChangeStillReachesItsTarget) {
     unused->stop();
     unused->release();
     EXPECT_FLOAT_EQ(music->volume, 0.6f);
-    EXPECT_EQ(music->pauses, 0);
+    EXPECT_EQ(music->pauses, 2);
 }
+
+// A scene replaced during its track change, at `cutAt` seconds: the next scene
+// may share the track and not fade it again, so the music must be left at full
+// volume whether the fade-out or the fade-in was cut.
+struct CutCase {
+    const char* name;
+    float cutAt;
+    bool trackStarted;
+};
+
+class MusicFadeCutTest : public MusicFadeTest, public ::testing::WithParamInterface<CutCase> {};
+
+TEST_P(MusicFadeCutTest, FadeCutShortBySceneChangeLeavesFullVolume) {
+    auto* audio = AudioManager::getInstance();
+    scene->runAction(
+        engine::Sequence::create(MusicFade::create(1.0f, 0.0f, false),
+                                 engine::CallFunc::create([audio] { audio->playBGM("bgm/unit.mp3", true); }),
+                                 MusicFade::create(1.0f, 1.0f, false)));
+    director->step(GetParam().cutAt);
+    ASSERT_GT(music->volume, 0.05f);
+    ASSERT_LT(music->volume, 0.95f) << "cut in the middle of a fade";
+    director->replaceScene(engine::Scene::create());
+    director->step(0.1f);
+    EXPECT_FLOAT_EQ(music->volume, 1.0f);
+    EXPECT_EQ(music->pauses, 0);
+    EXPECT_EQ(music->started.size(), GetParam().trackStarted ? 1u : 0u);
+    director->step(2.0f);
+    EXPECT_FLOAT_EQ(music->volume, 1.0f) << "nothing of the old scene's fade runs on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, MusicFadeCutTest,
+                         ::testing::Values(CutCase{"DuringTheFadeOut", 0.4f, false},
+                                           CutCase{"DuringTheFadeIn", 1.3f, true}),
+                         [](const ::testing::TestParamInfo<CutCase>& info) { return info.param.name; });
 
 TEST_F(MusicFadeTest, CloneKeepsEverythingAndReverseNeverPauses) {
     auto* fade = MusicFade::create(1.5f, 0.25f, true);

@@ -28,9 +28,6 @@ class LoadingTest : public scenetest::SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
-        if (std::getenv("VELQUOR_TEST_ASSETS") == nullptr) {
-            GTEST_SKIP() << "needs the generated asset pack (VELQUOR_TEST_ASSETS)";
-        }
         preloads = std::make_shared<std::vector<std::string>>();
         AudioManager::getInstance()->setPlayer(std::make_unique<PreloadPlayer>(preloads));
     }

@@ -5,6 +5,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/media/Label.h"
 #include "engine/media/SpriteFrameCache.h"
+#include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +19,7 @@ namespace {
 class EngineReadTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        const char* env = std::getenv("VELQUOR_TEST_ASSETS");
-        const std::string pack = env ? env : std::string(build_config::kBinaryDir) + "/assets";
-        engine::FileUtils::getInstance().addSearchPath(pack);
+        engine::FileUtils::getInstance().addSearchPath(testsupport::assetPack());
     }
     void SetUp() override { engine::Director::resetInstance(); }
     void TearDown() override {

@@ -3,6 +3,7 @@
 #include "BuildConfig.h"
 #include "engine/io/Plist.h"
 #include "engine/media/detail/FntParser.h"
+#include "support/TestFolders.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -28,9 +29,7 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path packDir() {
-    if (const char* env = std::getenv("VELQUOR_TEST_ASSETS"))
-        return env;
-    return fs::path(build_config::kBinaryDir) / "assets";
+    return testsupport::assetPack();
 }
 
 // Hand-made files in the repository win over generated ones, as in the game.
@@ -324,7 +323,8 @@ TEST_F(PackTest, GeneratorIsDeterministic) {
     const fs::path tool = fs::path(build_config::kBinaryDir) / "tools/assetgen/velquor-assetgen";
     if (!fs::exists(tool))
         GTEST_SKIP() << "no generator at " << tool;
-    const fs::path again = fs::temp_directory_path() / ("velquor-pack-" + std::to_string(getpid()));
+    const testsupport::TempFolder folder("pack");
+    const fs::path again = fs::path(folder.path()) / "pack";
     const std::string cmd = "'" + tool.string() + "' '" + again.string() + "' > /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     size_t files = 0;
@@ -336,7 +336,6 @@ TEST_F(PackTest, GeneratorIsDeterministic) {
         EXPECT_TRUE(slurp(e.path()) == slurp(packDir() / rel)) << rel << " differs between runs";
     }
     EXPECT_GT(files, 0u);
-    fs::remove_all(again);
 }
 
 TEST_F(PackTest, WholePackFitsTheDownloadBudget) {

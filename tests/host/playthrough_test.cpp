@@ -4,6 +4,7 @@
 #include "BuildConfig.h"
 #include "engine/io/FileUtils.h"
 #include "state/DataManager.h"
+#include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -145,13 +147,12 @@ std::string dragLines(int frame, const std::vector<int>& cells) {
 void finishTutorialIn(const fs::path& dir) {
     fs::create_directories(dir);
     auto& files = engine::FileUtils::getInstance();
-    const std::string before = files.getWritablePath();
     files.setWritablePath(dir.string());
     DataManager::destroyInstance();
     DataManager::getInstance()->setTutorialState(DataManager::TUTORIAL_LAST_STATE + 1);
     DataManager::getInstance()->save();
     DataManager::destroyInstance();
-    files.setWritablePath(before);
+    files.setWritablePath("");
 }
 
 class Playthrough : public ::testing::Test {
@@ -161,19 +162,12 @@ protected:
         if (!fs::exists(exe)) {
             GTEST_SKIP() << "the velquor executable is not built";
         }
-        char pattern[] = "/tmp/velquor-playthrough-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
+        folder = std::make_unique<testsupport::TempFolder>("playthrough");
+        root = folder->path();
         data = root / "data";
         finishTutorialIn(data);
     }
 
-    void TearDown() override {
-        std::error_code ignored;
-        if (!root.empty()) {
-            fs::remove_all(root, ignored);
-        }
-    }
 
     // One session of the host on the shared data folder; exitCode is -1 when it did not exit by itself.
     Dump session(const std::string& args) {
@@ -199,6 +193,7 @@ protected:
     Dump deal() { return session("--seed " + std::to_string(kSeed) + " --frames 100"); }
 
     fs::path exe;
+    std::unique_ptr<testsupport::TempFolder> folder;
     fs::path root;
     fs::path data;
     int runs = 0;

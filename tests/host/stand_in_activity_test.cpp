@@ -9,6 +9,7 @@
 #include "engine/media/Label.h"
 #include "platform/Nuvmanager.h"
 #include "state/DataManager.h"
+#include "support/TestFolders.h"
 #include "text/TranslateManager.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,9 +28,7 @@ constexpr float kFrame = 1.0f / 30.0f;
 class StandInActivityTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/velquor-standin-XXXXXX";
-        dataDir_ = ::mkdtemp(pattern);
-        engine::FileUtils::getInstance().setWritablePath(dataDir_ + "/");
+        data_ = std::make_unique<testsupport::WritableFolder>("standin");
         engine::Director::resetInstance();
         director = engine::Director::getInstance();
         scene = engine::Scene::create();
@@ -48,8 +48,7 @@ protected:
         StandInActivity::uninstall();
         nuv->setBackgroundHandler(nullptr);
         engine::Director::resetInstance();
-        std::error_code ignored;
-        std::filesystem::remove_all(dataDir_, ignored);
+        data_.reset();
     }
 
     void run(float seconds) {
@@ -105,7 +104,7 @@ protected:
     int backgroundCalls = 0;
 
 private:
-    std::string dataDir_;
+    std::unique_ptr<testsupport::WritableFolder> data_;
 };
 
 TEST_F(StandInActivityTest, StartIsAnsweredSoTheBackKeyAsks) {

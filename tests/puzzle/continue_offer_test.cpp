@@ -2,7 +2,6 @@
 
 #include "BuildConfig.h"
 #include "engine/core/EventDispatcher.h"
-#include "engine/io/FileUtils.h"
 #include "engine/media/Label.h"
 #include "engine/media/widgets/Menu.h"
 #include "platform/Nuvmanager.h"
@@ -16,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -43,10 +41,6 @@ protected:
     void TearDown() override {
         Nuvmanager::getInstance()->setActivityStandIn(nullptr);
         BoardTest::TearDown();
-        // Giving up shows the result, which saves; later tests must not read it back.
-        std::error_code ignored;
-        std::filesystem::remove(
-            std::filesystem::path(engine::FileUtils::getInstance().getWritablePath()) / "data.sqlite", ignored);
     }
 
     // A stuck board resumed with `used` continues behind and `diamonds` to spend:
@@ -183,7 +177,8 @@ TEST_F(ContinueOfferTest, TheFirstOfferTakesAVideoForFiveSkillPanels) {
     EXPECT_EQ(dm->getDiamond(), 3);
     EXPECT_EQ(ContinueOffer::getOpenWindow(game), nullptr);
     advance(0.6f);
-    EXPECT_EQ(game->getChildByTag(Header::TAG_DIAMOND), nullptr);
+    EXPECT_NE(game->getChildByTag(Header::TAG_DIAMOND), nullptr) << "the video leaves the counter as the offer pinned it";
+    EXPECT_FALSE(header()->getHideDiamondFlg());
     expectBoardMatchesState();
 
     // The next game over offers the second continue.

@@ -188,10 +188,18 @@ TEST_F(MissionDisplayTest, AMoveThatFinishesTheMissionOpensItsWindowWhenTheTurnE
     EXPECT_EQ(text(game, MissionDisplay::TAG_COUNT), "COMPLETE");
     EXPECT_FALSE(game->getChildByTag(Game::TAG_LOCK) != nullptr) << "the turn is over";
 
-    // Only the reward button ends it: the back key leaves it open.
+    // The back key may close it unclaimed; the next turn's end opens it again.
     advance(0.2f);
     director()->injectKeyReleased(engine::KeyCode::Back);
-    EXPECT_TRUE(modal->getCloseOkFlg());
+    EXPECT_FALSE(modal->getCloseOkFlg());
+    advance(0.4f);
+    EXPECT_EQ(window(), nullptr);
+    drag({at(0), at(5)});
+    advance(0.5f);
+    auto* again = window();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(named(again, MissionDisplay::HEADLINE), tr("mission_complete"));
+    EXPECT_EQ(dm->getMissionReceived(), kSkillLevelMission) << "still waiting to be claimed";
 }
 
 TEST_F(MissionDisplayTest, ANextMissionAlreadyDoneOpensItsWindowAtOnce) {
@@ -204,7 +212,8 @@ TEST_F(MissionDisplayTest, ANextMissionAlreadyDoneOpensItsWindowAtOnce) {
     ASSERT_NE(next, nullptr);
     EXPECT_NE(next, first);
     EXPECT_EQ(named(next, MissionDisplay::HEADLINE), tr("mission_complete"));
-    EXPECT_EQ(text(game, MissionDisplay::TAG_COUNT), "COMPLETE");
+    // The banner was rebuilt before the next mission was checked: it counts, until the turn's end.
+    EXPECT_EQ(text(game, MissionDisplay::TAG_COUNT), "4/4");
 }
 
 TEST_F(MissionDisplayTest, AfterTheLastRewardNoBannerAndNoWindow) {

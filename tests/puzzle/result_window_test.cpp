@@ -31,25 +31,8 @@ protected:
     void SetUp() override {
         BoardTest::SetUp();
         scenetest::useStringTables();
-        // The result saves; a game of another test must not be read back.
-        forgetSave();
-        DataManager::destroyInstance();
-        dm = DataManager::getInstance();
-        dm->setTutorialState(DataManager::TUTORIAL_LAST_STATE + 1);
         dm->setLanguageType(0);
         TranslateManager::getInstance()->load();
-    }
-
-    void TearDown() override {
-        BoardTest::TearDown();
-        forgetSave();
-    }
-
-    static void forgetSave() {
-        std::error_code ignored;
-        std::filesystem::remove(std::filesystem::path(engine::FileUtils::getInstance().getWritablePath()) /
-                                    "data.sqlite",
-                                ignored);
     }
 
     // A finished game that scored `score`; a best score of `best` stood before it.

@@ -136,12 +136,15 @@ TEST(MissionReward, WaitingRewardBlocksThenCatchesUp) {
     EXPECT_FALSE(dm->checkMoveMission({W, 9, 0}, {E, 9, 1}));
     EXPECT_EQ(dm->getMissionProgress(), 1);
 
-    EXPECT_TRUE(dm->receiveMissionReward()) << "the 200 moves are caught up";
+    EXPECT_TRUE(dm->receiveMissionReward());
     EXPECT_EQ(dm->getDiamond(), 15);
     EXPECT_EQ(dm->getMissionReceived(), 1);
+    EXPECT_EQ(dm->getMissionProgress(), 1) << "paying checks nothing";
+    EXPECT_TRUE(dm->checkMission()) << "the 200 moves are caught up";
     EXPECT_EQ(dm->getMissionProgress(), 2);
 
-    EXPECT_FALSE(dm->receiveMissionReward()) << "the weapon goal waits for a move";
+    EXPECT_TRUE(dm->receiveMissionReward());
+    EXPECT_FALSE(dm->checkMission()) << "the weapon goal waits for a move";
     EXPECT_EQ(dm->getDiamond(), 30);
     EXPECT_EQ(dm->getMissionProgress(), 2);
     EXPECT_FALSE(dm->receiveMissionReward()) << "nothing waits";
@@ -176,7 +179,7 @@ TEST(MissionChain, EndsWhenAllArePaid) {
     EXPECT_FALSE(dm->getMissionEndFlg());
     EXPECT_TRUE(dm->checkMission()); // score 0 >= high score 0
     EXPECT_FALSE(dm->getMissionEndFlg()) << "done but not paid";
-    EXPECT_FALSE(dm->receiveMissionReward());
+    EXPECT_TRUE(dm->receiveMissionReward());
     EXPECT_TRUE(dm->getMissionEndFlg());
     EXPECT_FALSE(dm->checkMission());
     EXPECT_FALSE(dm->checkMoveMission({W, 99, 0}, {E, 99, 1}));

@@ -1,4 +1,5 @@
 #include "state/DataManager.h"
+#include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -79,9 +80,7 @@ TEST(DataManagerState, BigNumbersAreCopiesBeyondSixtyFourBits) {
 
 TEST(DataManagerInstance, OneObjectUntilDestroyed) {
     // The shared instance reads the save file: keep it in a folder of its own.
-    char dir[] = "/tmp/velquor-dm-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    setenv("VELQUOR_DATA_DIR", dir, 1);
+    const testsupport::WritableFolder data("dm");
 
     DataManager* first = DataManager::getInstance();
     EXPECT_EQ(DataManager::getInstance(), first);
@@ -92,7 +91,6 @@ TEST(DataManagerInstance, OneObjectUntilDestroyed) {
     expectFreshInstallation(*second);
     EXPECT_EQ(second->getDiamond(), 0) << "destroyInstance does not save";
     DataManager::destroyInstance();
-    std::system((std::string("rm -rf ") + dir).c_str());
 }
 
 } // namespace

@@ -96,12 +96,16 @@ TEST_F(StoreCrashTest, KilledWhileSavingLeavesOneWholeGeneration) {
     std::mt19937 rng(20261223);
     std::uniform_int_distribution<int> savesBeforeKill(0, 2);
     std::uniform_int_distribution<int> delayUs(0, 2500);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    // As many kills as 20 s allow, but never fewer than 100 while the machine is busy
+    // (a whole-binary run under ASan shares it): only a hang reaches the hard stop.
+    const auto started = std::chrono::steady_clock::now();
+    const auto deadline = started + std::chrono::seconds(20);
+    const auto hardStop = started + std::chrono::seconds(180);
     Reference reference;
     int lastGeneration = 0;
     int kills = 0;
     int advanced = 0;
-    for (; kills < 300 && std::chrono::steady_clock::now() < deadline; ++kills) {
+    for (; kills < 300 && std::chrono::steady_clock::now() < (kills < 100 ? hardStop : deadline); ++kills) {
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
         const pid_t child = ::fork();

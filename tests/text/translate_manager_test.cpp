@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "BuildConfig.h"
@@ -12,6 +9,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/media/Label.h"
 #include "state/DataManager.h"
+#include "support/TestFolders.h"
 #include "text/TranslateManager.h"
 
 namespace {
@@ -36,9 +34,7 @@ const char* const kJapanese = R"(<?xml version="1.0" encoding="UTF-8"?>
 class TranslateManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char dir[] = "/tmp/velquor-text-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        dir_ = dir;
+        dir_ = folder_.path();
         ASSERT_TRUE(engine::FileUtils::getInstance().createDirectory(dir_ + "/plist"));
         write("plist/strings_en.plist", kEnglish);
         write("plist/strings_ja.plist", kJapanese);
@@ -48,11 +44,6 @@ protected:
 
     void TearDown() override {
         engine::FileUtils::getInstance().setSearchPaths(savedPaths_);
-        for (const char* name : {"plist/strings_en.plist", "plist/strings_ja.plist"}) {
-            std::remove((dir_ + "/" + name).c_str());
-        }
-        rmdir((dir_ + "/plist").c_str());
-        rmdir(dir_.c_str());
         engine::ReleasePool::getInstance()->drain();
     }
 
@@ -60,6 +51,7 @@ protected:
 
     int language = 0;
     TranslateManager text{[this] { return language; }};
+    testsupport::TempFolder folder_{"text"};
     std::string dir_;
     std::vector<std::string> savedPaths_;
 };
@@ -131,11 +123,9 @@ TEST_F(TranslateManagerTest, LabelsUseTheSystemFontAtTheGivenSizeAndColour) {
 
 // The shared manager asks the state object, whose fresh start is Chinese.
 TEST(TranslateSingletonTest, FollowsTheLanguageOfTheStateObject) {
-    char dir[] = "/tmp/velquor-text-state-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
+    const testsupport::WritableFolder data("text-state");
     auto& files = engine::FileUtils::getInstance();
     const auto savedPaths = files.getSearchPaths();
-    files.setWritablePath(std::string(dir) + "/");
     files.setSearchPaths({std::string(build_config::kSourceDir) + "/assets/"});
     DataManager::destroyInstance();
 
@@ -153,9 +143,6 @@ TEST(TranslateSingletonTest, FollowsTheLanguageOfTheStateObject) {
     text->load();
     DataManager::destroyInstance();
     files.setSearchPaths(savedPaths);
-    files.setWritablePath("");
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
 }
 
 } // namespace

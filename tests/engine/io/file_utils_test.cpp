@@ -1,10 +1,13 @@
 #include "engine/io/FileUtils.h"
+#include "support/TestFolders.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -14,9 +17,8 @@ namespace fs = std::filesystem;
 class FileUtilsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/velquor-files-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root_ = pattern;
+        folder_ = std::make_unique<testsupport::TempFolder>("files");
+        root_ = folder_->path();
         saved_ = files().getSearchPaths();
         for (const char* name : {"VELQUOR_DATA_DIR", "XDG_DATA_HOME", "HOME"}) {
             const char* v = std::getenv(name);
@@ -34,8 +36,7 @@ protected:
                 ::unsetenv(names[i]);
             }
         }
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
+        folder_.reset();
     }
 
     static engine::FileUtils& files() { return engine::FileUtils::getInstance(); }
@@ -45,6 +46,7 @@ protected:
         std::ofstream(root_ + "/" + rel, std::ios::binary) << text;
     }
 
+    std::unique_ptr<testsupport::TempFolder> folder_;
     std::string root_;
     std::vector<std::string> saved_;
     std::vector<std::optional<std::string>> env_;
@@ -93,6 +95,19 @@ TEST_F(FileUtilsTest, RelativeXdgIsIgnoredAndTheFolderComesBackIfRemoved) {
     fs::remove_all(path);
     EXPECT_EQ(files().getWritablePath(), path);
     EXPECT_TRUE(files().isDirectoryExist(path));
+}
+
+// Outside the temporary folder the environment's choice is the player's own: a
+// test that reaches it fails, and writes in its process's folder instead.
+TEST_F(FileUtilsTest, ATestFallingBackToThePlayersFolderFails) {
+    ::unsetenv("VELQUOR_DATA_DIR");
+    ::unsetenv("XDG_DATA_HOME");
+    ::setenv("HOME", "/nonexistent-velquor-home", 1);
+    files().setWritablePath("");
+    static std::string instead;
+    EXPECT_NONFATAL_FAILURE(instead = files().getWritablePath(), "/nonexistent-velquor-home/.local/share/velquor/");
+    EXPECT_EQ(instead.rfind(testsupport::processFolder() + "/", 0), 0u) << instead;
+    EXPECT_FALSE(fs::exists("/nonexistent-velquor-home"));
 }
 
 TEST_F(FileUtilsTest, AssetsAreLookedUpInSearchPathOrder) {

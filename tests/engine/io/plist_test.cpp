@@ -1,5 +1,6 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/Plist.h"
+#include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -122,9 +123,8 @@ TEST(Plist, MalformedInputFailsCleanly) {
 }
 
 TEST(Plist, DictionaryFileThroughTheSearchPaths) {
-    char pattern[] = "/tmp/velquor-plist-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const std::string dir = pattern;
+    const testsupport::TempFolder folder("plist");
+    const std::string dir = folder.path();
     std::filesystem::create_directories(dir + "/plist");
     std::ofstream(dir + "/plist/strings_en.plist")
         << "<plist><dict><key>ok</key><string>OK</string></dict></plist>";
@@ -140,7 +140,6 @@ TEST(Plist, DictionaryFileThroughTheSearchPaths) {
     EXPECT_FALSE(Plist::readDictionary("plist/strings_xx.plist"));
 
     files.setSearchPaths(saved);
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
+#include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 namespace {
@@ -13,16 +15,12 @@ namespace {
 class UserDefaultTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/velquor-settings-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = std::string(pattern) + "/";
-        engine::FileUtils::getInstance().setWritablePath(dir_);
+        data_ = std::make_unique<testsupport::WritableFolder>("settings");
+        dir_ = data_->path();
     }
     void TearDown() override {
         settings().setFilePath("");
-        engine::FileUtils::getInstance().setWritablePath("");
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
+        data_.reset();
     }
     static engine::UserDefault& settings() { return engine::UserDefault::getInstance(); }
     // Makes the store read its file again, as a new process would.
@@ -37,6 +35,7 @@ protected:
         ss << in.rdbuf();
         return ss.str();
     }
+    std::unique_ptr<testsupport::WritableFolder> data_;
     std::string dir_;
 };
 

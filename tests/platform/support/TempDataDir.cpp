@@ -1,30 +1,19 @@
-#include "engine/io/FileUtils.h"
+#include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
+#include <memory>
 
 namespace {
 
 // Every test of this binary writes its settings and saves into one fresh folder.
 class TempDataDir : public ::testing::Environment {
 public:
-    void SetUp() override {
-        char pattern[] = "/tmp/velquor-platform-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        ASSERT_NE(made, nullptr);
-        dir_ = made;
-        engine::FileUtils::getInstance().setWritablePath(dir_ + "/");
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
+    void SetUp() override { folder_ = std::make_unique<testsupport::WritableFolder>("platform"); }
+    void TearDown() override { folder_.reset(); }
 
 private:
-    std::string dir_;
+    std::unique_ptr<testsupport::WritableFolder> folder_;
 };
 
 const auto* const kRegistered = ::testing::AddGlobalTestEnvironment(new TempDataDir);

@@ -14,18 +14,14 @@
 
 void SaveTest::SetUp() {
     DataManager::destroyInstance();
-    char pattern[] = "/tmp/velquor-save-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = std::string(pattern) + "/";
-    engine::FileUtils::getInstance().setWritablePath(dir_);
+    folder_ = std::make_unique<testsupport::WritableFolder>("save");
+    dir_ = folder_->path();
 }
 
 void SaveTest::TearDown() {
     DataManager::destroyInstance();
     save_db::usePassphraseFromBuild();
-    engine::FileUtils::getInstance().setWritablePath("");
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
+    folder_.reset();
 }
 
 DataManager& SaveTest::state() {

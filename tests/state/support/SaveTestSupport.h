@@ -1,9 +1,11 @@
 #pragma once
 
 #include "state/DataManager.h"
+#include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@ protected:
     // Names of the files in the writable folder, sorted.
     std::vector<std::string> files() const;
 
+    std::unique_ptr<testsupport::WritableFolder> folder_;
     std::string dir_; // ends with '/'
 };
 

@@ -21,6 +21,7 @@
 #include "engine/media/SdlView.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/SpriteFrameCache.h"
+#include "support/TestFolders.h"
 
 namespace {
 
@@ -87,8 +88,7 @@ std::string slurp(const std::string& path) {
 class TrimmedFrames : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        char pattern[] = "/tmp/velquor-trim-XXXXXX";
-        dir_ = mkdtemp(pattern);
+        dir_ = testsupport::scratchFolder("trim");
         ASSERT_TRUE(writeAtlas(dir_, "trimmed", pictures()));
         ASSERT_TRUE(writeAtlas(dir_, "whole", pictures(), PackOptions{false, false}));
     }

@@ -182,7 +182,6 @@ TEST_F(SimTest, FlagsOutOfRangeAreRefusedWithTheReason) {
 void writeNearlyStuckSave(const fs::path& dir) {
     fs::create_directories(dir);
     auto& files = engine::FileUtils::getInstance();
-    const std::string before = files.getWritablePath();
     files.setWritablePath(dir.string());
     DataManager::destroyInstance();
     DataManager* dm = DataManager::getInstance();
@@ -201,7 +200,7 @@ void writeNearlyStuckSave(const fs::path& dir) {
     dm->setDiamond(12);
     dm->save();
     DataManager::destroyInstance();
-    files.setWritablePath(before);
+    files.setWritablePath("");
 }
 
 // The look-ahead draws the coming spawns from a copy of the game's random stream; the host runs

@@ -8,15 +8,14 @@
 #include "engine/io/FileUtils.h"
 #include "engine/media/SpriteFrameCache.h"
 #include "state/DataManager.h"
+#include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace scenetest {
@@ -43,45 +42,24 @@ private:
     float volume_ = 1.0f;
 };
 
-// One private writable folder per test process: ctest runs them side by side.
-inline void usePrivateDataDir() {
-    struct TempDir {
-        std::string path;
-        TempDir() {
-            char pattern[] = "/tmp/velquor-scene-test-XXXXXX";
-            if (const char* made = mkdtemp(pattern)) {
-                path = made;
-            }
-        }
-        ~TempDir() {
-            std::error_code ignored;
-            if (!path.empty()) {
-                std::filesystem::remove_all(path, ignored);
-            }
-        }
-    };
-    static const TempDir dir;
-    if (!dir.path.empty()) {
-        engine::FileUtils::getInstance().setWritablePath(dir.path);
-    }
-}
-
-// The atlases the scenes draw from; without the generated pack the frames show as
-// placeholders, which the node-tree tests do not mind.
-inline void loadAtlases() {
-    static const bool loaded = [] {
-        if (const char* dir = std::getenv("VELQUOR_TEST_ASSETS")) {
-            engine::FileUtils::getInstance().addSearchPath(dir);
-        }
+// The atlases the scenes draw from, loaded once per process from the generated
+// pack; empty when they are there, else what is missing.
+inline const std::string& loadAtlases() {
+    static const std::string missing = [] {
+        engine::FileUtils::getInstance().addSearchPath(testsupport::assetPack());
         auto* cache = engine::SpriteFrameCache::getInstance();
         for (const char* base : {assets::atlas::kMain0, assets::atlas::kMain1}) {
-            if (engine::FileUtils::getInstance().isFileExist(assets::atlas::plist(base))) {
-                (void)cache->addSpriteFramesWithFile(assets::atlas::plist(base));
+            const std::string problem = testsupport::missingFromAssetPack(assets::atlas::plist(base));
+            if (!problem.empty()) {
+                return problem;
+            }
+            if (!cache->addSpriteFramesWithFile(assets::atlas::plist(base))) {
+                return "the atlas " + assets::atlas::plist(base) + " of the asset pack cannot be read";
             }
         }
-        return true;
+        return std::string();
     }();
-    (void)loaded;
+    return missing;
 }
 
 // The string tables are authored in the source tree, not generated into the pack.
@@ -99,19 +77,21 @@ protected:
     static constexpr float kFrame = 1.0f / 30.0f;
 
     void SetUp() override {
-        usePrivateDataDir();
+        folder = std::make_unique<testsupport::WritableFolder>("scene");
         engine::Director::resetInstance();
-        loadAtlases();
         sounds = std::make_shared<std::vector<std::string>>();
         AudioManager::getInstance()->setPlayer(std::make_unique<RecordingPlayer>(sounds));
         DataManager::destroyInstance();
         dm = DataManager::getInstance();
         dm->setTutorialState(DataManager::TUTORIAL_LAST_STATE + 1);
+        // Last, so a fixture built on this one still finds everything set up.
+        ASSERT_EQ(loadAtlases(), "");
     }
 
     void TearDown() override {
         engine::Director::resetInstance();
         DataManager::destroyInstance();
+        folder.reset();
     }
 
     engine::Director* director() { return engine::Director::getInstance(); }
@@ -150,6 +130,8 @@ protected:
 
     DataManager* dm = nullptr;
     std::shared_ptr<std::vector<std::string>> sounds;
+    // The test's own writable folder: saves and settings start empty in every test.
+    std::unique_ptr<testsupport::WritableFolder> folder;
 };
 
 } // namespace scenetest

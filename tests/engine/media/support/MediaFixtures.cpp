@@ -1,5 +1,7 @@
 #include "engine/media/support/MediaFixtures.h"
 
+#include "support/TestFolders.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -11,11 +13,7 @@
 namespace media_test {
 
 std::string tempDir(const std::string& name) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("velquor-media-" + name + "-" + std::to_string(static_cast<long>(::getpid())));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir.string();
+    return testsupport::scratchFolder("media-" + name);
 }
 
 void writeFile(const std::string& path, const std::string& content) {

@@ -4,7 +4,7 @@
 
 namespace media_test {
 
-// A fresh folder under the system temp dir, removed by nobody (tests are short-lived).
+// A fresh folder in the test process's own temporary folder, removed with it at exit.
 std::string tempDir(const std::string& name);
 void writeFile(const std::string& path, const std::string& content);
 // 16-bit mono PCM sine, `seconds` long.
