@@ -448,7 +448,9 @@ void addUiSprites(std::vector<PictureDef>& out) {
     });
     // 72 high: the shop's error plate, this picture tinted black, writes "ERROR" 60 above its
     // bottom edge and centres a two-line warning; lower, the two would touch.
-    add(kWindowButton, 220, 72, [](cairo_t* cr) { blueButton(cr, 220, 72); });
+    add(kWindowButton, 220, 72, [](cairo_t* cr) {
+        button(cr, 2, 2, 216, 68, 23, rgb(30, 62, 132), rgb(14, 32, 84), rgb(8, 20, 52), 0.05);
+    });
     // The windows stack these 75 apart, so 70 high; 480 wide holds the mission window's
     // caption, which ends 450 from the left, and leaves the icon at 50 clear of a centred
     // caption 310 wide.
