@@ -448,7 +448,9 @@ void addUiSprites(std::vector<PictureDef>& out) {
     });
     // 72 high: the shop's error plate, this picture tinted black, writes "ERROR" 60 above its
     // bottom edge and centres a two-line warning; lower, the two would touch.
-    add(kWindowButton, 220, 72, [](cairo_t* cr) { blueButton(cr, 220, 72); });
+    add(kWindowButton, 220, 72, [](cairo_t* cr) {
+        button(cr, 2, 2, 216, 68, 23, rgb(30, 62, 132), rgb(14, 32, 84), rgb(8, 20, 52), 0.05);
+    });
     // The windows stack these 75 apart, so 70 high; 480 wide holds the mission window's
     // caption, which ends 450 from the left, and leaves the icon at 50 clear of a centred
     // caption 310 wide.
@@ -467,10 +469,10 @@ void addUiSprites(std::vector<PictureDef>& out) {
         [](cairo_t* cr) { button(cr, 2, 2, 166, 106, 24, rgb(200, 206, 220), rgb(120, 126, 150), kInk); });
     // Deep orange: the scenes write cream captions on both.
     add(kWindowButtonM2, 170, 110, [](cairo_t* cr) {
-        button(cr, 2, 2, 166, 106, 24, rgb(172, 84, 30), rgb(120, 50, 16), rgb(60, 22, 6), 0.14);
+        button(cr, 2, 2, 166, 106, 24, rgb(148, 66, 20), rgb(100, 38, 10), rgb(56, 20, 6), 0.08);
     });
     add(kWindowButtonS, 260, 110, [](cairo_t* cr) {
-        button(cr, 2, 2, 256, 106, 30, rgb(172, 84, 30), rgb(120, 50, 16), rgb(60, 22, 6), 0.14);
+        button(cr, 2, 2, 256, 106, 30, rgb(148, 66, 20), rgb(100, 38, 10), rgb(56, 20, 6), 0.08);
     });
     add(kWindowDiamond, 52, 52, [](cairo_t* cr) { drawDiamond(cr, 26, 27, 44); });
     // Centred 50 from a button's left edge, left of a centred caption up to 310 wide.
