@@ -64,14 +64,17 @@ std::string TranslateManager::getLocale() const {
     return localeOf(getLanguageType());
 }
 
-void TranslateManager::load() {
+std::map<std::string, std::string> TranslateManager::readTable(const std::string& locale) {
     std::map<std::string, std::string> table;
-    if (std::optional<engine::PlistValue::Dict> dict =
-            engine::Plist::readDictionary(tableFileOf(getLocale()))) {
+    if (std::optional<engine::PlistValue::Dict> dict = engine::Plist::readDictionary(tableFileOf(locale))) {
         for (const auto& [key, value] : *dict)
             table.emplace(key, withLineBreaks(value.asString()));
     }
-    strings = std::move(table);
+    return table;
+}
+
+void TranslateManager::load() {
+    strings = readTable(getLocale());
 }
 
 std::string TranslateManager::getString(const std::string& key) const {

@@ -25,6 +25,9 @@ public:
     static std::string localeOf(int languageType);
     // "plist/strings_<locale>.plist".
     static std::string tableFileOf(const std::string& locale);
+    // The string table of a locale, key to text, with "\n" written in the table turned
+    // into a line break; empty when the table is missing or unreadable.
+    static std::map<std::string, std::string> readTable(const std::string& locale);
 
     // Reads the table of the current language, replacing the one held. A missing
     // or unreadable table leaves an empty one, so every key shows as itself.

@@ -5,7 +5,6 @@
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Scene.h"
-#include "engine/io/Plist.h"
 #include "engine/media/Label.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/nodes/ClippingNode.h"
@@ -103,25 +102,12 @@ bool inside(const Rect& inner, const Rect& outer, float slack) {
 
 // --- label keys ---------------------------------------------------------------
 
-std::string withLineBreaks(std::string text) {
-    std::string::size_type at = 0;
-    while ((at = text.find("\\n", at)) != std::string::npos) {
-        text.replace(at, 2, "\n");
-        at += 1;
-    }
-    return text;
-}
-
 // The string table of the language, text to key, for naming labels.
 class KeyFinder {
 public:
     explicit KeyFinder(const std::string& locale) {
-        if (auto dict = engine::Plist::readDictionary(TranslateManager::tableFileOf(locale))) {
-            for (const auto& [key, value] : *dict) {
-                entries_.emplace_back(key, withLineBreaks(value.asString()));
-            }
-        }
-        std::sort(entries_.begin(), entries_.end());
+        for (const auto& [key, text] : TranslateManager::readTable(locale))
+            entries_.emplace_back(key, text);
     }
 
     // The key whose text the label shows, the text filled into a "%s" or "%d" included.
