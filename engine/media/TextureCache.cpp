@@ -1,5 +1,6 @@
 #include "engine/media/TextureCache.h"
 
+#include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
 #include <system_error>
@@ -55,7 +56,10 @@ void TextureCache::readAhead(const std::string& file) {
     try {
         auto image = std::async(std::launch::async, [path]() -> std::optional<Image> {
             Image decoded;
-            if (!decoded.load(path))
+            const bool loaded = decoded.load(path);
+            // SDL keeps an error message per thread; this thread is not SDL's, so it goes here.
+            SDL_TLSCleanup();
+            if (!loaded)
                 return std::nullopt;
             return decoded;
         });
