@@ -175,6 +175,10 @@ TEST(WindowPresent, TheWindowShowsTheKeptFrameAfterPartialFrames) {
         setenv("DISPLAY", display.name().c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
         setenv("SDL_RENDER_DRIVER", "opengl", 1);
+        // Under the address sanitizer: the desktop libraries SDL's X11 driver loads keep
+        // allocations until exit, which is not this test's matter.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
         execl("/proc/self/exe", "window_present", "--gtest_filter=WindowPresent.*",
               static_cast<char*>(nullptr));
         _exit(127);
