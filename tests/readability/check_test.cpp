@@ -115,6 +115,26 @@ const Case kCases[] = {
          s->addChild(text("Receive", Vec2(300, 500)));
      },
      {"contrast"}},
+    // Thin strokes of a small text never reach its full colour; the colour still reads.
+    {"small_cream_text_on_the_window_colour_reads",
+     [](engine::Scene* s) {
+         s->addChild(block(Vec2(300, 500), 500, 80, Color3B(94, 136, 155)));
+         s->addChild(text("your first unit! Now let's", Vec2(300, 500), kCream, 20));
+     },
+     {}},
+    {"half_the_word_over_a_light_picture_is_too_faint",
+     [](engine::Scene* s) {
+         s->addChild(block(Vec2(360, 500), 120, 80, Color3B(230, 225, 190)));
+         s->addChild(text("Receive", Vec2(300, 500)));
+     },
+     {"contrast"}},
+    {"faded_cream_text_is_too_faint",
+     [](engine::Scene* s) {
+         auto* label = text("Receive", Vec2(300, 500));
+         label->setOpacity(60);
+         s->addChild(label);
+     },
+     {"contrast"}},
     {"a_see_through_dim_over_the_screen_covers_nothing",
      [](engine::Scene* s) {
          s->addChild(text("Receive", Vec2(300, 500)));

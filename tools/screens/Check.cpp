@@ -10,6 +10,7 @@
 #include "engine/media/nodes/ClippingNode.h"
 #include "engine/media/widgets/Button.h"
 #include "engine/media/widgets/Menu.h"
+#include "engine/media/widgets/PageView.h"
 #include "engine/media/widgets/ScrollView.h"
 #include "engine/media/nodes/ParticleSystem.h"
 #include "menus/Help.h"
@@ -185,6 +186,34 @@ double contrastOf(const std::uint8_t* a, const std::uint8_t* b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+// A system-font label's colour as drawn (node tint times text colour, and opacity).
+struct TextColour {
+    bool known = false;
+    double r = 0, g = 0, b = 0, alpha = 0;
+    double against(const std::uint8_t* behind) const {
+        const auto over = [this](double text, std::uint8_t back) {
+            return static_cast<std::uint8_t>(std::lround(text * alpha + back * (1.0 - alpha)));
+        };
+        const std::uint8_t drawn[3] = {over(r, behind[0]), over(g, behind[1]), over(b, behind[2])};
+        return contrastOf(drawn, behind);
+    }
+};
+
+TextColour textColourOf(const engine::Label& label) {
+    TextColour c;
+    if (label.isBitmapFont()) {
+        return c;
+    }
+    const engine::Color3B tint = label.getDisplayedColor();
+    const engine::Color4B& text = label.getTextColor();
+    c.known = true;
+    c.r = tint.r * text.r / 255.0;
+    c.g = tint.g * text.g / 255.0;
+    c.b = tint.b * text.b / 255.0;
+    c.alpha = label.getDisplayedOpacity() * text.a / (255.0 * 255.0);
+    return c;
+}
+
 void outline(engine::Image& image, const PixelBox& box, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     auto put = [&](int x, int y) {
         if (x < 0 || y < 0 || x >= image.width || y >= image.height) {
@@ -298,6 +327,16 @@ private:
         return clip;
     }
 
+    // In a list that scrolls freely (not a page view, whose pages stop whole in view).
+    static bool inScrollingList(const Node* node) {
+        for (const Node* p = node->getParent(); p != nullptr; p = p->getParent()) {
+            if (dynamic_cast<const engine::ScrollView*>(p) != nullptr) {
+                return dynamic_cast<const engine::PageView*>(p) == nullptr;
+            }
+        }
+        return false;
+    }
+
     // Draws a rectangle of the frame with the given nodes hidden.
     bool renderHiding(std::vector<Node*> hide, const PixelBox& area, engine::Image& out) {
         hide.insert(hide.end(), effects_.begin(), effects_.end());
@@ -312,6 +351,24 @@ private:
         for (Node* n : hidden) {
             n->setVisible(true);
         }
+        return ok;
+    }
+
+    // The label alone (what is drawn after it hidden) in black if its colour is light,
+    // else in white, at its own opacity.
+    bool renderContrary(engine::Label& label, const std::vector<Node*>& after, const PixelBox& area,
+                        engine::Image& out) {
+        const engine::Color3B tint = label.getColor();
+        const engine::Color4B text = label.getTextColor();
+        const std::uint8_t drawn[3] = {static_cast<std::uint8_t>(tint.r * text.r / 255),
+                                       static_cast<std::uint8_t>(tint.g * text.g / 255),
+                                       static_cast<std::uint8_t>(tint.b * text.b / 255)};
+        const std::uint8_t opposite = luminance(drawn) > 0.18 ? 0 : 255;
+        label.setColor(engine::Color3B(opposite, opposite, opposite));
+        label.setTextColor(engine::Color4B(255, 255, 255, text.a));
+        const bool ok = renderHiding(after, area, out);
+        label.setColor(tint);
+        label.setTextColor(text);
         return ok;
     }
 
@@ -371,7 +428,8 @@ private:
         if (!intersect(box, clip, seen)) {
             return;
         }
-        if (clip.size.width < visible_.size.width - 0.5f && !inside(box, clip, limits_.slack)) {
+        if ((clip.size.width < visible_.size.width - 0.5f || inScrollingList(label)) &&
+            !inside(box, clip, limits_.slack)) {
             return; // half out of a scrolling list: it scrolls into view whole
         }
         const std::string key = keys_.keyOf(label);
@@ -406,6 +464,16 @@ private:
             add(key, "render", "the frame could not be drawn again", {});
             return;
         }
+        // Where a system font's glyphs lie whatever is behind them: the label once more in
+        // the opposite of its colour, so text nearly the colour of its background still
+        // finds its ink (and fails on contrast) instead of vanishing from the check. A
+        // bitmap font carries its own outline, against which its fill reads.
+        engine::Image contrary;
+        const bool findGlyphs = !label->isBitmapFont();
+        if (findGlyphs && !renderContrary(*label, after, area, contrary)) {
+            add(key, "render", "the frame could not be drawn again", {});
+            return;
+        }
         const int w = area.x1 - area.x0;
         auto delta = [w](const engine::Image& a, const engine::Image& b, int x, int y) {
             const std::size_t i = (static_cast<std::size_t>(y) * w + x) * 4;
@@ -423,8 +491,8 @@ private:
         // Cells of half the font size: a glyph cut in half, or one letter, shows in one of them.
         const int cell = std::max(4, static_cast<int>(fontSize * scale * k / 2));
         std::map<std::pair<int, int>, std::pair<int, int>> cells; // ink, still showing
-        // Per cell: how strongly each ink pixel is the label's, and its contrast.
         std::map<std::pair<int, int>, std::vector<std::pair<int, double>>> contrast;
+        const TextColour textColour = textColourOf(*label);
         PixelBox ink{area.x1, area.y1, area.x0, area.y0};
         for (int y = area.y0; y < area.y1; ++y) {
             for (int x = area.x0; x < area.x1; ++x) {
@@ -439,13 +507,20 @@ private:
                     ink.x1 = std::max(ink.x1, x + 1);
                     ink.y1 = std::max(ink.y1, y + 1);
                 }
-                if (own <= limits_.inkDelta) {
+                const int glyph = findGlyphs ? std::max(own, delta(contrary, bare, lx, ly)) : own;
+                if (glyph <= limits_.inkDelta) {
                     continue;
                 }
+                // How strongly each glyph pixel is the text's, and its contrast.
+                const std::size_t i = (static_cast<std::size_t>(ly) * w + lx) * 4;
                 const auto at = std::make_pair(lx / cell, ly / cell);
+                contrast[at].emplace_back(glyph, textColour.known ? textColour.against(&bare.rgba[i])
+                                                                  : contrastOf(&alone.rgba[i], &bare.rgba[i]));
+                if (own <= limits_.inkDelta) {
+                    continue; // ink that does not show cannot be covered
+                }
                 auto& c = cells[at];
                 ++c.first;
-                const std::size_t i = (static_cast<std::size_t>(ly) * w + lx) * 4;
                 int shows = 0;
                 for (int ch = 0; ch < 3; ++ch) {
                     shows = std::max(shows, std::abs(static_cast<int>(finished.rgba[i + ch]) -
@@ -454,7 +529,6 @@ private:
                 if (shows * 2 >= own) {
                     ++c.second;
                 }
-                contrast[at].emplace_back(own, contrastOf(&alone.rgba[i], &bare.rgba[i]));
             }
         }
         const PixelBox labelPixels = ink.empty() ? toPixels(box) : ink;
@@ -505,20 +579,38 @@ private:
                     " glyph cells hidden by what is drawn after the text",
                 {labelPixels});
         }
-        // Contrast: in each glyph cell, the median over the stronger half of its ink (the
-        // glyphs' bodies, not their anti-aliased fringes) against what is behind it.
+        // Contrast, cell by cell, of the text's colour against what is behind it. A system-font
+        // label has one colour: each ink pixel rates that colour, laid over the pixel behind
+        // at the label's opacity, against that pixel, so anti-aliased fringes and strokes
+        // thinner than a pixel (which mix text and background) do not count against the
+        // colour. A bitmap font's glyphs carry their own colours: there a cell's colour is
+        // its core, the fifth of its ink the text changes most. Cells holding under a quarter
+        // of the label's typical ink are slivers of a glyph (a descender's tip) and are
+        // rated with their neighbours, not alone.
+        std::vector<std::size_t> inkPerCell;
+        for (const auto& [at, values] : contrast) {
+            if (values.size() >= 6) {
+                inkPerCell.push_back(values.size());
+            }
+        }
+        std::size_t typicalInk = 0;
+        if (!inkPerCell.empty()) {
+            std::nth_element(inkPerCell.begin(), inkPerCell.begin() + inkPerCell.size() / 2, inkPerCell.end());
+            typicalInk = inkPerCell[inkPerCell.size() / 2];
+        }
         double worst = 100.0;
         for (auto& [at, values] : contrast) {
-            if (values.size() < 6) {
+            if (values.size() < 6 || values.size() * 4 < typicalInk) {
                 continue;
             }
             std::sort(values.begin(), values.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-            std::vector<double> body;
-            for (std::size_t i = 0; i < (values.size() + 1) / 2; ++i) {
-                body.push_back(values[i].second);
+            std::vector<double> core;
+            const std::size_t coreSize = std::max<std::size_t>(3, values.size() / limits_.coreShare);
+            for (std::size_t i = 0; i < coreSize; ++i) {
+                core.push_back(values[i].second);
             }
-            std::nth_element(body.begin(), body.begin() + body.size() / 2, body.end());
-            worst = std::min(worst, body[body.size() / 2]);
+            std::nth_element(core.begin(), core.begin() + core.size() / 2, core.end());
+            worst = std::min(worst, core[core.size() / 2]);
         }
         // Text under a shade is dimmed on purpose while the shade points elsewhere.
         if (worst < limits_.contrast && !shaded) {

@@ -40,6 +40,9 @@ struct Thresholds {
     double visibleShare = 0.5;
     // The contrast of text against what is behind it (large-text guidance).
     double contrast = 3.0;
+    // A glyph cell's text colour is read from the 1/coreShare of its ink the text
+    // changes most, its strokes' cores.
+    std::size_t coreShare = 5;
     // Overlaps and overhangs smaller than this, in design units, are rounding.
     float slack = 1.0f;
 };
