@@ -350,14 +350,15 @@ void addUiSprites(std::vector<PictureDef>& out) {
         cairo_stroke(cr);
     });
     // The bar is centred 13 above the bottom margin and its caption 34 above it, drawn before
-    // the frame: bar, fill and frame keep to their lower rows, below the caption.
+    // the frame: bar, fill and frame keep to rows 11..35 of 44, i.e. from 0 to 24 above the
+    // margin, below the caption and clear of the screen's bottom edge where the margin is 0.
     add(kSkillBar0, 560, 44, [](cairo_t* cr) {
-        roundRect(cr, 2, 14, 556, 28, 14);
+        roundRect(cr, 2, 13, 556, 20, 10);
         setVGradient(cr, 0, 44, rgb(8, 12, 30), rgb(30, 40, 70), 0.9);
         cairo_fill(cr);
     });
     add(kSkillBar1, 544, 30, [](cairo_t* cr) {
-        roundRect(cr, 0, 9, 544, 19, 9.5);
+        roundRect(cr, 0, 9, 544, 14, 7);
         cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 544, 0);
         cairo_pattern_add_color_stop_rgb(p, 0, 0.3, 0.85, 0.85);
         cairo_pattern_add_color_stop_rgb(p, 0.6, 0.45, 0.7, 1.0);
@@ -365,12 +366,12 @@ void addUiSprites(std::vector<PictureDef>& out) {
         cairo_set_source(cr, p);
         cairo_fill(cr);
         cairo_pattern_destroy(p);
-        roundRect(cr, 6, 11, 532, 6, 3);
+        roundRect(cr, 6, 11, 532, 4, 2);
         setColour(cr, {1, 1, 1}, 0.35);
         cairo_fill(cr);
     });
     add(kSkillBar2, 560, 44, [](cairo_t* cr) {
-        roundRect(cr, 2, 14, 556, 28, 14);
+        roundRect(cr, 2, 13, 556, 20, 10);
         setColour(cr, palette::kGold);
         cairo_set_line_width(cr, 4);
         cairo_stroke_preserve(cr);
@@ -378,8 +379,8 @@ void addUiSprites(std::vector<PictureDef>& out) {
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
         for (int i = 1; i < 5; ++i) { // one notch per 200 points
-            cairo_move_to(cr, 8 + 544 * i / 5.0, 18);
-            cairo_line_to(cr, 8 + 544 * i / 5.0, 38);
+            cairo_move_to(cr, 8 + 544 * i / 5.0, 16);
+            cairo_line_to(cr, 8 + 544 * i / 5.0, 30);
         }
         setColour(cr, {1, 1, 1}, 0.5);
         cairo_set_line_width(cr, 2);
@@ -679,9 +680,10 @@ void addUiSprites(std::vector<PictureDef>& out) {
         drawDiamond(cr, 98, 42, 26);
     });
     // Anchored at its bottom 5 below the plate's: the roster strip hides the lowest 21 rows,
-    // and the price is written 11 above its top, so the chest stands between the two.
+    // and the price is written 11 above its top, so the chest stands between the two, a
+    // little clear of the strip so its base reads as its own and not as cut.
     add(kGachaBoxButton, 170, 92,
-        [](cairo_t* cr) { chest(cr, 85, 71, 98, rgb(170, 90, 50), palette::kGold); });
+        [](cairo_t* cr) { chest(cr, 85, 67, 92, rgb(170, 90, 50), palette::kGold); });
     add(kAdBg, 240, 90, [](cairo_t* cr) {
         cairo_move_to(cr, 0, 6);
         cairo_line_to(cr, 200, 6);
