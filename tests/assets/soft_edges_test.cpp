@@ -113,7 +113,8 @@ engine::Image picture(int w, int h, const std::function<double(double, double)>&
             for (int sy = 0; sy < 4; ++sy)
                 for (int sx = 0; sx < 4; ++sx)
                     sum += std::clamp(alpha(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4), 0.0, 1.0);
-            img.rgba[(static_cast<size_t>(y) * w + x) * 4 + 3] = static_cast<uint8_t>(std::lround(sum / 16 * 255));
+            img.rgba[(static_cast<size_t>(y) * w + x) * 4 + 3] =
+                static_cast<uint8_t>(std::lround(sum / 16 * 255));
         }
     return img;
 }
@@ -143,12 +144,14 @@ TEST(SoftEdges, TheRuleTellsACutFadeFromEdgesThatAreMeantThere) {
         {"a glow cut at one side only", picture(120, 80, glow(100, 40, 36, 0.6)), true},
         {"a glow that fades inside", picture(120, 80, glow(60, 40, 39, 0.8)), false},
         {"a glow too faint to show where it is cut", picture(120, 80, glow(60, 40, 56, 0.1)), false},
-        {"an even translucent plate filled to its edges", picture(120, 80, plate(0, 0, 120, 80, 0, 0.45)), false},
+        {"an even translucent plate filled to its edges", picture(120, 80, plate(0, 0, 120, 80, 0, 0.45)),
+         false},
         {"a translucent plate with rounded corners at the edges",
          picture(120, 80, plate(0, 0, 120, 80, 18, 0.45)), false},
-        {"a solid plate with rounded corners at the edges", picture(120, 80, plate(0, 0, 120, 80, 30, 1)), false},
-        {"a solid plate whose rim straddles the border", picture(120, 80, plate(0.5, 0.5, 119.5, 79.5, 12, 1)),
+        {"a solid plate with rounded corners at the edges", picture(120, 80, plate(0, 0, 120, 80, 30, 1)),
          false},
+        {"a solid plate whose rim straddles the border",
+         picture(120, 80, plate(0.5, 0.5, 119.5, 79.5, 12, 1)), false},
         {"a solid disc touching all four edges", picture(80, 80, plate(0, 0, 80, 80, 40, 1)), false},
         {"nothing", picture(20, 20, [](double, double) { return 0.0; }), false},
     };

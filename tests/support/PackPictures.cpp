@@ -30,7 +30,8 @@ bool slurp(const fs::path& path, std::string& out) {
 
 // The texture sits beside its list.
 fs::path textureOf(const fs::path& plist, const FrameList& list) {
-    return plist.parent_path() / (list.textureFile.empty() ? plist.stem().string() + ".png" : list.textureFile);
+    return plist.parent_path() /
+           (list.textureFile.empty() ? plist.stem().string() + ".png" : list.textureFile);
 }
 
 // The list and its texture, or false with the reason.
@@ -141,7 +142,8 @@ std::vector<PackPicture> packPictures(const std::string& pack, std::string* erro
         }
         out.push_back({fs::relative(f, pack).string(), std::move(image)});
     }
-    std::sort(out.begin(), out.end(), [](const PackPicture& a, const PackPicture& b) { return a.name < b.name; });
+    std::sort(out.begin(), out.end(),
+              [](const PackPicture& a, const PackPicture& b) { return a.name < b.name; });
     return out;
 }
 

@@ -205,7 +205,8 @@ TEST_F(TrimmedFrames, ReadBackAsTheWholePictures) {
         EXPECT_EQ(trimmed[i].image.width, whole[i].image.width) << name;
         EXPECT_EQ(trimmed[i].image.height, whole[i].image.height) << name;
         EXPECT_TRUE(trimmed[i].image.rgba == whole[i].image.rgba) << name;
-        EXPECT_TRUE(testsupport::atlasPicture(dir_ + "/trimmed.plist", name).rgba == whole[i].image.rgba) << name;
+        EXPECT_TRUE(testsupport::atlasPicture(dir_ + "/trimmed.plist", name).rgba == whole[i].image.rgba)
+            << name;
     }
     EXPECT_TRUE(testsupport::atlasPicture(dir_ + "/trimmed.plist", "none.png", &error).empty());
     EXPECT_NE(error.find("none.png"), std::string::npos) << error;
