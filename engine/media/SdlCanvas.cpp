@@ -439,6 +439,7 @@ void SdlCanvas::stopRecording() {
 }
 
 void SdlCanvas::endFrame() {
+    ++framesEnded_;
     if (recording_) {
         recording_ = false;
         size_t stable = 0;
@@ -799,6 +800,9 @@ bool SdlCanvas::readPixels(Image& out) {
         return false;
     stopRecording(); // the pixels asked for must be drawn now
     flush();
+    // Between frames the window may be bound, and it holds only what was last put on it.
+    if (targets_.empty() && base_)
+        SDL_SetRenderTarget(r, static_cast<SDL_Texture*>(base_->nativeHandle()));
     const Size size = viewportSize();
     out.width = static_cast<int>(size.width);
     out.height = static_cast<int>(size.height);
