@@ -5,6 +5,8 @@
 #include "puzzle/Skill.h"
 #include "ui/Lock.h"
 #include "ui/Modal.h"
+#include "engine/media/SpriteFrameCache.h"
+#include "engine/media/TextureCache.h"
 #include "ui/support/SceneTest.h"
 
 #include <gtest/gtest.h>
@@ -235,6 +237,9 @@ TEST_F(TutorialTest, TheScriptedGameRunsFromTheDrawToThePuzzle) {
     EXPECT_EQ(dm->getBoard().size(), 25u);
     EXPECT_EQ(dm->getMoveNum(), 0);
     EXPECT_EQ(dm->getScore(), cpp_int(0));
+    // The tutorial's own pictures are not kept for the rest of the game.
+    EXPECT_FALSE(engine::SpriteFrameCache::getInstance()->isSpriteFramesWithFileLoaded("images/tutorial.plist"));
+    EXPECT_EQ(engine::TextureCache::getInstance()->getTextureForKey("images/tutorial.png"), nullptr);
 }
 
 // Drags other than the scripted one of the state: another panel, another target, an enemy.
