@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -94,7 +95,9 @@ private:
                  bool inverted);
     void startTarget(); // binds the base target (or the window) with no clip
     void replay(const Frame& frame, bool partial, bool unwind = true);
-    FrameDraw compare(std::vector<Rect>& dirty, size_t& stable) const;
+    static void hashOps(Frame& frame);
+    FrameDraw compare(std::vector<Rect>& dirty, size_t& stable);
+    std::vector<std::uint16_t> common_; // compare's table, kept for the next frame
     void prepareUnderlay(const Frame& frame, size_t stable);
     void copyUnderlay();
     void stopRecording();
