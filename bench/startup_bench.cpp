@@ -110,9 +110,41 @@ std::optional<std::string> runHost(const std::vector<std::string>& args, long lo
     return log;
 }
 
-// Arg 0: a first start (no save yet); 1: a later start that resumes a saved board.
+// A save whose tutorial is over, so the host starts on the board.
+bool writeFinishedTutorial(const std::string& dir) {
+    auto& files = engine::FileUtils::getInstance();
+    const std::string before = files.getWritablePath();
+    files.setWritablePath(dir + "/");
+    DataManager::destroyInstance();
+    DataManager::getInstance()->setTutorialState(DataManager::TUTORIAL_LAST_STATE + 1);
+    DataManager::getInstance()->save();
+    DataManager::destroyInstance();
+    files.setWritablePath(before);
+    return std::filesystem::exists(dir + "/data.sqlite");
+}
+
+// What a run starts from: no save (the tutorial comes), a save of a run cut short in the
+// tutorial, or a save whose tutorial is over (the board itself).
+enum class Start { First, Resume, TutorialOver };
+
+// Prepares the folder for the start; false when the host could not be run.
+bool prepare(Start start, const std::vector<std::string>& args, const std::string& dir) {
+    long long ignored = 0;
+    switch (start) {
+    case Start::First:
+        return true;
+    case Start::Resume:
+        return runHost(args, ignored).has_value();
+    case Start::TutorialOver:
+        return writeFinishedTutorial(dir);
+    }
+    return false;
+}
+
+// Arg 0: a first start (no save yet); 1: a later start that resumes a saved tutorial;
+// 2: a start with the tutorial over, straight onto the board.
 void BM_ProcessStartToPuzzleFrame(benchmark::State& state) {
-    const bool resume = state.range(0) == 1;
+    const auto start = static_cast<Start>(state.range(0));
     // 45 splash frames, the loading frame, the first puzzle frame.
     const std::vector<std::string> base{"--headless", "--frames", "47", "--seed", "1"};
     double rssMb = 0.0;
@@ -121,12 +153,12 @@ void BM_ProcessStartToPuzzleFrame(benchmark::State& state) {
         const std::string dir = makeTempDir();
         std::vector<std::string> args = base;
         args.insert(args.end(), {"--data-dir", dir});
-        long long start = 0;
-        if (resume && !runHost(args, start)) {
+        long long began = 0;
+        if (!prepare(start, args, dir)) {
             state.SkipWithError("the host did not run; build the velquor target");
             break;
         }
-        const auto log = runHost(args, start);
+        const auto log = runHost(args, began);
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
         const auto mark = log ? findMark(*log, "puzzle-first-frame") : std::nullopt;
@@ -134,7 +166,7 @@ void BM_ProcessStartToPuzzleFrame(benchmark::State& state) {
             state.SkipWithError("the host did not reach the puzzle scene; build the velquor target");
             break;
         }
-        state.SetIterationTime(static_cast<double>(mark->ns - start) * 1e-9);
+        state.SetIterationTime(static_cast<double>(mark->ns - began) * 1e-9);
         rssMb = static_cast<double>(mark->rssKb) / 1024.0;
         anonMb = static_cast<double>(mark->anonKb) / 1024.0;
     }
@@ -144,34 +176,77 @@ void BM_ProcessStartToPuzzleFrame(benchmark::State& state) {
 BENCHMARK(BM_ProcessStartToPuzzleFrame)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(7)
     ->ReportAggregatesOnly(true);
 
-// Resident memory after two seconds of the puzzle scene at rest.
+// Memory of the GL driver alone (SDL's OpenGL renderer, one triangle drawn), for the
+// share of the game's figures below that is not the game's.
+std::optional<Mark> bareDriver() {
+    int out[2];
+    if (pipe(out) != 0) {
+        return std::nullopt;
+    }
+    const std::string exe = std::string(build_config::kBinaryDir) + "/bench/bare_driver";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_RENDER_DRIVER", "opengl", 0);
+        execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    char text[128] = {};
+    const ssize_t n = read(out[0], text, sizeof text - 1);
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    Mark mark;
+    if (n <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        std::sscanf(text, "rss_kb=%ld anon_kb=%ld", &mark.rssKb, &mark.anonKb) != 2) {
+        return std::nullopt;
+    }
+    return mark;
+}
+
+// Resident memory after two seconds of the puzzle scene at rest. Arg 0: a first start
+// (the tutorial's board); 1: the tutorial over (the board itself). "driver_*" is the GL
+// driver alone, measured in the same run; "game_*" what is left.
 void BM_PuzzleSceneResidentMemory(benchmark::State& state) {
-    double rssMb = 0.0;
-    double anonMb = 0.0;
+    const auto start = state.range(0) == 1 ? Start::TutorialOver : Start::First;
+    Mark game;
+    Mark driver;
     for (auto _ : state) {
         const std::string dir = makeTempDir();
-        long long start = 0;
-        const auto log = runHost({"--headless", "--frames", "107", "--seed", "1", "--data-dir", dir}, start);
+        const std::vector<std::string> args{"--headless", "--frames", "107", "--seed", "1", "--data-dir", dir};
+        long long began = 0;
+        const bool prepared = prepare(start, args, dir);
+        const auto log = prepared ? runHost(args, began) : std::nullopt;
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
         const auto mark = log ? findMark(*log, "exit") : std::nullopt;
-        if (!mark) {
-            state.SkipWithError("the host did not run; build the velquor target");
+        const auto bare = bareDriver();
+        if (!mark || !bare) {
+            state.SkipWithError("the host or the bare driver did not run; build velquor and bare_driver");
             break;
         }
-        rssMb = static_cast<double>(mark->rssKb) / 1024.0;
-        anonMb = static_cast<double>(mark->anonKb) / 1024.0;
+        game = *mark;
+        driver = *bare;
     }
-    state.counters["rss_mb"] = rssMb;
-    state.counters["anon_mb"] = anonMb;
+    const auto mb = [](long kb) { return static_cast<double>(kb) / 1024.0; };
+    state.counters["rss_mb"] = mb(game.rssKb);
+    state.counters["anon_mb"] = mb(game.anonKb);
+    state.counters["driver_rss_mb"] = mb(driver.rssKb);
+    state.counters["driver_anon_mb"] = mb(driver.anonKb);
+    state.counters["game_rss_mb"] = mb(game.rssKb - driver.rssKb);
+    state.counters["game_anon_mb"] = mb(game.anonKb - driver.anonKb);
 }
-BENCHMARK(BM_PuzzleSceneResidentMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PuzzleSceneResidentMemory)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 engine::AppRunner& headlessView() {
     static std::unique_ptr<engine::AppRunner> runner = [] {
@@ -258,19 +333,6 @@ private:
     pid_t pid_ = -1;
     std::string display_;
 };
-
-// A save whose tutorial is over, so the host starts on the board.
-bool writeFinishedTutorial(const std::string& dir) {
-    auto& files = engine::FileUtils::getInstance();
-    const std::string before = files.getWritablePath();
-    files.setWritablePath(dir + "/");
-    DataManager::destroyInstance();
-    DataManager::getInstance()->setTutorialState(DataManager::TUTORIAL_LAST_STATE + 1);
-    DataManager::getInstance()->save();
-    DataManager::destroyInstance();
-    files.setWritablePath(before);
-    return std::filesystem::exists(dir + "/data.sqlite");
-}
 
 // User plus system time of a process and all its threads, in seconds.
 double processCpuSeconds(pid_t pid) {

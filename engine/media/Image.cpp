@@ -31,19 +31,28 @@ bool Image::savePng(const std::string& path) const {
 }
 
 bool Image::load(const std::string& path) {
-    SDL_Surface* raw = IMG_Load(path.c_str());
-    if (!raw)
-        return false;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(raw);
+    SDL_Surface* s = IMG_Load(path.c_str());
     if (!s)
         return false;
+    // Most pictures decode in this format already; only the others need a converted copy.
+    if (s->format->format != SDL_PIXELFORMAT_ABGR8888) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
+        SDL_FreeSurface(s);
+        s = converted;
+        if (!s)
+            return false;
+    }
     width = s->w;
     height = s->h;
-    rgba.resize(static_cast<size_t>(width) * height * 4);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(&rgba[static_cast<size_t>(y) * width * 4],
-                    static_cast<uint8_t*>(s->pixels) + y * s->pitch, static_cast<size_t>(width) * 4);
+    const size_t row = static_cast<size_t>(width) * 4;
+    const auto* pixels = static_cast<const uint8_t*>(s->pixels);
+    if (s->pitch == static_cast<int>(row)) {
+        rgba.assign(pixels, pixels + row * height);
+    } else {
+        rgba.resize(row * height);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(&rgba[y * row], pixels + static_cast<size_t>(y) * s->pitch, row);
+    }
     SDL_FreeSurface(s);
     return true;
 }

@@ -35,6 +35,7 @@ struct SdlCanvas::Op {
     int depth = 0; // render targets open around the call; 0 is the base target
     Texture* texture = nullptr;
     std::uint64_t serial = 0;
+    std::uint64_t hash = 0; // of everything same() compares, set before the frame is compared
     Color4B color;
     Rect rect; // clips: the rectangle; draws: the vertices' bounds
     int firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
@@ -56,9 +57,9 @@ struct SdlCanvas::Frame {
         kept.clear();
     }
     bool same(const Op& a, const Frame& other, const Op& b) const {
-        if (a.kind != b.kind || a.blend != b.blend || a.inverted != b.inverted || a.depth != b.depth ||
-            a.texture != b.texture || a.serial != b.serial || a.vertexCount != b.vertexCount ||
-            a.indexCount != b.indexCount)
+        if (a.hash != b.hash || a.kind != b.kind || a.blend != b.blend || a.inverted != b.inverted ||
+            a.depth != b.depth || a.texture != b.texture || a.serial != b.serial ||
+            a.vertexCount != b.vertexCount || a.indexCount != b.indexCount)
             return false;
         switch (a.kind) {
         case Op::Kind::Clear:
@@ -78,6 +79,50 @@ struct SdlCanvas::Frame {
 };
 
 static_assert(sizeof(Vertex) == 20, "vertices are compared as bytes: no padding");
+
+namespace {
+
+std::uint64_t mixBytes(std::uint64_t h, const void* data, size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i)
+        h = (h ^ p[i]) * 0x100000001b3ULL; // FNV-1a
+    return h;
+}
+
+template <typename T> std::uint64_t mixValue(std::uint64_t h, const T& value) {
+    return mixBytes(h, &value, sizeof value);
+}
+
+} // namespace
+
+void SdlCanvas::hashOps(Frame& frame) {
+    for (Op& op : frame.ops) {
+        std::uint64_t h = 0xcbf29ce484222325ULL;
+        h = mixValue(h, op.kind);
+        h = mixValue(h, op.blend);
+        h = mixValue(h, op.inverted);
+        h = mixValue(h, op.depth);
+        h = mixValue(h, op.texture);
+        h = mixValue(h, op.serial);
+        switch (op.kind) {
+        case Op::Kind::Clear:
+            h = mixValue(h, op.color);
+            break;
+        case Op::Kind::PushClip:
+            h = mixValue(h, op.rect);
+            break;
+        case Op::Kind::Draw:
+        case Op::Kind::Mask:
+            h = mixBytes(h, &frame.vertices[op.firstVertex],
+                         sizeof(Vertex) * static_cast<size_t>(op.vertexCount));
+            h = mixBytes(h, &frame.indices[op.firstIndex], sizeof(int) * static_cast<size_t>(op.indexCount));
+            break;
+        default:
+            break;
+        }
+        op.hash = h;
+    }
+}
 
 namespace {
 
@@ -234,7 +279,7 @@ void coalesce(std::vector<Rect>& rects, const Size& target) {
 
 } // namespace
 
-SdlCanvas::FrameDraw SdlCanvas::compare(std::vector<Rect>& dirty, size_t& stable) const {
+SdlCanvas::FrameDraw SdlCanvas::compare(std::vector<Rect>& dirty, size_t& stable) {
     dirty.clear();
     stable = 0;
     const Frame& now = *recorded_;
@@ -261,13 +306,49 @@ SdlCanvas::FrameDraw SdlCanvas::compare(std::vector<Rect>& dirty, size_t& stable
         return true;
     };
     const size_t ma = na - head - tail, mb = nb - head - tail;
-    for (size_t i = 0; i < std::max(ma, mb); ++i) {
-        const Op* a = i < ma ? &before.ops[head + i] : nullptr;
-        const Op* b = i < mb ? &now.ops[head + i] : nullptr;
-        if (a && b && ma == mb && now.same(*b, before, *a))
-            continue; // unchanged between two changes
-        if ((a && !add(*a)) || (b && !add(*b)))
-            return FrameDraw::Whole;
+    const Op* a = before.ops.data() + head;
+    const Op* b = now.ops.data() + head;
+    // The calls between are matched as the longest run both frames share in order: a call
+    // that only moved up or down the drawing order (a panel raised while it slides) leaves
+    // the others matched, and only unmatched calls mark where pixels change. Every call a
+    // pixel outside those marks sees is matched, drawn in the same order as before.
+    constexpr size_t kMostPairs = 1u << 19; // so the lengths fit 16 bits
+    if (ma > 0 && mb > 0 && ma * mb <= kMostPairs) {
+        const size_t w = mb + 1;
+        common_.assign((ma + 1) * w, 0);
+        for (size_t i = ma; i-- > 0;)
+            for (size_t j = mb; j-- > 0;)
+                common_[i * w + j] = a[i].hash == b[j].hash
+                                         ? static_cast<std::uint16_t>(common_[(i + 1) * w + j + 1] + 1)
+                                         : std::max(common_[(i + 1) * w + j], common_[i * w + j + 1]);
+        size_t i = 0, j = 0;
+        while (i < ma && j < mb) {
+            if (a[i].hash == b[j].hash) {
+                // Equal hashes are checked in full; a mismatch is redrawn on both sides.
+                if (!now.same(b[j], before, a[i]) && (!add(a[i]) || !add(b[j])))
+                    return FrameDraw::Whole;
+                ++i;
+                ++j;
+            } else if (common_[(i + 1) * w + j] >= common_[i * w + j + 1]) {
+                if (!add(a[i++]))
+                    return FrameDraw::Whole;
+            } else if (!add(b[j++])) {
+                return FrameDraw::Whole;
+            }
+        }
+        for (; i < ma; ++i)
+            if (!add(a[i]))
+                return FrameDraw::Whole;
+        for (; j < mb; ++j)
+            if (!add(b[j]))
+                return FrameDraw::Whole;
+    } else {
+        for (size_t i = 0; i < std::max(ma, mb); ++i) {
+            if (i < ma && i < mb && ma == mb && now.same(b[i], before, a[i]))
+                continue; // unchanged between two changes
+            if ((i < ma && !add(a[i])) || (i < mb && !add(b[i])))
+                return FrameDraw::Whole;
+        }
     }
     coalesce(dirty, now.viewport);
     if (dirty.empty())
@@ -439,9 +520,11 @@ void SdlCanvas::stopRecording() {
 }
 
 void SdlCanvas::endFrame() {
+    ++framesEnded_;
     if (recording_) {
         recording_ = false;
         size_t stable = 0;
+        hashOps(*recorded_);
         lastDraw_ = compare(redrawn_, stable);
         if (lastDraw_ == FrameDraw::Whole)
             redrawn_.assign(1, Rect(Vec2::ZERO, recorded_->viewport));
@@ -799,6 +882,9 @@ bool SdlCanvas::readPixels(Image& out) {
         return false;
     stopRecording(); // the pixels asked for must be drawn now
     flush();
+    // Between frames the window may be bound, and it holds only what was last put on it.
+    if (targets_.empty() && base_)
+        SDL_SetRenderTarget(r, static_cast<SDL_Texture*>(base_->nativeHandle()));
     const Size size = viewportSize();
     out.width = static_cast<int>(size.width);
     out.height = static_cast<int>(size.height);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -62,6 +63,8 @@ public:
     // What the last endFrame sent, and the rectangles of target pixels (y up) it redrew.
     FrameDraw lastFrameDraw() const { return lastDraw_; }
     const std::vector<Rect>& lastRedrawnRects() const { return redrawn_; }
+    // Counts endFrame calls, so a reader of the above knows it saw every frame.
+    unsigned long long framesEnded() const { return framesEnded_; }
 
 private:
     struct Batch;
@@ -76,6 +79,7 @@ private:
     std::vector<Texture*> recordedTargets_; // targets open while recording, for viewportSize
     FrameDraw lastDraw_ = FrameDraw::Immediate;
     std::vector<Rect> redrawn_;
+    unsigned long long framesEnded_ = 0;
     bool scissor_ = false; // a partial frame: base-target drawing limited to scissorRect_
     Rect scissorRect_;
     RefPtr<Texture> underlay_; // the frame's opening draws, unchanged for a while, as one picture
@@ -91,7 +95,9 @@ private:
                  bool inverted);
     void startTarget(); // binds the base target (or the window) with no clip
     void replay(const Frame& frame, bool partial, bool unwind = true);
-    FrameDraw compare(std::vector<Rect>& dirty, size_t& stable) const;
+    static void hashOps(Frame& frame);
+    FrameDraw compare(std::vector<Rect>& dirty, size_t& stable);
+    std::vector<std::uint16_t> common_; // compare's table, kept for the next frame
     void prepareUnderlay(const Frame& frame, size_t stable);
     void copyUnderlay();
     void stopRecording();

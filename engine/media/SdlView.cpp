@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
@@ -11,6 +12,7 @@
 #include "engine/media/Texture.h"
 #include "engine/media/detail/MediaLog.h"
 #include "engine/media/detail/SdlBackend.h"
+#include "engine/media/detail/WindowPresent.h"
 
 namespace engine {
 
@@ -206,8 +208,13 @@ void SdlView::present() {
     SDL_Renderer* r = media_detail::backend().renderer;
     if (!r)
         return;
-    const bool drawn = canvas_->lastFrameDraw() != SdlCanvas::FrameDraw::Skipped;
+    const SdlCanvas::FrameDraw draw = canvas_->lastFrameDraw();
+    const bool drawn = draw != SdlCanvas::FrameDraw::Skipped;
     if (!headless_) {
+        // Only the parts redrawn since the frame the window shows need to reach it.
+        const bool inPart =
+            shown_ && draw == SdlCanvas::FrameDraw::Partial && canvas_->framesEnded() == shownFrame_ + 1;
+        shownFrame_ = canvas_->framesEnded();
         if (!drawn && shown_)
             return; // the window still shows this frame
         if (base_) {
@@ -217,6 +224,20 @@ void SdlView::present() {
             // Pixel for pixel and opaque: the plainest copy the renderer has.
             SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
             SDL_SetTextureScaleMode(frame, SDL_ScaleModeNearest);
+            if (inPart && media_detail::canPresentRects()) {
+                // Copying and showing the whole window each frame costs more than a small
+                // redraw; the window outside these rectangles already shows the kept frame.
+                std::vector<SDL_Rect> rects;
+                for (const Rect& part : canvas_->lastRedrawnRects()) {
+                    const SDL_Rect area{
+                        static_cast<int>(part.getMinX()), base_->height() - static_cast<int>(part.getMaxY()),
+                        static_cast<int>(part.size.width), static_cast<int>(part.size.height)};
+                    SDL_RenderCopy(r, frame, &area, &area);
+                    rects.push_back(area);
+                }
+                if (media_detail::presentRects(rects.data(), static_cast<int>(rects.size())))
+                    return;
+            }
             SDL_RenderCopy(r, frame, nullptr, nullptr);
         }
         SDL_RenderPresent(r);

@@ -48,8 +48,9 @@ private:
     void resizeBaseTarget(int width, int height);
 
     std::unique_ptr<SdlCanvas> canvas_;
-    RefPtr<Texture> base_; // frames are drawn here and kept
-    bool shown_ = false;   // the window shows the kept frame
+    RefPtr<Texture> base_;              // frames are drawn here and kept
+    bool shown_ = false;                // the window shows the kept frame
+    unsigned long long shownFrame_ = 0; // the canvas's frame count when it was shown
     std::function<void(bool)> backgroundHandler_;
     bool headless_ = false;
     bool closed_ = false;

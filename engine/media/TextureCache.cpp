@@ -1,5 +1,10 @@
 #include "engine/media/TextureCache.h"
 
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <system_error>
+
 #include "engine/media/Texture.h"
 #include "engine/media/detail/AssetPath.h"
 #include "engine/media/detail/MediaLog.h"
@@ -21,12 +26,47 @@ Texture* TextureCache::addImage(const std::string& file) {
             media_detail::logLine("picture not found: '%s'", file.c_str());
         return nullptr;
     }
-    t = Texture::createFromFile(path);
+    if (auto ahead = ahead_.find(file); ahead != ahead_.end()) {
+        // Read from another file (the search paths changed since): not this picture.
+        std::optional<Image> image;
+        if (ahead->second.path == path)
+            image = ahead->second.image.get();
+        ahead_.erase(ahead);
+        if (image)
+            t = Texture::createFromImage(*image);
+    }
+    // A damaged file is read again here, which reports why.
+    if (!t)
+        t = Texture::createFromFile(path);
     if (!t)
         return nullptr;
     reported_.erase(file);
     textures_[file] = RefPtr<Texture>(t);
     return t;
+}
+
+void TextureCache::readAhead(const std::string& file) {
+    if (textures_.count(file) != 0 || ahead_.count(file) != 0)
+        return;
+    std::string path = media_detail::resolveAssetPath(file);
+    if (path.empty())
+        return;
+    // The loaders start once here, so the reading threads never race to do it.
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    try {
+        auto image = std::async(std::launch::async, [path]() -> std::optional<Image> {
+            Image decoded;
+            const bool loaded = decoded.load(path);
+            // SDL keeps an error message per thread; this thread is not SDL's, so it goes here.
+            SDL_TLSCleanup();
+            if (!loaded)
+                return std::nullopt;
+            return decoded;
+        });
+        ahead_[file] = Ahead{std::move(path), std::move(image)};
+    } catch (const std::system_error&) {
+        // No thread to spare: addImage reads it on its own thread.
+    }
 }
 
 void TextureCache::addTexture(const std::string& key, Texture* texture) {
@@ -41,6 +81,7 @@ Texture* TextureCache::getTextureForKey(const std::string& key) const {
 
 void TextureCache::removeTextureForKey(const std::string& key) {
     textures_.erase(key);
+    ahead_.erase(key);
     reported_.erase(key);
 }
 
@@ -55,6 +96,7 @@ void TextureCache::removeTexture(Texture* texture) {
 
 void TextureCache::removeAllTextures() {
     textures_.clear();
+    ahead_.clear();
 }
 
 void TextureCache::removeUnusedTextures() {

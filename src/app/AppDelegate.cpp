@@ -1,11 +1,14 @@
 #include "app/AppDelegate.h"
 
+#include "app/AssetNames.h"
 #include "app/AudioManager.h"
+#include "app/Loading.h"
 #include "app/Splash.h"
 #include "engine/core/Director.h"
 #include "engine/core/View.h"
 #include "engine/io/JniHelper.h"
 #include "engine/media/SdlView.h"
+#include "engine/media/TextureCache.h"
 #include "platform/Nuvmanager.h"
 #include "state/DataManager.h"
 
@@ -47,6 +50,11 @@ engine::View* makeView() {
 }
 
 } // namespace
+
+AppDelegate::AppDelegate() {
+    engine::TextureCache::getInstance()->readAhead(assets::file::kPortrait);
+    Loading::readAhead();
+}
 
 void AppDelegate::initGLContextAttrs() {
     engine::GLContextAttrs attrs;
@@ -91,6 +99,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setDesignResolutionSize(width, height);
 
     bridge->initJni();
+    Loading::readAheadForPlayer();
     director->runWithScene(Splash::scene());
     return true;
 }

@@ -9,7 +9,8 @@ public:
     static constexpr float DESIGN_HEIGHT_MIN = 1024.0f;
     static constexpr float DESIGN_HEIGHT_MAX = 1224.0f;
 
-    AppDelegate() = default;
+    // Starts reading the first scenes' pictures, which decode while the window opens.
+    AppDelegate();
     ~AppDelegate() override = default;
 
     // Red, green, blue and alpha 8 bits, depth 24, stencil 8.

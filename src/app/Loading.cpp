@@ -1,12 +1,11 @@
 #include "app/Loading.h"
 
+#include "app/AssetNames.h"
 #include "app/AudioManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/io/FileUtils.h"
-#include "engine/media/Image.h"
 #include "engine/media/SpriteFrameCache.h"
-#include "engine/media/Texture.h"
 #include "engine/media/TextureCache.h"
 #include "puzzle/Game.h"
 #include "state/DataManager.h"
@@ -17,10 +16,6 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
-#include <future>
-#include <map>
-#include <optional>
-#include <system_error>
 
 namespace {
 
@@ -81,10 +76,13 @@ bool Loading::init() {
     if (!engine::LayerColor::initWithColor(engine::Color4B(100, 100, 100, 200))) {
         return false;
     }
+    dropLanguageImages();
     // The pictures decode on other threads while the sounds load here.
-    Decoding decoding = startDecoding();
+    readAhead();
+    readAheadForPlayer();
+    engine::TextureCache::getInstance()->readAhead(pngOf(languageAtlas()));
     loadEffects();
-    loadImages(decoding);
+    loadImages();
     return true;
 }
 
@@ -99,7 +97,7 @@ std::string Loading::languageAtlas() {
     return std::string(kLanguageAtlasPrefix) + TranslateManager::getInstance()->getLocale();
 }
 
-Loading::Decoding Loading::startDecoding() {
+void Loading::readAhead() {
 #ifdef __GLIBC__
     // Blocks of a megabyte and more (decoded pictures) go straight back to the system
     // when freed; otherwise the decoding threads' heaps keep them resident all game.
@@ -108,65 +106,44 @@ Loading::Decoding Loading::startDecoding() {
 #endif
     auto* frames = engine::SpriteFrameCache::getInstance();
     auto* textures = engine::TextureCache::getInstance();
-    const std::string language = languageAtlas();
-    Decoding decoding;
-    for (const std::string& listed : LOAD_IMAGE) {
-        const bool isLanguage = listed == kLanguageAtlasPrefix;
-        const std::string base = isLanguage ? language : listed;
-        // The language atlas is dropped and read afresh every time.
-        if (!isLanguage && (frames->isSpriteFramesWithFileLoaded(plistOf(base)) ||
-                            textures->getTextureForKey(pngOf(base)) != nullptr)) {
-            continue;
-        }
-        const std::string path = engine::FileUtils::getInstance().fullPathForFilename(pngOf(base));
-        if (path.empty()) {
-            continue; // the cache reports the missing file itself
-        }
-        try {
-            decoding[base] = std::async(std::launch::async, [path]() -> std::optional<engine::Image> {
-                engine::Image image;
-                if (!image.load(path)) {
-                    return std::nullopt;
-                }
-                return image;
-            });
-        } catch (const std::system_error&) {
-            decoding.erase(base); // no thread to spare: the cache reads it on this one
+    for (const std::string& base : LOAD_IMAGE) {
+        if (base != kLanguageAtlasPrefix && !frames->isSpriteFramesWithFileLoaded(plistOf(base))) {
+            textures->readAhead(pngOf(base));
         }
     }
-    return decoding;
+    textures->readAhead(assets::file::kMainBg);
 }
 
-void Loading::loadImages(Decoding& decoded) {
+void Loading::readAheadForPlayer() {
+    if (!DataManager::getInstance()->getTutorialEndFlg()) {
+        engine::TextureCache::getInstance()->readAhead(pngOf(assets::atlas::kTutorial));
+    }
+}
+
+void Loading::dropLanguageImages() {
     auto* frames = engine::SpriteFrameCache::getInstance();
     auto* textures = engine::TextureCache::getInstance();
-    const std::string language = languageAtlas();
-    auto addAtlas = [&](const std::string& base) {
-        auto pending = decoded.find(base);
-        if (pending != decoded.end()) {
-            if (std::optional<engine::Image> image = pending->second.get()) {
-                if (engine::Texture* texture = engine::Texture::createFromImage(*image)) {
-                    textures->addTexture(pngOf(base), texture);
-                }
-            }
-        }
-        (void)frames->addSpriteFramesWithFile(plistOf(base), pngOf(base));
-    };
-
-    for (const std::string& base : LOAD_IMAGE) {
-        if (base != kLanguageAtlasPrefix) {
-            addAtlas(base);
-            continue;
-        }
-        // Only one language's atlas stays in memory.
-        for (const std::string& other : LANGUAGE_IMAGES) {
-            frames->removeSpriteFramesFromFile(plistOf(other));
-            textures->removeTextureForKey(pngOf(other));
-        }
-        addAtlas(language);
+    // Only one language's atlas stays in memory, and it is read afresh every time.
+    for (const std::string& other : LANGUAGE_IMAGES) {
+        frames->removeSpriteFramesFromFile(plistOf(other));
+        textures->removeTextureForKey(pngOf(other));
     }
     for (const std::string& help : LANGUAGE_HELP_IMAGES) {
         textures->removeTextureForKey(pngOf(help));
+    }
+    // The splash is over: its picture goes once the splash scene does.
+    textures->removeTextureForKey(assets::file::kPortrait);
+}
+
+void Loading::loadImages() {
+    auto* frames = engine::SpriteFrameCache::getInstance();
+    const std::string language = languageAtlas();
+    for (const std::string& listed : LOAD_IMAGE) {
+        const std::string base = listed == kLanguageAtlasPrefix ? language : listed;
+        (void)frames->addSpriteFramesWithFile(plistOf(base), pngOf(base));
+    }
+    if (!DataManager::getInstance()->getTutorialEndFlg()) {
+        (void)frames->addSpriteFramesWithFile(plistOf(assets::atlas::kTutorial), pngOf(assets::atlas::kTutorial));
     }
 }
 

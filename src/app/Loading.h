@@ -1,13 +1,9 @@
 #pragma once
 
-#include <future>
-#include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Layer.h"
-#include "engine/media/Image.h"
 
 namespace engine {
 class Scene;
@@ -29,6 +25,12 @@ public:
 
     // A scene holding one loading layer; returns once everything is loaded.
     static engine::Scene* scene();
+    // Starts decoding, on other threads, the pictures this scene and the board after it
+    // show whoever plays (the atlases, the background); early, so they decode meanwhile.
+    static void readAhead();
+    // The same for what this player's start shows next: the tutorial's atlas until the
+    // tutorial is over.
+    static void readAheadForPlayer();
     static Loading* create();
 
     bool init() override;
@@ -38,11 +40,8 @@ protected:
     Loading() = default;
 
 private:
-    // Atlas base name to its picture, decoding off this thread.
-    using Decoding = std::map<std::string, std::future<std::optional<engine::Image>>>;
-
     static std::string languageAtlas();
-    static Decoding startDecoding();
+    static void dropLanguageImages();
     static void loadEffects();
-    static void loadImages(Decoding& decoding);
+    static void loadImages();
 };

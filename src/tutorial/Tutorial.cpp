@@ -9,6 +9,7 @@
 #include "engine/media/Label.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/SpriteFrameCache.h"
+#include "engine/media/TextureCache.h"
 #include "engine/media/nodes/ClippingNode.h"
 #include "engine/media/nodes/DrawNode.h"
 #include "engine/media/nodes/ParticleSystem.h"
@@ -480,6 +481,10 @@ void Tutorial::showPortraits() {
 }
 
 void Tutorial::finish() {
+    // Nothing after the tutorial shows its pictures: the atlas goes with this scene.
+    engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(
+        assets::atlas::plist(assets::atlas::kTutorial));
+    engine::TextureCache::getInstance()->removeTextureForKey(assets::atlas::texture(assets::atlas::kTutorial));
     auto* dm = state();
     dm->setTutorialState(DataManager::TUTORIAL_LAST_STATE + 1);
     dm->setGrid(5);

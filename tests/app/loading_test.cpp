@@ -1,3 +1,4 @@
+#include "app/AssetNames.h"
 #include "app/Loading.h"
 #include "engine/core/Director.h"
 #include "engine/io/UserDefault.h"
@@ -81,6 +82,27 @@ TEST_F(LoadingTest, SecondLoadingInTheSameLanguageKeepsItsAtlas) {
     (void)Loading::scene();
     EXPECT_EQ(loadedLanguages(), (std::vector<std::string>{"images/image_zh-tw frames texture"}));
     EXPECT_TRUE(engine::SpriteFrameCache::getInstance()->hasSpriteFrame("mission_txt.png"));
+}
+
+// The tutorial's atlas is loaded here, off this thread, only while the tutorial is to come;
+// the splash's picture is not kept past the splash.
+TEST_F(LoadingTest, LoadsTheTutorialAtlasOnlyBeforeTheTutorialAndLetsTheSplashPictureGo) {
+    auto* frames = engine::SpriteFrameCache::getInstance();
+    auto* textures = engine::TextureCache::getInstance();
+    const std::string splash = assets::file::kPortrait;
+    for (const bool over : {false, true}) {
+        SCOPED_TRACE(over ? "tutorial over" : "tutorial to come");
+        frames->removeSpriteFramesFromFile("images/tutorial.plist");
+        textures->removeTextureForKey("images/tutorial.png");
+        dm->setTutorialState(over ? DataManager::TUTORIAL_LAST_STATE + 1 : 0);
+        ASSERT_NE(textures->addImage(splash), nullptr);
+        (void)Loading::scene();
+        EXPECT_EQ(frames->isSpriteFramesWithFileLoaded("images/tutorial.plist"), !over);
+        EXPECT_EQ(textures->getTextureForKey("images/tutorial.png") != nullptr, !over);
+        EXPECT_FALSE(textures->isReadingAhead("images/tutorial.png"));
+        EXPECT_EQ(textures->getTextureForKey(splash), nullptr);
+        EXPECT_TRUE(frames->isSpriteFramesWithFileLoaded("images/main1.plist"));
+    }
 }
 
 TEST_F(LoadingTest, EffectsArePreloadedInOrderOnlyWhileTheyAreOn) {

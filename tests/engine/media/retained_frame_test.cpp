@@ -52,6 +52,7 @@ protected:
         backdrop->setColor(Color3B(40, 60, 80));
         backdrop->setPosition(kWidth / 2.0f, kHeight / 2.0f);
         scene_->addChild(backdrop);
+        backdrop_ = backdrop;
         left_ = Sprite::create(checks);
         left_->setPosition(30, 30);
         scene_->addChild(left_);
@@ -88,6 +89,7 @@ protected:
     }
     int calls_ = 0;
 
+    Sprite* backdrop_ = nullptr;
     Sprite* left_ = nullptr;
     Sprite* right_ = nullptr;
     engine::Label* label_ = nullptr;
@@ -133,13 +135,24 @@ TEST_F(RetainedFrame, EveryKindOfChangeIsRedrawnAsAWholeFrameWouldBe) {
         {"the filtering of a texture",
          [this] { right_->getTexture()->setLinearFilter(!right_->getTexture()->linearFilter()); },
          Draw::Partial},
+        {"a picture drawn earlier, under the backdrop", [this] { target_->setLocalZOrder(-1); },
+         Draw::Partial},
+        {"a label taken away and a picture added above",
+         [this] {
+             label_->removeFromParent();
+             auto* dot = Sprite::create();
+             dot->setTextureRect(Rect(0, 0, 6, 6));
+             dot->setPosition(150, 60);
+             scene_->addChild(dot, 5);
+         },
+         Draw::Partial},
         {"most of the screen over the same backdrop",
          [this] {
              right_->setPosition(100, 100);
              right_->setScale(10);
          },
          Draw::Whole},
-        {"the backdrop", [this] { scene_->getChildren()[0]->setColor(Color3B::WHITE); }, Draw::Whole},
+        {"the backdrop", [this] { backdrop_->setColor(Color3B::WHITE); }, Draw::Whole},
     };
     for (const auto& c : cases) {
         const Image before = frame();
