@@ -40,8 +40,8 @@ engine::Label* text(const std::string& s, Vec2 at, Color3B colour = kCream, floa
     return label;
 }
 
-engine::MenuItemSprite* button(Vec2 at, float w, float h) {
-    auto* item = engine::MenuItemSprite::create(block(Vec2(w / 2, h / 2), w, h, Color3B(60, 60, 60)), nullptr,
+engine::MenuItemSprite* button(Vec2 at, float w, float h, Color3B colour = Color3B(60, 60, 60)) {
+    auto* item = engine::MenuItemSprite::create(block(Vec2(w / 2, h / 2), w, h, colour), nullptr,
                                                 [](engine::Ref*) {});
     item->setPosition(at);
     return item;
@@ -168,6 +168,31 @@ const Case kCases[] = {
          s->addChild(menu);
      },
      {}},
+    {"a_strip_drawn_over_the_lower_third_of_a_button",
+     [](engine::Scene* s) {
+         auto* menu = engine::Menu::create(button(Vec2(300, 500), 160, 90, kCream));
+         menu->setPosition(Vec2::ZERO);
+         s->addChild(menu);
+         s->addChild(block(Vec2(300, 455), 600, 40, Color3B(114, 165, 180)));
+     },
+     {"button-covered"}},
+    {"an_icon_lying_on_a_button_is_part_of_it",
+     [](engine::Scene* s) {
+         auto* menu = engine::Menu::create(button(Vec2(300, 500), 160, 90, kCream));
+         menu->setPosition(Vec2::ZERO);
+         s->addChild(menu);
+         s->addChild(block(Vec2(260, 500), 50, 50, Color3B(230, 200, 90)));
+     },
+     {}},
+    {"a_picture_over_half_a_plate_that_carries_text",
+     [](engine::Scene* s) {
+         auto* plate = block(Vec2(300, 500), 300, 60, Color3B(120, 60, 40));
+         auto* caption = text("3/3", Vec2(60, 30));
+         plate->addChild(caption);
+         s->addChild(plate);
+         s->addChild(block(Vec2(420, 500), 200, 120, Color3B(200, 120, 40)));
+     },
+     {"plate-covered"}},
     {"text_under_an_open_window_is_not_read",
      [](engine::Scene* s) {
          s->addChild(text("Receive", Vec2(300, 900)));

@@ -1,8 +1,10 @@
 #include "tutorial/Tutorial.h"
 
+#include "app/AssetNames.h"
 #include "puzzle/Card.h"
 #include "puzzle/Game.h"
 #include "puzzle/Skill.h"
+#include "support/PackPictures.h"
 #include "ui/Lock.h"
 #include "ui/Modal.h"
 #include "engine/media/SpriteFrameCache.h"
@@ -12,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +28,21 @@ constexpr float kCx = 300.0f;
 constexpr float kCy = 512.0f;
 const Vec2 kOkButton(kCx - 120, kCy - 210);
 const Vec2 kNextButton(kCx, kCy - 150);
+
+// The scripted drags: the state that asks for each, its cells, and the board after it.
+struct Step {
+    int state;
+    int from;
+    int to;
+    const char* boardAfter;
+    bool refused;
+};
+const Step kScript[] = {
+    {5, 4, 1, "E2 W1 W1 / E1 S1 S1 / E1 S1 E1", false},  {7, 1, 0, "E2 W1 W1 / E1 S1 S1 / E1 S1 E1", true},
+    {9, 2, 1, "E2 W2 W1 / E1 S1 S1 / E1 S1 E1", false},  {10, 1, 0, "W2 S1 W1 / E1 S1 S1 / E1 S1 E1", false},
+    {13, 0, 1, "S1 W2 W1 / E1 S1 S1 / E1 S1 E1", false}, {15, 1, 2, "S1 W2 W1 / E1 S1 S1 / E1 S1 E1", true},
+    {17, 5, 4, "S1 W2 W1 / E1 S2 S1 / E1 S1 E1", false}, {18, 1, 4, "S1 S1 W1 / E1 W2 S1 / E1 S1 E1", false},
+};
 
 class TutorialTest : public scenetest::SceneTest {
 protected:
@@ -49,6 +68,18 @@ protected:
         ASSERT_TRUE(has(Modal::TAG)) << "no window in state " << stateNow();
         tap(kOkButton);
         advance(0.3f);
+    }
+
+    // Presses through the messages up to the step's drag and waits for its guide.
+    void reachDragOf(const Step& step) {
+        while (stateNow() < step.state) {
+            const int was = stateNow();
+            pressOk();
+            ASSERT_EQ(stateNow(), was + 1);
+        }
+        ASSERT_EQ(stateNow(), step.state);
+        advance(0.6f); // state 17 shows its guide late
+        ASSERT_TRUE(has(Tutorial::TAG_HAND)) << "state " << step.state;
     }
 
     // A drag from one cell's centre to another's, then the slide and the spawn.
@@ -159,33 +190,9 @@ TEST_F(TutorialTest, TheScriptedGameRunsFromTheDrawToThePuzzle) {
     EXPECT_TRUE(has(Tutorial::TAG_SPOTLIGHT));
     EXPECT_TRUE(has(Tutorial::TAG_BUBBLE));
 
-    struct Step {
-        int state;
-        int from;
-        int to;
-        const char* boardAfter;
-        bool refused;
-    };
-    const Step script[] = {
-        {5, 4, 1, "E2 W1 W1 / E1 S1 S1 / E1 S1 E1", false},
-        {7, 1, 0, "E2 W1 W1 / E1 S1 S1 / E1 S1 E1", true},
-        {9, 2, 1, "E2 W2 W1 / E1 S1 S1 / E1 S1 E1", false},
-        {10, 1, 0, "W2 S1 W1 / E1 S1 S1 / E1 S1 E1", false},
-        {13, 0, 1, "S1 W2 W1 / E1 S1 S1 / E1 S1 E1", false},
-        {15, 1, 2, "S1 W2 W1 / E1 S1 S1 / E1 S1 E1", true},
-        {17, 5, 4, "S1 W2 W1 / E1 S2 S1 / E1 S1 E1", false},
-        {18, 1, 4, "S1 S1 W1 / E1 W2 S1 / E1 S1 E1", false},
-    };
-    for (const Step& step : script) {
+    for (const Step& step : kScript) {
         // Messages between the drags.
-        while (stateNow() < step.state) {
-            const int was = stateNow();
-            pressOk();
-            ASSERT_EQ(stateNow(), was + 1);
-        }
-        ASSERT_EQ(stateNow(), step.state);
-        advance(0.6f); // state 17 shows its guide late
-        ASSERT_TRUE(has(Tutorial::TAG_HAND)) << "state " << step.state;
+        ASSERT_NO_FATAL_FAILURE(reachDragOf(step));
         dragCells(step.from, step.to);
         EXPECT_EQ(stateNow(), step.state + 1) << "state " << step.state;
         EXPECT_EQ(board(), step.boardAfter) << "after state " << step.state;
@@ -240,6 +247,128 @@ TEST_F(TutorialTest, TheScriptedGameRunsFromTheDrawToThePuzzle) {
     // The tutorial's own pictures are not kept for the rest of the game.
     EXPECT_FALSE(engine::SpriteFrameCache::getInstance()->isSpriteFramesWithFileLoaded("images/tutorial.plist"));
     EXPECT_EQ(engine::TextureCache::getInstance()->getTextureForKey("images/tutorial.png"), nullptr);
+}
+
+// Where the hand picture touches, in its pixels from the top-left corner: the opaque pixel
+// farthest from the middle of all its opaque pixels, since a pointing finger is a hand's
+// longest reach from its mass. Opaque is at least half covered, so no soft rim decides.
+Vec2 fingertip(const engine::Image& hand) {
+    double sx = 0, sy = 0;
+    long count = 0;
+    for (int y = 0; y < hand.height; ++y)
+        for (int x = 0; x < hand.width; ++x)
+            if (hand.at(x, y).a >= 128) {
+                sx += x + 0.5;
+                sy += y + 0.5;
+                ++count;
+            }
+    Vec2 tip;
+    double farthest = -1;
+    for (int y = 0; y < hand.height && count > 0; ++y)
+        for (int x = 0; x < hand.width; ++x) {
+            const double d = std::hypot(x + 0.5 - sx / count, y + 0.5 - sy / count);
+            if (hand.at(x, y).a >= 128 && d > farthest) {
+                farthest = d;
+                tip = Vec2(x + 0.5f, y + 0.5f);
+            }
+        }
+    return tip;
+}
+
+class TutorialHandTest : public TutorialTest {
+protected:
+    struct Guide {
+        Vec2 start, end;
+    };
+
+    // The hand's way, watched over one loop of its animation each millisecond: it slides
+    // from the start to the end and jumps back, so the jump lies between the two, each
+    // within a millisecond's slide of the points the scene gave.
+    Guide watchHand() {
+        auto* hand = tutorial->getChildByTag(Tutorial::TAG_HAND);
+        std::vector<Vec2> seen{hand->getPosition()};
+        for (int i = 0; i < 1200; ++i) {
+            director()->step(0.001f);
+            seen.push_back(hand->getPosition());
+        }
+        size_t jump = 0;
+        float longest = 0;
+        for (size_t i = 0; i + 1 < seen.size(); ++i) {
+            const float d = seen[i].distance(seen[i + 1]);
+            if (d > longest) {
+                longest = d;
+                jump = i;
+            }
+        }
+        EXPECT_GT(longest, 10.0f) << "the hand does not jump back in state " << stateNow();
+        const Vec2 toWorld = hand->getParent()->convertToWorldSpace(Vec2::ZERO);
+        return {seen[jump + 1] + toWorld, seen[jump] + toWorld};
+    }
+
+    // How far inside the cell's touch box the point lies; below zero outside.
+    float depthIn(int cell, Vec2 at) const {
+        auto* card = tutorial->getChildByTag(cell + Card::TAG_OFFSET);
+        if (card == nullptr) {
+            return -1.0f;
+        }
+        const engine::Rect box = card->getBoundingBox();
+        return std::min(
+            {at.x - box.getMinX(), box.getMaxX() - at.x, at.y - box.getMinY(), box.getMaxY() - at.y});
+    }
+};
+
+// A player follows the hand: a drag from where its fingertip starts to where it ends must
+// do what the step asks, and the tip must lie well inside the two cells of that drag at
+// either end, since a finger's touch lands a little off where it aims. The margin is the
+// system's own touch slop, 8 dp, in the 600-wide design on a 360 dp wide phone.
+TEST_F(TutorialHandTest, ADragThatFollowsTheFingertipMovesTheTutorialOn) {
+    constexpr float kTouchSlop = 8 * (2 * kCx) / 360.0f;
+    std::string error;
+    const engine::Image hand = testsupport::atlasPicture(testsupport::assetPack() + "/" +
+                                                             assets::atlas::plist(assets::atlas::kTutorial),
+                                                         assets::frame::kTutorialHand, &error);
+    ASSERT_FALSE(hand.empty()) << error;
+    const Vec2 tip = fingertip(hand);
+
+    start(3);
+    advance(2.5f); // the deal, then message 1
+    for (const Step& step : kScript) {
+        ASSERT_NO_FATAL_FAILURE(reachDragOf(step));
+        auto* sprite = tutorial->getChildByTag(Tutorial::TAG_HAND);
+        ASSERT_EQ(sprite->getContentSize(), engine::Size(hand.width, hand.height))
+            << "the scene shows another picture than the pack's hand";
+        // The tip as the picture's own point, y up, carried to the screen as the scene places it.
+        const Vec2 offset = sprite->convertToWorldSpace(Vec2(tip.x, hand.height - tip.y)) -
+                            sprite->getParent()->convertToWorldSpace(sprite->getPosition());
+        const Guide guide = watchHand();
+        const Vec2 from = guide.start + offset, to = guide.end + offset;
+        std::vector<Vec2> path;
+        for (int i = 0; i <= 10; ++i) {
+            path.push_back(from + (to - from) * (i / 10.0f));
+        }
+        drag(path);
+        const int began = dm->getBeganGrid(), moved = dm->getMoveGrid();
+        advance(1.0f);
+        std::ostringstream where;
+        where << "state " << step.state << ": the fingertip goes from (" << from.x << ", " << from.y
+              << ") to (" << to.x << ", " << to.y << "); the step's drag is cell " << step.from << " -> "
+              << step.to;
+        EXPECT_EQ(stateNow(), step.state + 1) << where.str() << ", and this drag does nothing";
+        if (stateNow() == step.state) {
+            dragCells(step.from, step.to); // on to the next step, so each is judged
+        } else {
+            auto inside = [&](int cell, Vec2 at) {
+                const float d = depthIn(cell, at);
+                return std::to_string(std::fabs(d)) + (d < 0 ? " outside" : " inside") + " cell " +
+                       std::to_string(cell);
+            };
+            EXPECT_GE(depthIn(began, from), kTouchSlop)
+                << where.str() << "; it starts " << inside(began, from);
+            EXPECT_GE(depthIn(moved, to), kTouchSlop) << where.str() << "; it ends " << inside(moved, to);
+        }
+        ASSERT_EQ(stateNow(), step.state + 1);
+        EXPECT_EQ(board(), step.boardAfter) << "after state " << step.state;
+    }
 }
 
 // Drags other than the scripted one of the state: another panel, another target, an enemy.

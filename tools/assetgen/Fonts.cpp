@@ -51,9 +51,8 @@ bool writeBitmapFont(const std::string& outDir, const FontStyle& font) {
         }
         glyphs.push_back(g);
     }
-    int height = 64;
-    while (height < y + lineHeight + 2)
-        height *= 2;
+    // As tall as the glyphs need: the page stays in memory all game.
+    const int height = y + lineHeight + 2;
 
     Image page(width, height);
     cairo_t* cr = page.cr();

@@ -185,6 +185,19 @@ void glow(cairo_t* cr, double cx, double cy, double r, Rgb c, double a) {
     cairo_fill(cr);
 }
 
+void glowInside(cairo_t* cr, double cx, double cy, double r, Rgb c, double a) {
+    double gx = cx, gy = cy;
+    cairo_user_to_device(cr, &gx, &gy);
+    cairo_surface_t* target = cairo_get_target(cr);
+    const double room = std::min(
+        {gx, gy, cairo_image_surface_get_width(target) - gx, cairo_image_surface_get_height(target) - gy});
+    double unitX = 1, unitY = 0;
+    cairo_user_to_device_distance(cr, &unitX, &unitY);
+    const double fit = std::min(r, room / std::hypot(unitX, unitY));
+    if (fit > 0)
+        glow(cr, cx, cy, fit, c, a);
+}
+
 namespace {
 
 struct Faces {

@@ -62,6 +62,9 @@ void button(cairo_t* cr, double x, double y, double w, double h, double r, Rgb t
             double sheen = 0.45);
 void sparkle(cairo_t* cr, double cx, double cy, double r, Rgb c, double a);
 void glow(cairo_t* cr, double cx, double cy, double r, Rgb c, double a);
+// A glow no wider than the room to the picture's nearest edge, so it fades out inside:
+// a glow cut by the edge shows as a square.
+void glowInside(cairo_t* cr, double cx, double cy, double r, Rgb c, double a);
 
 // Text through FreeType faces: Roboto for Latin, Droid Sans Fallback for CJK.
 enum class Face { Bold, Black, Cjk };

@@ -49,7 +49,7 @@ void drawWeapon(cairo_t* cr, int level, double cx, double cy, double size) {
     const double total = bladeLen + grip;
     const double g = -total / 2 + bladeLen;
     if (tier >= 4)
-        glow(cr, 0, g - bladeLen * 0.45, bladeLen * 0.75, lighter(blade, 0.3), 0.55);
+        glowInside(cr, 0, g - bladeLen * 0.45, bladeLen * 0.75, lighter(blade, 0.3), 0.55);
     if (tier >= 5) {
         // Wings on the guard of the legendary blades.
         for (int side : {-1, 1}) {
@@ -152,7 +152,7 @@ void drawGem(cairo_t* cr, int level, double cx, double cy, double size) {
     const double r = (34 + 4 * level) * s;
     const double rot = n == 3 ? -M_PI / 2 : (n == 4 ? -M_PI / 4 : -M_PI / 2);
     const Rgb c = gemColour(level);
-    glow(cr, cx, cy, r * 1.5, lighter(c, 0.3), 0.5);
+    glowInside(cr, cx, cy, r * 1.5, lighter(c, 0.3), 0.5);
     auto vertex = [&](double rad, int i, double extraRot) {
         const double a = rot + extraRot + 2 * M_PI * i / n;
         return std::pair<double, double>(cx + rad * std::cos(a), cy + rad * std::sin(a));
@@ -372,8 +372,8 @@ void drawEnemy(cairo_t* cr, int level, double cx, double cy, double size) {
         if (step >= 2) { // will-o'-wisp companions
             for (int i = 0; i < step - 1; ++i) {
                 const double a = -M_PI / 2 + (i - (step - 2) / 2.0) * 1.1 + 0.6;
-                glow(cr, cx + std::cos(a) * 52 * k, cy + std::sin(a) * 40 * k, 14 * k, rgb(120, 220, 255),
-                     0.9);
+                glowInside(cr, cx + std::cos(a) * 52 * k, cy + std::sin(a) * 40 * k, 14 * k,
+                           rgb(120, 220, 255), 0.9);
             }
         }
         if (step == 4)

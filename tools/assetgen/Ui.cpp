@@ -78,15 +78,7 @@ void giftBox(cairo_t* cr, double cx, double cy, double s, Rgb box) {
 void chest(cairo_t* cr, double cx, double bottom, double w, Rgb wood, Rgb trim) {
     const double h = w * 0.72;
     const double top = bottom - h;
-    // The glow must fade out inside the picture, or its cut edge shows as a square.
-    double gx = cx, gy = top + h * 0.2;
-    cairo_user_to_device(cr, &gx, &gy);
-    cairo_surface_t* target = cairo_get_target(cr);
-    const double room = std::min({gx, gy, cairo_image_surface_get_width(target) - gx,
-                                  cairo_image_surface_get_height(target) - gy});
-    double unit = 1, zero = 0;
-    cairo_user_to_device_distance(cr, &unit, &zero);
-    glow(cr, cx, top + h * 0.2, std::min(w * 0.7, room / std::abs(unit)), lighter(trim, 0.3), 0.5);
+    glowInside(cr, cx, top + h * 0.2, w * 0.7, lighter(trim, 0.3), 0.5);
     roundRect(cr, cx - w / 2, top + h * 0.38, w, h * 0.62, w * 0.05);
     setVGradient(cr, top + h * 0.38, bottom, lighter(wood, 0.1), darker(wood, 0.25));
     fillStroke(cr, kInk, w * 0.025);

@@ -686,6 +686,98 @@ private:
         covers.push_back(node);
     }
 
+    static bool hasText(const engine::Label* label) {
+        return label->getString().find_first_not_of(" \t\n") != std::string::npos;
+    }
+
+    // The text a picture carries: a label child, or in a window a label drawn after it
+    // and lying wholly on the picture (a caption laid over a plate beside it in the layer).
+    const engine::Label* textOn(const Drawn& plate) const {
+        for (Node* child : plate.node->getChildren()) {
+            auto* label = dynamic_cast<const engine::Label*>(child);
+            if (label != nullptr && shown(label) && hasText(label)) {
+                return label;
+            }
+        }
+        bool inWindow = false;
+        for (const Node* p = plate.node->getParent(); p != nullptr && !inWindow; p = p->getParent()) {
+            inWindow = dynamic_cast<const Modal*>(p) != nullptr;
+        }
+        if (!inWindow || plate.node->getName() == "win") {
+            return nullptr;
+        }
+        const Rect box = worldBox(plate.node);
+        for (const Drawn& d : drawn_) {
+            auto* label = dynamic_cast<const engine::Label*>(d.node);
+            if (label != nullptr && d.self > plate.self && shown(label) && hasText(label) &&
+                inside(worldBox(label), box, limits_.slack)) {
+                return label;
+            }
+        }
+        return nullptr;
+    }
+
+    // A button or plate must show what it is: most of its own picture still shows in the
+    // finished frame. Captions drawn over it and whatever lies wholly on it belong to it
+    // and are left in; so are sparkles and see-through shades, as for labels.
+    void checkShows(Node* button, const std::string& key, const char* check) {
+        Rect seen;
+        if (!intersect(worldBox(button), visible_, seen)) {
+            return;
+        }
+        const PixelBox area = toPixels(seen);
+        if (area.empty()) {
+            return;
+        }
+        std::vector<Node*> covers;
+        bool shaded = false;
+        for (Node* n : drawnAfter(button)) {
+            sortAfter(n, covers, shaded);
+        }
+        // What lies wholly on it (an icon, a gauge, a caption) is put there on purpose.
+        const Rect own = worldBox(button);
+        covers.erase(std::remove_if(covers.begin(), covers.end(),
+                                    [&](Node* n) {
+                                        return dynamic_cast<engine::Label*>(n) != nullptr ||
+                                               inside(worldBox(n), own, limits_.slack);
+                                    }),
+                     covers.end());
+        if (covers.empty()) {
+            return;
+        }
+        std::vector<Node*> coversAndButton = covers;
+        coversAndButton.push_back(button);
+        engine::Image finished, without, alone, bare;
+        if (!renderHiding({}, area, finished) || !renderHiding({button}, area, without) ||
+            !renderHiding(covers, area, alone) || !renderHiding(coversAndButton, area, bare)) {
+            add(key, "render", "the frame could not be drawn again", {});
+            return;
+        }
+        std::size_t ink = 0;
+        std::size_t shows = 0;
+        for (std::size_t i = 0; i + 3 < alone.rgba.size(); i += 4) {
+            int own = 0;
+            int still = 0;
+            for (int c = 0; c < 3; ++c) {
+                own = std::max(own, std::abs(static_cast<int>(alone.rgba[i + c]) - static_cast<int>(bare.rgba[i + c])));
+                still = std::max(still, std::abs(static_cast<int>(finished.rgba[i + c]) -
+                                                 static_cast<int>(without.rgba[i + c])));
+            }
+            if (own <= limits_.inkDelta) {
+                continue;
+            }
+            ++ink;
+            if (still * 2 >= own) {
+                ++shows;
+            }
+        }
+        if (ink > 0 && static_cast<double>(shows) < limits_.buttonShows * static_cast<double>(ink)) {
+            add(key, check,
+                std::to_string((ink - shows) * 100 / ink) + "% of its picture hidden by what is drawn after it",
+                {area});
+        }
+    }
+
     std::string buttonKey(const Node* button) const {
         if (!button->getName().empty()) {
             return button->getName();
@@ -713,6 +805,22 @@ private:
                 continue;
             }
             buttons.push_back(d.node);
+        }
+        for (const Node* button : buttons) {
+            checkShows(const_cast<Node*>(button), buttonKey(button), "button-covered");
+        }
+        // Plates and strips that carry a text must show too: covering one hides what the
+        // text is written on.
+        for (const Drawn& d : drawn_) {
+            auto* sprite = dynamic_cast<engine::Sprite*>(d.node);
+            if (sprite == nullptr || !shown(d.node) ||
+                d.node->getDisplayedOpacity() == 0 || inside(visible_, worldBox(d.node), 2.0f) ||
+                (front_ != nullptr && d.self < frontFirst_)) {
+                continue;
+            }
+            if (const engine::Label* label = textOn(d)) {
+                checkShows(d.node, "plate:" + keys_.keyOf(label), "plate-covered");
+            }
         }
         for (std::size_t i = 0; i < buttons.size(); ++i) {
             for (std::size_t j = i + 1; j < buttons.size(); ++j) {

@@ -15,7 +15,7 @@ struct Finding {
     std::string language;
     std::string size;
     std::string key;   // the label's string-table key (or its text), or the two buttons
-    std::string check; // outside-screen, outside-owner, covered, contrast, buttons-overlap
+    std::string check; // outside-screen, outside-owner, covered, contrast, buttons-overlap, button-covered
     std::string detail;
     // Frame pixels to outline (top-left origin, end exclusive): the label, then its owner.
     struct Box {
@@ -38,6 +38,9 @@ struct Thresholds {
     // A glyph cell (a square of the line height along the text) counts as covered when
     // less than this share of its ink still shows in the finished frame.
     double visibleShare = 0.5;
+    // A button counts as covered when less than this share of its picture's ink still shows:
+    // a corner under a neighbour's frame is allowed, a third of a chest under a strip is not.
+    double buttonShows = 0.85;
     // The contrast of text against what is behind it (large-text guidance).
     double contrast = 3.0;
     // A glyph cell's text colour is read from the 1/coreShare of its ink the text

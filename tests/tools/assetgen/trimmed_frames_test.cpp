@@ -21,6 +21,7 @@
 #include "engine/media/SdlView.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/SpriteFrameCache.h"
+#include "support/PackPictures.h"
 #include "support/TestFolders.h"
 
 namespace {
@@ -188,6 +189,27 @@ TEST_F(TrimmedFrames, DrawTheSamePixelsAsTheWholePictures) {
             EXPECT_LE(worst, 2) << name << " in pose " << p << ": " << differ << " channels differ";
         }
     }
+}
+
+// The tests that judge the art read each frame back at its source size; the whole atlas
+// stores every picture as it was painted.
+TEST_F(TrimmedFrames, ReadBackAsTheWholePictures) {
+    std::string error;
+    const auto trimmed = testsupport::atlasPictures(dir_ + "/trimmed.plist", &error);
+    ASSERT_FALSE(trimmed.empty()) << error;
+    const auto whole = testsupport::atlasPictures(dir_ + "/whole.plist", &error);
+    ASSERT_EQ(trimmed.size(), whole.size()) << error;
+    for (size_t i = 0; i < whole.size(); ++i) {
+        const std::string name = whole[i].name.substr(whole[i].name.find('#') + 1);
+        EXPECT_EQ(trimmed[i].name, "trimmed.plist#" + name);
+        EXPECT_EQ(trimmed[i].image.width, whole[i].image.width) << name;
+        EXPECT_EQ(trimmed[i].image.height, whole[i].image.height) << name;
+        EXPECT_TRUE(trimmed[i].image.rgba == whole[i].image.rgba) << name;
+        EXPECT_TRUE(testsupport::atlasPicture(dir_ + "/trimmed.plist", name).rgba == whole[i].image.rgba)
+            << name;
+    }
+    EXPECT_TRUE(testsupport::atlasPicture(dir_ + "/trimmed.plist", "none.png", &error).empty());
+    EXPECT_NE(error.find("none.png"), std::string::npos) << error;
 }
 
 } // namespace
