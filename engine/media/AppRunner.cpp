@@ -41,8 +41,11 @@ void AppRunner::frame(float dt) {
     Director* d = Director::getInstance();
     d->step(dt);
     view_->present();
-    // A scene that has gone leaves pictures nothing shows any more (a splash picture):
-    // they go, and come back from their files if a later scene asks for them again.
+    afterFrame();
+}
+
+void AppRunner::afterFrame() {
+    Director* d = Director::getInstance();
     if (d->getRunningScene() != lastScene_) {
         lastScene_ = d->getRunningScene();
         TextureCache::getInstance()->removeUnusedTextures();

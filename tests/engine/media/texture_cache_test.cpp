@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Scene.h"
 #include "engine/io/FileUtils.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/Texture.h"
@@ -144,6 +145,28 @@ TEST_F(TextureCacheTest, MissingOrDamagedPicturesReadAheadGiveNoTexture) {
     // Mended on disk, it loads on the next ask.
     media_test::savePicture(damaged, gradient(5, 5));
     EXPECT_NE(cache->addImage(damaged), nullptr);
+}
+
+TEST_F(TextureCacheTest, PicturesNothingShowsLeaveOnceTheSceneChanges) {
+    auto* cache = TextureCache::getInstance();
+    const std::string kept = media_test::savePicture(dir_ + "/kept.png", gradient(4, 4));
+    const std::string gone = media_test::savePicture(dir_ + "/gone.png", gradient(4, 4));
+    runner_->runFrames(1); // the first scene has been seen
+    ASSERT_NE(cache->addImage(gone), nullptr);
+
+    // The same scene: nothing goes, however often the loop asks.
+    runner_->runFrames(2);
+    runner_->afterFrame();
+    EXPECT_NE(cache->getTextureForKey(gone), nullptr);
+
+    auto* next = engine::Scene::create();
+    next->addChild(engine::Sprite::create(kept));
+    director()->replaceScene(next);
+    runner_->runFrames(1);
+    EXPECT_EQ(cache->getTextureForKey(gone), nullptr);
+    EXPECT_NE(cache->getTextureForKey(kept), nullptr);
+    // Asked for again, it comes back from its file.
+    EXPECT_NE(cache->addImage(gone), nullptr);
 }
 
 } // namespace
