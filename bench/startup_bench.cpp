@@ -13,6 +13,7 @@
 #include "engine/media/SpriteFrameCache.h"
 #include "engine/media/TextureCache.h"
 #include "state/DataManager.h"
+#include "support/VirtualDisplay.h"
 #include "text/TranslateManager.h"
 
 #include <benchmark/benchmark.h>
@@ -295,45 +296,6 @@ void BM_LoadingSceneWork(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadingSceneWork)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// A display for a real window: Xvfb on a free number, gone with the object.
-class VirtualDisplay {
-public:
-    VirtualDisplay() {
-        if (access("/usr/bin/Xvfb", X_OK) != 0)
-            return;
-        for (int n = 90 + getpid() % 50; n < 190 && pid_ <= 0; ++n) {
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-            if (access(socket.c_str(), F_OK) == 0)
-                continue; // taken
-            const std::string display = ":" + std::to_string(n);
-            pid_ = fork();
-            if (pid_ == 0) {
-                const int null = open("/dev/null", O_WRONLY);
-                dup2(null, STDOUT_FILENO);
-                dup2(null, STDERR_FILENO);
-                execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-screen", "0", "600x1100x24", "-nolisten",
-                      "tcp", static_cast<char*>(nullptr));
-                _exit(127);
-            }
-            for (int wait = 0; wait < 100 && access(socket.c_str(), F_OK) != 0; ++wait)
-                usleep(50000);
-            if (access(socket.c_str(), F_OK) == 0)
-                display_ = display;
-        }
-    }
-    ~VirtualDisplay() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& name() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
-
 // User plus system time of a process and all its threads, in seconds.
 double processCpuSeconds(pid_t pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -356,7 +318,7 @@ double processCpuSeconds(pid_t pid) {
 // CPU of the game at rest on the board in a real 540x960 window under Xvfb, over 10 s,
 // as a share of one core. Arg 1: as played; 0: every frame drawn whole (the old way).
 void BM_WindowCpuAtRest(benchmark::State& state) {
-    VirtualDisplay display;
+    test_support::VirtualDisplay display;
     if (display.name().empty()) {
         state.SkipWithError("no Xvfb (apt-get install xvfb)");
         return;

@@ -3,6 +3,11 @@
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -14,6 +19,27 @@ Backend& backend() {
     static Backend b;
     return b;
 }
+
+namespace {
+
+// Mesa's software rasteriser starts one thread per core and wakes every one of them for each
+// batch it draws. A window runs at a fixed frame rate, where a phone-sized frame keeps about
+// four busy and the rest cost wake-ups: about a fifth of the game's CPU at rest in a 540x960
+// window on 15 cores. Hidden windows (tests, tools) draw as fast as they can and keep them all.
+// A value the user set is left alone.
+void limitSoftwareRasterThreads() {
+    constexpr int kMostThreads = 4;
+    int cores = kMostThreads;
+#ifdef __linux__
+    cpu_set_t usable;
+    if (sched_getaffinity(0, sizeof usable, &usable) == 0)
+        cores = CPU_COUNT(&usable); // the cores this process may run on, as the driver counts them
+#endif
+    const std::string threads = std::to_string(std::clamp(cores, 1, kMostThreads));
+    setenv("LP_NUM_THREADS", threads.c_str(), 0);
+}
+
+} // namespace
 
 bool initVideo() {
     static bool done = false;
@@ -91,6 +117,8 @@ bool openWindow(const std::string& title, int width, int height, bool resizable,
         b.ownsHiddenWindow = b.ownsHiddenWindow && !visible;
         return true;
     }
+    if (visible)
+        limitSoftwareRasterThreads(); // before the GL driver starts
     Uint32 flags = (resizable ? SDL_WINDOW_RESIZABLE : 0) | (visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
     b.window =
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);

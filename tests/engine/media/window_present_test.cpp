@@ -21,6 +21,7 @@
 #include "engine/media/detail/WindowPresent.h"
 #include "engine/media/support/MediaFixtures.h"
 #include "engine/media/support/Stage.h"
+#include "support/VirtualDisplay.h"
 
 // After the engine: Xlib defines words the engine uses as names.
 #include <SDL2/SDL_syswm.h>
@@ -123,43 +124,6 @@ void showsWhatWasDrawn() {
     }
 }
 
-// Xvfb on a free display number, stopped with the object.
-class VirtualDisplay {
-public:
-    VirtualDisplay() {
-        for (int n = 200 + getpid() % 100; n < 400 && display_.empty(); ++n) {
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-            if (access(socket.c_str(), F_OK) == 0)
-                continue;
-            const std::string name = ":" + std::to_string(n);
-            pid_ = fork();
-            if (pid_ == 0) {
-                const int null = open("/dev/null", O_WRONLY);
-                dup2(null, STDOUT_FILENO);
-                dup2(null, STDERR_FILENO);
-                execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-screen", "0", "320x320x24", "-nolisten", "tcp",
-                      static_cast<char*>(nullptr));
-                _exit(127);
-            }
-            for (int wait = 0; wait < 100 && access(socket.c_str(), F_OK) != 0; ++wait)
-                usleep(50000);
-            if (access(socket.c_str(), F_OK) == 0)
-                display_ = name;
-        }
-    }
-    ~VirtualDisplay() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& name() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
-
 TEST(WindowPresent, TheWindowShowsTheKeptFrameAfterPartialFrames) {
     if (std::getenv(kChild) != nullptr) {
         showsWhatWasDrawn();
@@ -167,7 +131,7 @@ TEST(WindowPresent, TheWindowShowsTheKeptFrameAfterPartialFrames) {
     }
     if (access("/usr/bin/Xvfb", X_OK) != 0)
         GTEST_SKIP() << "no Xvfb";
-    VirtualDisplay display;
+    const test_support::VirtualDisplay display("320x320x24", 300);
     ASSERT_FALSE(display.name().empty());
     const pid_t child = fork();
     if (child == 0) {
