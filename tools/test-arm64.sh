@@ -66,9 +66,8 @@ stamp "arm64 tree built"
 
 # Tests that cannot pass under the emulator (the README says why): 100 kill-and-
 # reopen rounds of a saving process within 20 s, and jobs that re-execute their
-# own arm64 program, which needs binfmt_misc. The readability catalogue's contrast
-# figures differ slightly on arm64 and flip at the limit: open, see the README.
-NOT_UNDER_EMULATION='^(StoreCrashTest\.KilledWhileSavingLeavesOneWholeGeneration|SimTest\.ASeededRunGivesTheSameLinesTwiceAndOnAnyNumberOfJobs|readability\.(en|zh-tw|ja|ko)\.[0-9]+x[0-9]+)$'
+# own arm64 program, which needs binfmt_misc.
+NOT_UNDER_EMULATION='^(StoreCrashTest\.KilledWhileSavingLeavesOneWholeGeneration|SimTest\.ASeededRunGivesTheSameLinesTwiceAndOnAnyNumberOfJobs)$'
 # The whole-binary runs (NAME.whole) leave the same cases out; a test's own
 # --gtest_filter wins over the variable, so the single runs are unaffected.
 export GTEST_FILTER='-StoreCrashTest.KilledWhileSavingLeavesOneWholeGeneration:SimTest.ASeededRunGivesTheSameLinesTwiceAndOnAnyNumberOfJobs'

@@ -7,9 +7,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <list>
 #include <map>
 #include <set>
+#include <system_error>
 
 #include "engine/media/detail/AssetPath.h"
 #include "engine/media/detail/MediaLog.h"
@@ -74,6 +76,17 @@ struct SimpleAudio::Impl {
     std::map<std::string, std::string> encoded; // every loaded effect's file
     std::list<std::string> recent;              // decoded effects, the last played first
     size_t decodedBytes = 0;
+    struct Decoded {
+        Mix_Chunk* chunk = nullptr;
+        std::string error;
+    };
+    struct Decoding {
+        std::string file;
+        std::shared_future<Decoded> result;
+    };
+    // Preloaded effects decoding on another thread, one after another in the order asked;
+    // they join the decoded ones, in that order, before anything looks at the effects.
+    std::list<Decoding> decoding;
     std::map<std::pair<std::string, int>, Mix_Chunk*> pitched;
     std::set<std::string> reportedMissing;
     float channelGain[kChannels] = {};
@@ -115,6 +128,7 @@ struct SimpleAudio::Impl {
     }
 
     void closeDevice() {
+        settle();
         if (open) {
             Mix_HaltChannel(-1);
             Mix_HaltMusic();
@@ -138,38 +152,92 @@ struct SimpleAudio::Impl {
         open = subsystemStarted = false;
     }
 
+    // The file's bytes, read once and kept; null (reported once) when there is none.
+    const std::string* bytesOf(const std::string& file) {
+        if (auto bytes = encoded.find(file); bytes != encoded.end())
+            return &bytes->second;
+        const std::string path = media_detail::resolveAssetPath(file);
+        std::string data;
+        if (path.empty() || !media_detail::readWholeFile(path, data)) {
+            if (reportedMissing.insert(file).second)
+                logLine("audio: cannot load sound '%s' (not found)", file.c_str());
+            return nullptr;
+        }
+        return &encoded.emplace(file, std::move(data)).first->second;
+    }
+
+    static Decoded decode(const std::string& bytes) {
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        Decoded out;
+        out.chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        if (!out.chunk)
+            out.error = Mix_GetError();
+        return out;
+    }
+
+    // Keeps a decoded effect, or forgets a file that does not decode.
+    Mix_Chunk* adopt(const std::string& file, const Decoded& decoded) {
+        if (!decoded.chunk) {
+            if (reportedMissing.insert(file).second)
+                logLine("audio: cannot load sound '%s' (%s)", file.c_str(), decoded.error.c_str());
+            encoded.erase(file);
+            return nullptr;
+        }
+        chunks[file] = decoded.chunk;
+        recent.push_front(file);
+        decodedBytes += decoded.chunk->alen;
+        forgetDecoded(file);
+        return decoded.chunk;
+    }
+
+    void settle() {
+        while (!decoding.empty()) {
+            Decoding next = std::move(decoding.front());
+            decoding.pop_front();
+            adopt(next.file, next.result.get());
+        }
+    }
+
     Mix_Chunk* chunk(const std::string& file) {
         if (!open)
             return nullptr;
+        settle();
         if (auto it = chunks.find(file); it != chunks.end()) {
             recent.remove(file);
             recent.push_front(file);
             return it->second;
         }
-        auto bytes = encoded.find(file);
-        if (bytes == encoded.end()) {
-            const std::string path = media_detail::resolveAssetPath(file);
-            std::string data;
-            if (path.empty() || !media_detail::readWholeFile(path, data)) {
-                if (reportedMissing.insert(file).second)
-                    logLine("audio: cannot load sound '%s' (not found)", file.c_str());
-                return nullptr;
-            }
-            bytes = encoded.emplace(file, std::move(data)).first;
+        const std::string* bytes = bytesOf(file);
+        return bytes ? adopt(file, decode(*bytes)) : nullptr;
+    }
+
+    // A new effect decodes on another thread once the one before it is done (one heap for
+    // all of them); one already read goes the usual way.
+    void preload(const std::string& file) {
+        if (!open)
+            return;
+        if (encoded.count(file) != 0) {
+            chunk(file);
+            return;
         }
-        SDL_RWops* rw = SDL_RWFromConstMem(bytes->second.data(), static_cast<int>(bytes->second.size()));
-        Mix_Chunk* c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-        if (!c) {
-            if (reportedMissing.insert(file).second)
-                logLine("audio: cannot load sound '%s' (%s)", file.c_str(), Mix_GetError());
-            encoded.erase(bytes);
-            return nullptr;
+        const std::string* bytes = bytesOf(file);
+        if (!bytes)
+            return;
+        std::shared_future<Decoded> before = decoding.empty() ? std::shared_future<Decoded>() : decoding.back().result;
+        try {
+            // The bytes stay put: nothing erases them before this decode has joined.
+            auto result = std::async(std::launch::async, [bytes, before] {
+                if (before.valid())
+                    before.wait();
+                Decoded out = decode(*bytes);
+                // SDL keeps an error message per thread; this one is not SDL's.
+                SDL_TLSCleanup();
+                return out;
+            });
+            decoding.push_back(Decoding{file, result.share()});
+        } catch (const std::system_error&) {
+            chunk(file); // no thread to spare
         }
-        chunks[file] = c;
-        recent.push_front(file);
-        decodedBytes += c->alen;
-        forgetDecoded(file);
-        return c;
     }
 
     bool playing(const Mix_Chunk* c) const {
@@ -336,11 +404,16 @@ void SimpleAudio::stopAllEffects() {
 }
 
 void SimpleAudio::preloadEffect(const std::string& file) {
-    impl_->chunk(file);
+    impl_->preload(file);
+}
+
+void SimpleAudio::finishPreloading() {
+    impl_->settle();
 }
 
 void SimpleAudio::unloadEffect(const std::string& file) {
     Impl& d = *impl_;
+    d.settle();
     d.encoded.erase(file);
     auto it = d.chunks.find(file);
     if (it == d.chunks.end())
@@ -372,6 +445,7 @@ void SimpleAudio::unloadEffect(const std::string& file) {
 }
 
 bool SimpleAudio::isEffectLoaded(const std::string& file) const {
+    impl_->settle();
     return impl_->encoded.count(file) != 0;
 }
 

@@ -30,7 +30,11 @@ public:
     void pauseAllEffects();
     void resumeAllEffects();
     void stopAllEffects();
+    // Reads the file now and decodes it on another thread; a damaged file shows once the
+    // preloads are finished (below, or at the next use of an effect).
     void preloadEffect(const std::string& file);
+    // Waits for the preloaded effects to decode; only as many stay decoded as played ones would.
+    void finishPreloading();
     void unloadEffect(const std::string& file);
     bool isEffectLoaded(const std::string& file) const;
     float getEffectsVolume() const;

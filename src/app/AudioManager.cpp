@@ -20,6 +20,7 @@ public:
         audio().playEffect(file, false, pitch, pan, gain);
     }
     void preloadEffect(const std::string& file) override { audio().preloadEffect(file); }
+    void finishPreloading() override { audio().finishPreloading(); }
     void unloadEffect(const std::string& file) override { audio().unloadEffect(file); }
     void pauseAllEffects() override { audio().pauseAllEffects(); }
     void resumeAllEffects() override { audio().resumeAllEffects(); }
@@ -98,6 +99,10 @@ void AudioManager::playVOICE(const std::string& file) {
 void AudioManager::preloadEffect(const char* file) {
     if (file != nullptr && isEffectOn())
         player_->preloadEffect(file);
+}
+
+void AudioManager::finishPreloading() {
+    player_->finishPreloading();
 }
 
 void AudioManager::unloadEffect(const char* file) {

@@ -25,6 +25,7 @@ public:
         virtual void setMusicVolume(float volume) {}
         virtual void playEffect(const std::string& file, float pitch, float pan, float gain) {}
         virtual void preloadEffect(const std::string& file) {}
+        virtual void finishPreloading() {}
         virtual void unloadEffect(const std::string& file) {}
         virtual void pauseAllEffects() {}
         virtual void resumeAllEffects() {}
@@ -52,6 +53,8 @@ public:
     void playVOICE(const std::string& file);
     // Only while effects are on; effects switched on later load when first played.
     void preloadEffect(const char* file);
+    // The effects preloaded so far are ready to play (they may decode elsewhere meanwhile).
+    void finishPreloading();
     void unloadEffect(const char* file);
 
     // Music and all effects; the argument is unused.

@@ -77,12 +77,17 @@ bool Loading::init() {
         return false;
     }
     dropLanguageImages();
-    // The pictures decode on other threads while the sounds load here.
+    // Pictures and sounds decode on other threads while the pictures upload here.
     readAhead();
     readAheadForPlayer();
     engine::TextureCache::getInstance()->readAhead(pngOf(languageAtlas()));
     loadEffects();
     loadImages();
+    AudioManager::getInstance()->finishPreloading();
+#ifdef __GLIBC__
+    // What the decoding threads freed stays in their heaps otherwise.
+    malloc_trim(0);
+#endif
     return true;
 }
 

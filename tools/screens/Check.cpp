@@ -8,11 +8,11 @@
 #include "engine/media/Label.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/nodes/ClippingNode.h"
+#include "engine/media/nodes/ParticleSystem.h"
 #include "engine/media/widgets/Button.h"
 #include "engine/media/widgets/Menu.h"
 #include "engine/media/widgets/PageView.h"
 #include "engine/media/widgets/ScrollView.h"
-#include "engine/media/nodes/ParticleSystem.h"
 #include "menus/Help.h"
 #include "puzzle/Game.h"
 #include "puzzle/MissionDisplay.h"
@@ -354,6 +354,29 @@ private:
         return ok;
     }
 
+    // What is drawn after a node and may cover it; `shaded` tells whether a see-through
+    // shade lies over it too.
+    std::vector<Node*> coversOf(const Node* node, bool& shaded) const {
+        std::vector<Node*> covers;
+        shaded = false;
+        for (Node* n : drawnAfter(node)) {
+            sortAfter(n, covers, shaded);
+        }
+        return covers;
+    }
+
+    // A node's surroundings four ways: as finished, without the node, and both again
+    // with its covers hidden.
+    struct FourPictures {
+        engine::Image finished, without, alone, bare;
+    };
+    bool renderFour(Node* node, const std::vector<Node*>& covers, const PixelBox& area, FourPictures& out) {
+        std::vector<Node*> coversAndNode = covers;
+        coversAndNode.push_back(node);
+        return renderHiding({}, area, out.finished) && renderHiding({node}, area, out.without) &&
+               renderHiding(covers, area, out.alone) && renderHiding(coversAndNode, area, out.bare);
+    }
+
     // The label alone (what is drawn after it hidden) in black if its colour is light,
     // else in white, at its own opacity.
     bool renderContrary(engine::Label& label, const std::vector<Node*>& after, const PixelBox& area,
@@ -376,7 +399,8 @@ private:
     std::vector<Node*> drawnAfter(const Node* node) const {
         std::vector<Node*> out;
         const Node* child = node;
-        for (Node* parent = node->getParent(); parent != nullptr; child = parent, parent = parent->getParent()) {
+        for (Node* parent = node->getParent(); parent != nullptr;
+             child = parent, parent = parent->getParent()) {
             bool after = false;
             for (Node* sibling : parent->getChildren()) {
                 if (sibling == child) {
@@ -448,22 +472,17 @@ private:
         if (area.empty()) {
             return;
         }
-        std::vector<Node*> after;
         bool shaded = false;
-        for (Node* n : drawnAfter(label)) {
-            sortAfter(n, after, shaded);
-        }
-        std::vector<Node*> afterAndLabel = after;
-        afterAndLabel.push_back(label);
-        engine::Image finished;
-        engine::Image without;
-        engine::Image alone;
-        engine::Image bare;
-        if (!renderHiding({}, area, finished) || !renderHiding({label}, area, without) ||
-            !renderHiding(after, area, alone) || !renderHiding(afterAndLabel, area, bare)) {
+        const std::vector<Node*> after = coversOf(label, shaded);
+        FourPictures four;
+        if (!renderFour(label, after, area, four)) {
             add(key, "render", "the frame could not be drawn again", {});
             return;
         }
+        const engine::Image& finished = four.finished;
+        const engine::Image& without = four.without;
+        const engine::Image& alone = four.alone;
+        const engine::Image& bare = four.bare;
         // Where a system font's glyphs lie whatever is behind them: the label once more in
         // the opposite of its colour, so text nearly the colour of its background still
         // finds its ink (and fails on contrast) instead of vanishing from the check. A
@@ -514,8 +533,9 @@ private:
                 // How strongly each glyph pixel is the text's, and its contrast.
                 const std::size_t i = (static_cast<std::size_t>(ly) * w + lx) * 4;
                 const auto at = std::make_pair(lx / cell, ly / cell);
-                contrast[at].emplace_back(glyph, textColour.known ? textColour.against(&bare.rgba[i])
-                                                                  : contrastOf(&alone.rgba[i], &bare.rgba[i]));
+                contrast[at].emplace_back(glyph, textColour.known
+                                                     ? textColour.against(&bare.rgba[i])
+                                                     : contrastOf(&alone.rgba[i], &bare.rgba[i]));
                 if (own <= limits_.inkDelta) {
                     continue; // ink that does not show cannot be covered
                 }
@@ -550,9 +570,9 @@ private:
             const Rect textBox = ink.empty() ? box : toDesign(ink);
             if (!inside(textBox, ownerBox, limits_.slack)) {
                 add(key, "outside-owner",
-                    "text " + fixed(textBox.size.width, 0) + " x " + fixed(textBox.size.height, 0) + " on a " +
-                        (isButton(owner) ? "button " : "plate ") + fixed(ownerBox.size.width, 0) + " x " +
-                        fixed(ownerBox.size.height, 0),
+                    "text " + fixed(textBox.size.width, 0) + " x " + fixed(textBox.size.height, 0) +
+                        " on a " + (isButton(owner) ? "button " : "plate ") + fixed(ownerBox.size.width, 0) +
+                        " x " + fixed(ownerBox.size.height, 0),
                     {labelPixels, toPixels(ownerBox)});
             }
         }
@@ -595,7 +615,8 @@ private:
         }
         std::size_t typicalInk = 0;
         if (!inkPerCell.empty()) {
-            std::nth_element(inkPerCell.begin(), inkPerCell.begin() + inkPerCell.size() / 2, inkPerCell.end());
+            std::nth_element(inkPerCell.begin(), inkPerCell.begin() + inkPerCell.size() / 2,
+                             inkPerCell.end());
             typicalInk = inkPerCell[inkPerCell.size() / 2];
         }
         double worst = 100.0;
@@ -603,7 +624,8 @@ private:
             if (values.size() < 6 || values.size() * 4 < typicalInk) {
                 continue;
             }
-            std::sort(values.begin(), values.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+            std::sort(values.begin(), values.end(),
+                      [](const auto& a, const auto& b) { return a.first > b.first; });
             std::vector<double> core;
             const std::size_t coreSize = std::max<std::size_t>(3, values.size() / limits_.coreShare);
             for (std::size_t i = 0; i < coreSize; ++i) {
@@ -625,10 +647,10 @@ private:
         int at = -1;
         for (const Drawn& d : drawn_) {
             const auto* modal = dynamic_cast<const Modal*>(d.node);
-            const bool blocks = (modal != nullptr && modal->getCloseOkFlg()) ||
-                                dynamic_cast<const Help*>(d.node) != nullptr ||
-                                (d.node->getTag() == StandInActivity::kPanelTag &&
-                                 d.node->getParent() == stage_.scene());
+            const bool blocks =
+                (modal != nullptr && modal->getCloseOkFlg()) ||
+                dynamic_cast<const Help*>(d.node) != nullptr ||
+                (d.node->getTag() == StandInActivity::kPanelTag && d.node->getParent() == stage_.scene());
             if (blocks && shown(d.node) && d.first > at) {
                 front = d.node;
                 at = d.first;
@@ -641,7 +663,8 @@ private:
     // moment, which is no cover, and the check must read alike on every run.
     static bool isEffect(const Node* node) {
         return dynamic_cast<const engine::ParticleSystem*>(node) != nullptr ||
-               (node->getTag() == MissionDisplay::TAG_SPARKLE && dynamic_cast<const Game*>(node->getParent()));
+               (node->getTag() == MissionDisplay::TAG_SPARKLE &&
+                dynamic_cast<const Game*>(node->getParent()));
     }
 
     // Sorts a subtree drawn after a label into what may cover it (hidden for the
@@ -669,13 +692,14 @@ private:
             return;
         }
         auto* sprite = dynamic_cast<engine::Sprite*>(node);
-        if (sprite != nullptr && sprite->getTexture() == nullptr && node->getChildren().empty() && screenWide &&
-            node->getDisplayedOpacity() < 255) {
+        if (sprite != nullptr && sprite->getTexture() == nullptr && node->getChildren().empty() &&
+            screenWide && node->getDisplayedOpacity() < 255) {
             shaded = true;
             return;
         }
-        if (dynamic_cast<engine::LayerColor*>(node) == nullptr && dynamic_cast<engine::Layer*>(node) != nullptr &&
-            dynamic_cast<Modal*>(node) == nullptr && dynamic_cast<Help*>(node) == nullptr) {
+        if (dynamic_cast<engine::LayerColor*>(node) == nullptr &&
+            dynamic_cast<engine::Layer*>(node) != nullptr && dynamic_cast<Modal*>(node) == nullptr &&
+            dynamic_cast<Help*>(node) == nullptr) {
             for (Node* child : node->getChildren()) {
                 if (child->isVisible()) {
                     sortAfter(child, covers, shaded);
@@ -729,11 +753,8 @@ private:
         if (area.empty()) {
             return;
         }
-        std::vector<Node*> covers;
         bool shaded = false;
-        for (Node* n : drawnAfter(button)) {
-            sortAfter(n, covers, shaded);
-        }
+        std::vector<Node*> covers = coversOf(button, shaded);
         // What lies wholly on it (an icon, a gauge, a caption) is put there on purpose.
         const Rect own = worldBox(button);
         covers.erase(std::remove_if(covers.begin(), covers.end(),
@@ -745,23 +766,21 @@ private:
         if (covers.empty()) {
             return;
         }
-        std::vector<Node*> coversAndButton = covers;
-        coversAndButton.push_back(button);
-        engine::Image finished, without, alone, bare;
-        if (!renderHiding({}, area, finished) || !renderHiding({button}, area, without) ||
-            !renderHiding(covers, area, alone) || !renderHiding(coversAndButton, area, bare)) {
+        FourPictures four;
+        if (!renderFour(button, covers, area, four)) {
             add(key, "render", "the frame could not be drawn again", {});
             return;
         }
         std::size_t ink = 0;
         std::size_t shows = 0;
-        for (std::size_t i = 0; i + 3 < alone.rgba.size(); i += 4) {
+        for (std::size_t i = 0; i + 3 < four.alone.rgba.size(); i += 4) {
             int own = 0;
             int still = 0;
             for (int c = 0; c < 3; ++c) {
-                own = std::max(own, std::abs(static_cast<int>(alone.rgba[i + c]) - static_cast<int>(bare.rgba[i + c])));
-                still = std::max(still, std::abs(static_cast<int>(finished.rgba[i + c]) -
-                                                 static_cast<int>(without.rgba[i + c])));
+                own = std::max(own, std::abs(static_cast<int>(four.alone.rgba[i + c]) -
+                                             static_cast<int>(four.bare.rgba[i + c])));
+                still = std::max(still, std::abs(static_cast<int>(four.finished.rgba[i + c]) -
+                                                 static_cast<int>(four.without.rgba[i + c])));
             }
             if (own <= limits_.inkDelta) {
                 continue;
@@ -773,7 +792,8 @@ private:
         }
         if (ink > 0 && static_cast<double>(shows) < limits_.buttonShows * static_cast<double>(ink)) {
             add(key, check,
-                std::to_string((ink - shows) * 100 / ink) + "% of its picture hidden by what is drawn after it",
+                std::to_string((ink - shows) * 100 / ink) +
+                    "% of its picture hidden by what is drawn after it",
                 {area});
         }
     }
@@ -783,7 +803,8 @@ private:
             return button->getName();
         }
         for (const Drawn& d : drawn_) {
-            if (auto* label = dynamic_cast<const engine::Label*>(d.node); label != nullptr && isAncestor(button, label)) {
+            if (auto* label = dynamic_cast<const engine::Label*>(d.node);
+                label != nullptr && isAncestor(button, label)) {
                 return keys_.keyOf(label);
             }
         }
@@ -813,9 +834,8 @@ private:
         // text is written on.
         for (const Drawn& d : drawn_) {
             auto* sprite = dynamic_cast<engine::Sprite*>(d.node);
-            if (sprite == nullptr || !shown(d.node) ||
-                d.node->getDisplayedOpacity() == 0 || inside(visible_, worldBox(d.node), 2.0f) ||
-                (front_ != nullptr && d.self < frontFirst_)) {
+            if (sprite == nullptr || !shown(d.node) || d.node->getDisplayedOpacity() == 0 ||
+                inside(visible_, worldBox(d.node), 2.0f) || (front_ != nullptr && d.self < frontFirst_)) {
                 continue;
             }
             if (const engine::Label* label = textOn(d)) {
@@ -830,7 +850,8 @@ private:
                 Rect both;
                 const Rect a = worldBox(buttons[i]);
                 const Rect b = worldBox(buttons[j]);
-                if (!intersect(a, b, both) || both.size.width <= limits_.slack || both.size.height <= limits_.slack) {
+                if (!intersect(a, b, both) || both.size.width <= limits_.slack ||
+                    both.size.height <= limits_.slack) {
                     continue;
                 }
                 add(buttonKey(buttons[i]) + "+" + buttonKey(buttons[j]), "buttons-overlap",

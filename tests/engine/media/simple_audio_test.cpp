@@ -94,6 +94,18 @@ TEST_F(SimpleAudioTest, MissingOrDamagedSoundsPlayNothing) {
     EXPECT_EQ(a->playEffect(dir_ + "/missing.wav"), 0u);
     EXPECT_EQ(a->playEffect(damaged), 0u);
     EXPECT_FALSE(a->isEffectLoaded(damaged));
+    // Preloaded, they decode elsewhere; all the same neither counts as loaded or plays.
+    const std::string alsoDamaged = dir_ + "/damaged.wav";
+    media_test::writeFile(alsoDamaged, "RIFF not really a sound");
+    a->preloadEffect(alsoDamaged);
+    a->preloadEffect(dir_ + "/missing.wav");
+    a->preloadEffect(wav_);
+    a->finishPreloading();
+    EXPECT_FALSE(a->isEffectLoaded(alsoDamaged));
+    EXPECT_FALSE(a->isEffectLoaded(dir_ + "/missing.wav"));
+    EXPECT_TRUE(a->isEffectLoaded(wav_));
+    EXPECT_EQ(a->playEffect(alsoDamaged), 0u);
+    EXPECT_NE(a->playEffect(wav_), 0u);
     a->playBackgroundMusic(damaged, true);
     EXPECT_FALSE(a->isBackgroundMusicPlaying());
 }
