@@ -1,14 +1,13 @@
 #include "support/PackPictures.h"
 
+#include "engine/media/detail/AssetPath.h"
 #include "engine/media/detail/FrameList.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 namespace testsupport {
 
@@ -19,13 +18,7 @@ using engine::media_detail::FrameList;
 using engine::media_detail::FrameRecord;
 
 bool slurp(const fs::path& path, std::string& out) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f)
-        return false;
-    std::ostringstream s;
-    s << f.rdbuf();
-    out = s.str();
-    return true;
+    return engine::media_detail::readWholeFile(path.string(), out);
 }
 
 // The texture sits beside its list.
