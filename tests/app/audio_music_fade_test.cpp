@@ -55,6 +55,14 @@ protected:
         AudioManager::getInstance()->setPlayer(AudioManager::createEnginePlayer());
     }
 
+    // What a scene runs when it changes the music: out in 1 s, the track, in in 1 s.
+    void changeTrack(const std::string& track) {
+        scene->runAction(engine::Sequence::create(
+            MusicFade::create(1.0f, 0.0f, false),
+            engine::CallFunc::create([track] { AudioManager::getInstance()->playBGM(track, true); }),
+            MusicFade::create(1.0f, 1.0f, false)));
+    }
+
     // Starting a track reads the music switch from the stored settings.
     testsupport::WritableFolder data{"fade"};
     std::shared_ptr<MusicStream::State> music = std::make_shared<MusicStream::State>();
@@ -78,11 +86,7 @@ TEST_F(MusicFadeTest, VolumeMovesLinearlyFromWhereItStarted) {
 }
 
 TEST_F(MusicFadeTest, TrackChangeFadesOutStartsTheTrackAndFadesIn) {
-    auto* audio = AudioManager::getInstance();
-    scene->runAction(
-        engine::Sequence::create(MusicFade::create(1.0f, 0.0f, false),
-                                 engine::CallFunc::create([audio] { audio->playBGM("bgm/main.mp3", true); }),
-                                 MusicFade::create(1.0f, 1.0f, false)));
+    changeTrack("bgm/main.mp3");
     director->step(0.9f);
     EXPECT_TRUE(music->started.empty());
     director->step(0.2f); // crosses the seam: 0.1 s of fade-in already done
@@ -135,11 +139,7 @@ struct CutCase {
 class MusicFadeCutTest : public MusicFadeTest, public ::testing::WithParamInterface<CutCase> {};
 
 TEST_P(MusicFadeCutTest, FadeCutShortBySceneChangeLeavesFullVolume) {
-    auto* audio = AudioManager::getInstance();
-    scene->runAction(
-        engine::Sequence::create(MusicFade::create(1.0f, 0.0f, false),
-                                 engine::CallFunc::create([audio] { audio->playBGM("bgm/unit.mp3", true); }),
-                                 MusicFade::create(1.0f, 1.0f, false)));
+    changeTrack("bgm/unit.mp3");
     director->step(GetParam().cutAt);
     ASSERT_GT(music->volume, 0.05f);
     ASSERT_LT(music->volume, 0.95f) << "cut in the middle of a fade";

@@ -14,6 +14,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -41,10 +42,17 @@ engine::Label* text(const std::string& s, Vec2 at, Color3B colour = kCream, floa
 }
 
 engine::MenuItemSprite* button(Vec2 at, float w, float h, Color3B colour = Color3B(60, 60, 60)) {
-    auto* item = engine::MenuItemSprite::create(block(Vec2(w / 2, h / 2), w, h, colour), nullptr,
-                                                [](engine::Ref*) {});
+    auto* item =
+        engine::MenuItemSprite::create(block(Vec2(w / 2, h / 2), w, h, colour), nullptr, [](engine::Ref*) {});
     item->setPosition(at);
     return item;
+}
+
+// Buttons in one menu at the scene's origin, as the game lays them out.
+void addMenu(engine::Scene* scene, const std::vector<engine::MenuItem*>& items) {
+    auto* menu = engine::Menu::createWithArray(items);
+    menu->setPosition(Vec2::ZERO);
+    scene->addChild(menu);
 }
 
 // Each case lays a small scene over a navy screen and names the checks it must fail.
@@ -146,9 +154,7 @@ const Case kCases[] = {
          auto* item = button(Vec2(300, 500), 120, 60);
          auto* caption = text("Claim the reward", Vec2(60, 30));
          item->addChild(caption);
-         auto* menu = engine::Menu::create(item);
-         menu->setPosition(Vec2::ZERO);
-         s->addChild(menu);
+         addMenu(s, {item});
      },
      {"outside-owner"}},
     {"text_past_the_right_edge",
@@ -156,31 +162,23 @@ const Case kCases[] = {
      {"outside-screen"}},
     {"two_stacked_buttons_share_a_strip",
      [](engine::Scene* s) {
-         auto* menu = engine::Menu::create(button(Vec2(300, 500), 300, 80), button(Vec2(300, 440), 300, 80));
-         menu->setPosition(Vec2::ZERO);
-         s->addChild(menu);
+         addMenu(s, {button(Vec2(300, 500), 300, 80), button(Vec2(300, 440), 300, 80)});
      },
      {"buttons-overlap"}},
     {"buttons_side_by_side_touch_only_at_an_edge",
      [](engine::Scene* s) {
-         auto* menu = engine::Menu::create(button(Vec2(200, 500), 200, 80), button(Vec2(400, 500), 200, 80));
-         menu->setPosition(Vec2::ZERO);
-         s->addChild(menu);
+         addMenu(s, {button(Vec2(200, 500), 200, 80), button(Vec2(400, 500), 200, 80)});
      },
      {}},
     {"a_strip_drawn_over_the_lower_third_of_a_button",
      [](engine::Scene* s) {
-         auto* menu = engine::Menu::create(button(Vec2(300, 500), 160, 90, kCream));
-         menu->setPosition(Vec2::ZERO);
-         s->addChild(menu);
+         addMenu(s, {button(Vec2(300, 500), 160, 90, kCream)});
          s->addChild(block(Vec2(300, 455), 600, 40, Color3B(114, 165, 180)));
      },
      {"button-covered"}},
     {"an_icon_lying_on_a_button_is_part_of_it",
      [](engine::Scene* s) {
-         auto* menu = engine::Menu::create(button(Vec2(300, 500), 160, 90, kCream));
-         menu->setPosition(Vec2::ZERO);
-         s->addChild(menu);
+         addMenu(s, {button(Vec2(300, 500), 160, 90, kCream)});
          s->addChild(block(Vec2(260, 500), 50, 50, Color3B(230, 200, 90)));
      },
      {}},

@@ -197,6 +197,11 @@ struct TextColour {
         const std::uint8_t drawn[3] = {over(r, behind[0]), over(g, behind[1]), over(b, behind[2])};
         return contrastOf(drawn, behind);
     }
+    bool light() const {
+        const std::uint8_t drawn[3] = {static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                                       static_cast<std::uint8_t>(b)};
+        return luminance(drawn) > 0.18;
+    }
 };
 
 TextColour textColourOf(const engine::Label& label) {
@@ -379,14 +384,11 @@ private:
 
     // The label alone (what is drawn after it hidden) in black if its colour is light,
     // else in white, at its own opacity.
-    bool renderContrary(engine::Label& label, const std::vector<Node*>& after, const PixelBox& area,
-                        engine::Image& out) {
+    bool renderContrary(engine::Label& label, const TextColour& colour, const std::vector<Node*>& after,
+                        const PixelBox& area, engine::Image& out) {
         const engine::Color3B tint = label.getColor();
         const engine::Color4B text = label.getTextColor();
-        const std::uint8_t drawn[3] = {static_cast<std::uint8_t>(tint.r * text.r / 255),
-                                       static_cast<std::uint8_t>(tint.g * text.g / 255),
-                                       static_cast<std::uint8_t>(tint.b * text.b / 255)};
-        const std::uint8_t opposite = luminance(drawn) > 0.18 ? 0 : 255;
+        const std::uint8_t opposite = colour.light() ? 0 : 255;
         label.setColor(engine::Color3B(opposite, opposite, opposite));
         label.setTextColor(engine::Color4B(255, 255, 255, text.a));
         const bool ok = renderHiding(after, area, out);
@@ -489,7 +491,8 @@ private:
         // bitmap font carries its own outline, against which its fill reads.
         engine::Image contrary;
         const bool findGlyphs = !label->isBitmapFont();
-        if (findGlyphs && !renderContrary(*label, after, area, contrary)) {
+        const TextColour textColour = textColourOf(*label);
+        if (findGlyphs && !renderContrary(*label, textColour, after, area, contrary)) {
             add(key, "render", "the frame could not be drawn again", {});
             return;
         }
@@ -511,7 +514,6 @@ private:
         const int cell = std::max(4, static_cast<int>(fontSize * scale * k / 2));
         std::map<std::pair<int, int>, std::pair<int, int>> cells; // ink, still showing
         std::map<std::pair<int, int>, std::vector<std::pair<int, double>>> contrast;
-        const TextColour textColour = textColourOf(*label);
         PixelBox ink{area.x1, area.y1, area.x0, area.y0};
         for (int y = area.y0; y < area.y1; ++y) {
             for (int x = area.x0; x < area.x1; ++x) {
@@ -745,8 +747,9 @@ private:
     // finished frame. Captions drawn over it and whatever lies wholly on it belong to it
     // and are left in; so are sparkles and see-through shades, as for labels.
     void checkShows(Node* button, const std::string& key, const char* check) {
+        const Rect own = worldBox(button);
         Rect seen;
-        if (!intersect(worldBox(button), visible_, seen)) {
+        if (!intersect(own, visible_, seen)) {
             return;
         }
         const PixelBox area = toPixels(seen);
@@ -756,7 +759,6 @@ private:
         bool shaded = false;
         std::vector<Node*> covers = coversOf(button, shaded);
         // What lies wholly on it (an icon, a gauge, a caption) is put there on purpose.
-        const Rect own = worldBox(button);
         covers.erase(std::remove_if(covers.begin(), covers.end(),
                                     [&](Node* n) {
                                         return dynamic_cast<engine::Label*>(n) != nullptr ||

@@ -137,6 +137,16 @@ Game* gameWithSkills(Stage& stage) {
     return g;
 }
 
+// The skill window's one button, "use".
+void tapUseButton(Stage& stage, Modal* window) {
+    for (auto* child : window->getChildLayer()->getChildren()) {
+        if (auto* button = dynamic_cast<engine::Button*>(child)) {
+            stage.tapNode(button);
+            return;
+        }
+    }
+}
+
 bool openSkillWindow(Stage& stage, std::string& why) {
     auto* g = gameWithSkills(stage);
     auto* button = skillButton(g, 0);
@@ -170,12 +180,7 @@ bool useSkill(Stage& stage, std::string& why, int unit) {
     if (window == nullptr) {
         return fail(why, "no skill window");
     }
-    for (auto* child : window->getChildLayer()->getChildren()) {
-        if (auto* using_ = dynamic_cast<engine::Button*>(child)) {
-            stage.tapNode(using_);
-            break;
-        }
-    }
+    tapUseButton(stage, window);
     stage.advance(2.2f);
     return true;
 }
@@ -430,13 +435,7 @@ std::vector<Screen> build() {
         if (!openSkillWindow(stage, why)) {
             return false;
         }
-        auto* window = newestWindow(game(stage));
-        for (auto* child : window->getChildLayer()->getChildren()) {
-            if (auto* button = dynamic_cast<engine::Button*>(child)) {
-                stage.tapNode(button);
-                break;
-            }
-        }
+        tapUseButton(stage, newestWindow(game(stage)));
         stage.advance(0.7f);
         return true;
     });
