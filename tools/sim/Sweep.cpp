@@ -32,7 +32,8 @@ const std::vector<Figure>& figures() {
 
 std::string number(double value) {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.4g", value);
+    // Plain decimals, which every sheet reads.
+    std::snprintf(buffer, sizeof buffer, "%.2f", value);
     return buffer;
 }
 
