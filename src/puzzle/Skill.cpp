@@ -14,6 +14,7 @@
 #include "platform/Nuvmanager.h"
 #include "puzzle/Card.h"
 #include "puzzle/Game.h"
+#include "state/BigInt.h"
 #include "state/DataManager.h"
 #include "text/TranslateManager.h"
 #include "ui/Lock.h"

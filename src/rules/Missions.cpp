@@ -1,5 +1,6 @@
 #include "rules/PanelValues.h"
 #include "state/DataManager.h"
+#include "state/GameState.h"
 
 #include <algorithm>
 
@@ -44,19 +45,19 @@ std::vector<std::string> DataManager::getMissionIconSuffix() const {
 }
 
 Mission DataManager::getCurrentMission() const {
-    return missionAt(missionProgress);
+    return missionAt(s_->progress.missionProgress);
 }
 
 Mission DataManager::getPrevMission() const {
-    return missionAt(missionProgress - 1);
+    return missionAt(s_->progress.missionProgress - 1);
 }
 
 bool DataManager::isCurrentMissionComplete() const {
-    return missionReceived < missionProgress;
+    return s_->progress.missionReceived < s_->progress.missionProgress;
 }
 
 bool DataManager::getMissionEndFlg() const {
-    return missionProgress >= MISSION_COUNT && missionReceived >= MISSION_COUNT;
+    return s_->progress.missionProgress >= MISSION_COUNT && s_->progress.missionReceived >= MISSION_COUNT;
 }
 
 bool DataManager::checkMission() {
@@ -80,7 +81,7 @@ bool DataManager::checkMission() {
         break;
     case HIGH_SCORE:
         if (getScore() >= getHighScore()) {
-            ++missionProgress;
+            setMissionProgress(getMissionProgress() + 1);
             return true;
         }
         return false;
@@ -89,7 +90,7 @@ bool DataManager::checkMission() {
         return false;
     }
     if (value >= m.target) {
-        ++missionProgress;
+        setMissionProgress(getMissionProgress() + 1);
         return true;
     }
     return false;
@@ -118,7 +119,7 @@ bool DataManager::checkMoveMission(const CardStruct& moving, const CardStruct& t
         break;
     }
     if (met) {
-        ++missionProgress;
+        setMissionProgress(getMissionProgress() + 1);
     }
     return met;
 }
@@ -127,8 +128,8 @@ bool DataManager::receiveMissionReward() {
     if (!isCurrentMissionComplete()) {
         return false;
     }
-    diamond += MISSION_REWARD_DIAMOND;
-    ++missionReceived;
+    setDiamond(getDiamond() + MISSION_REWARD_DIAMOND);
+    ++s_->progress.missionReceived;
     return true;
 }
 
@@ -156,7 +157,7 @@ MissionProgress DataManager::getCurrentMissionProgress() const {
 
 int DataManager::getMaxSpLvFromBoard() const {
     int best = 1;
-    for (const CardStruct& record : board) {
+    for (const CardStruct& record : s_->board.cards) {
         if (record.type == CardType::SKILL) {
             best = std::max(best, record.lv);
         }

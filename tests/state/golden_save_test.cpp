@@ -1,6 +1,7 @@
 #include "support/SaveTestSupport.h"
 
 #include "rules/RandomSource.h"
+#include "state/BigInt.h"
 #include "state/WallClock.h"
 
 #include <climits>
@@ -164,6 +165,10 @@ void expectFixture(const std::string& name, const std::string& have) {
     }
     ASSERT_TRUE(fs::exists(file)) << file;
     const std::string want = readText(file);
+    if (file.extension() == ".rows") {
+        EXPECT_EQ(have, want) << name;
+        return;
+    }
     EXPECT_EQ(have.size(), want.size()) << name;
     EXPECT_TRUE(have == want) << name << " differs";
 }
@@ -186,40 +191,39 @@ TEST_P(GoldenWrite, SameStateWritesTheSameFile) {
     expectFixture(name + ".reloaded.sqlite", raw::readBytes(dbPath()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    States, GoldenWrite,
-    ::testing::Values(Written{"start", [](DataManager& dm) { dm.setTutorialState(23); }},
-                      Written{"midgame", midGame},
-                      // Saved while the panels slide in: one cell has no record yet.
-                      Written{"midturn",
-                              [](DataManager& dm) {
-                                  midGame(dm);
-                                  dm.removeCardStruct(dm.getBoard().back().gridNo);
-                              }},
-                      Written{"edges", edges},
-                      Written{"small-board",
-                              [](DataManager& dm) {
-                                  dm.setTutorialState(23);
-                                  dm.setGrid(3);
-                                  dm.setCurrentMaxRedLv(40);
-                                  dm.initBoard();
-                              }},
-                      // A second save over the first updates its rows in place.
-                      Written{"resaved",
-                              [](DataManager& dm) {
-                                  midGame(dm);
-                                  dm.save();
-                                  dm.clearBoard();
-                                  dm.setDiamond(16);
-                                  dm.addScore(77);
-                              }}),
-    [](const ::testing::TestParamInfo<Written>& info) {
-        std::string n = info.param.name;
-        for (char& c : n) {
-            c = c == '-' ? '_' : c;
-        }
-        return n;
-    });
+INSTANTIATE_TEST_SUITE_P(States, GoldenWrite,
+                         ::testing::Values(Written{"start", [](DataManager& dm) { dm.setTutorialState(23); }},
+                                           Written{"midgame", midGame},
+                                           // Saved while the panels slide in: one cell has no record yet.
+                                           Written{"midturn",
+                                                   [](DataManager& dm) {
+                                                       midGame(dm);
+                                                       dm.removeCardStruct(dm.getBoard().back().gridNo);
+                                                   }},
+                                           Written{"edges", edges},
+                                           Written{"small-board",
+                                                   [](DataManager& dm) {
+                                                       dm.setTutorialState(23);
+                                                       dm.setGrid(3);
+                                                       dm.setCurrentMaxRedLv(40);
+                                                       dm.initBoard();
+                                                   }},
+                                           // A second save over the first updates its rows in place.
+                                           Written{"resaved",
+                                                   [](DataManager& dm) {
+                                                       midGame(dm);
+                                                       dm.save();
+                                                       dm.clearBoard();
+                                                       dm.setDiamond(16);
+                                                       dm.addScore(77);
+                                                   }}),
+                         [](const ::testing::TestParamInfo<Written>& info) {
+                             std::string n = info.param.name;
+                             for (char& c : n) {
+                                 c = c == '-' ? '_' : c;
+                             }
+                             return n;
+                         });
 
 struct Read {
     const char* name;
@@ -259,8 +263,9 @@ TEST_P(GoldenRead, SameFileLoadsTheSameState) {
 INSTANTIATE_TEST_SUITE_P(
     Files, GoldenRead,
     ::testing::Values(
-        Read{"missing-keys", "DELETE FROM params WHERE key IN ('_languageType','_diamond','_grid','_exp',"
-                             "'_unitLvs_0','_unitImageTypes_5','_unitSlots_1','_currentMaxRedLv','_loginBonusDate')"},
+        Read{"missing-keys",
+             "DELETE FROM params WHERE key IN ('_languageType','_diamond','_grid','_exp',"
+             "'_unitLvs_0','_unitImageTypes_5','_unitSlots_1','_currentMaxRedLv','_loginBonusDate')"},
         Read{"refused",
              "UPDATE params SET value = CASE key WHEN '_grid' THEN '4' WHEN '_diamond' THEN '1000000001' "
              "WHEN '_startNum' THEN '-5' WHEN '_currentMaxBlueLv' THEN '26' WHEN '_maxKillLv' THEN '300' "
@@ -269,7 +274,8 @@ INSTANTIATE_TEST_SUITE_P(
              "WHEN '_exp' THEN '' WHEN '_skillGauge' THEN '-' ELSE value END"},
         Read{"odd-texts",
              "UPDATE params SET value = CASE key WHEN '_diamond' THEN ' 12' WHEN '_playNum' THEN '+7' "
-             "WHEN '_maxAtk' THEN '99999999999' WHEN '_maxKillHp' THEN '-99999999999' WHEN '_moveNum' THEN '0x10' "
+             "WHEN '_maxAtk' THEN '99999999999' WHEN '_maxKillHp' THEN '-99999999999' WHEN '_moveNum' THEN "
+             "'0x10' "
              "WHEN '_languageType' THEN 'abc' WHEN '_highScore' THEN '000123' WHEN '_totalScore' THEN '-0' "
              "WHEN '_unitLvs_0' THEN '0' WHEN '_tutorialState' THEN '3.9' ELSE value END"},
         Read{"duplicate-keys", "INSERT INTO params VALUES ('_diamond','1'),('_grid','3'),('_extra','x')"},

@@ -21,6 +21,7 @@
 #include "puzzle/ResultWindow.h"
 #include "puzzle/Skill.h"
 #include "rules/RandomSource.h"
+#include "state/BigInt.h"
 #include "state/DataManager.h"
 #include "ui/Modal.h"
 
