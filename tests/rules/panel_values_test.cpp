@@ -56,7 +56,9 @@ TEST_P(AnyLevel, ValuesFollowTheRulesAndNeverFallAsTheLevelRises) {
     const int lv = GetParam();
     auto dm = strongestState();
     auto clamped = [](long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
-    const long long bonus = DataManager::UNIT_COUNT * 500LL; // every unit at its last level
+    // Every unit at its last level.
+    const long long bonus =
+        DataManager::UNIT_COUNT * static_cast<long long>(panel_values::unitAttackBonusOf(DataManager::UNIT_MAX_LV));
     EXPECT_EQ(dm->getHp(lv), clamped(45LL * lv));
     EXPECT_EQ(dm->getSp(lv), clamped(50LL * lv));
     EXPECT_EQ(dm->getAttack(lv), clamped(50LL * lv + bonus));
