@@ -2,6 +2,7 @@
 
 #include "Driver.h"
 #include "rules/Tuning.h"
+#include "state/BigInt.h"
 #include "state/DataManager.h"
 #include "units/Unit.h"
 

@@ -1,5 +1,6 @@
 #include "Bots.h"
 
+#include "state/BigInt.h"
 #include "state/DataManager.h"
 
 #include <limits>

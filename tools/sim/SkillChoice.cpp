@@ -1,6 +1,7 @@
 #include "SkillChoice.h"
 
 #include "rules/Tuning.h"
+#include "state/BigInt.h"
 #include "state/DataManager.h"
 
 namespace sim {
