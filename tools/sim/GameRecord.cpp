@@ -421,14 +421,14 @@ std::string summarise(const std::vector<GameRecord>& all, double seconds, int jo
     };
     auto row = [&](const char* name, const std::vector<double>& values, int digits) {
         const Spread s = spreadOf(values);
-        char line[160];
-        std::snprintf(line, sizeof line, "  %-26s %12s %12s %12s %12s\n", name, fixed(s.mean, digits).c_str(),
-                      fixed(s.median, digits).c_str(), fixed(s.p10, digits).c_str(),
-                      fixed(s.p90, digits).c_str());
+        char line[200];
+        std::snprintf(line, sizeof line, "  %-26s %12s %10s %12s %12s %12s\n", name, fixed(s.mean, digits).c_str(),
+                      fixed(standardError(values), digits).c_str(), fixed(s.median, digits).c_str(),
+                      fixed(s.p10, digits).c_str(), fixed(s.p90, digits).c_str());
         out << line;
     };
-    char head[160];
-    std::snprintf(head, sizeof head, "  %-26s %12s %12s %12s %12s\n", "per game", "mean", "median", "p10",
+    char head[200];
+    std::snprintf(head, sizeof head, "  %-26s %12s %10s %12s %12s %12s\n", "per game", "mean", "se", "median", "p10",
                   "p90");
     out << head;
     row("moves", column([](const GameRecord& r) { return static_cast<double>(r.moves); }), 1);
