@@ -207,6 +207,10 @@ public:
     std::vector<int> getKillHistory() const { return killHistory; }
     int getMaxKillLv() const { return maxKillLv; }
 
+    // Every field of the game becomes other's, so a model can play on a copy
+    // (state/StateCopy.cpp); the connection to the store stays this object's.
+    void copyStateFrom(const DataManager& other);
+
     // Board and geometry.
     // A record with gridNo -1 when the cell holds none.
     CardStruct getCardStruct(int gridNo) const;
