@@ -16,6 +16,7 @@
 #include "puzzle/Game.h"
 #include "rules/Skills.h"
 #include "rules/TutorialScript.h"
+#include "state/BigInt.h"
 #include "state/DataManager.h"
 #include "text/TranslateManager.h"
 #include "ui/Lock.h"

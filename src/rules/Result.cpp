@@ -1,5 +1,6 @@
 #include "rules/Result.h"
 
+#include "state/BigInt.h"
 #include "state/DataManager.h"
 
 namespace result {

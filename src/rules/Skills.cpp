@@ -1,6 +1,7 @@
 #include "rules/Skills.h"
 
 #include "rules/Tuning.h"
+#include "state/BigInt.h"
 #include "state/DataManager.h"
 
 namespace skills {

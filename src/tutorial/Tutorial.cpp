@@ -18,6 +18,7 @@
 #include "puzzle/Skill.h"
 #include "rules/Skills.h"
 #include "rules/TutorialScript.h"
+#include "state/BigInt.h"
 #include "state/DataManager.h"
 #include "text/TranslateManager.h"
 #include "ui/Lock.h"

@@ -111,7 +111,7 @@ TEST(Turn, PlayIsTheStepsInOrder) {
     auto stepped = freshState();
     lay(*stepped, kColumn);
     auto played = freshState();
-    played->copyStateFrom(*stepped);
+    played->setState(stepped->state());
     {
         RandomSource::ScopedSeed seed(9);
         (void)turn::begin(*stepped, 12, 7);

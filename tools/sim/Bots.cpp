@@ -3,6 +3,7 @@
 #include "rules/RandomSource.h"
 #include "rules/Result.h"
 #include "rules/Turn.h"
+#include "state/BigInt.h"
 #include "state/DataManager.h"
 
 #include <algorithm>
@@ -107,7 +108,7 @@ Model::Model() : state_(DataManager::createWithoutStore()) {}
 Model::~Model() = default;
 
 void Model::copyFrom(DataManager& from) {
-    state_->copyStateFrom(from);
+    state_->setState(from.state());
 }
 
 std::vector<Move> Model::legalMoves() {

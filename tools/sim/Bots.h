@@ -28,7 +28,7 @@ public:
     Model(const Model&) = delete;
     Model& operator=(const Model&) = delete;
 
-    // Copies every field of the state.
+    // Copies the whole state, as one value.
     void copyFrom(DataManager& state);
     // Every drag the rules accept, in board order, then neighbour order.
     std::vector<Move> legalMoves();

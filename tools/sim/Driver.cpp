@@ -23,6 +23,7 @@
 #include "rules/RandomSource.h"
 #include "rules/Skills.h"
 #include "rules/Tuning.h"
+#include "state/BigInt.h"
 #include "state/DataManager.h"
 #include "ui/Modal.h"
 
