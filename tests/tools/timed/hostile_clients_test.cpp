@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
@@ -26,6 +27,13 @@ using Clock = std::chrono::steady_clock;
 class PrivateLoopbackEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
+#if defined(__SANITIZE_ADDRESS__)
+        // The server under ASan keeps freed connection buffers in quarantine: a small one
+        // keeps its growth to what it holds, not to the number of connections it has seen.
+        const char* options = std::getenv("ASAN_OPTIONS");
+        const std::string withQuarantine = std::string(options ? options : "") + ":quarantine_size_mb=4";
+        ::setenv("ASAN_OPTIONS", withQuarantine.c_str(), 1);
+#endif
         std::string why;
         if (!enterPrivateLoopback(why))
             std::printf("hostile clients on the machine's loopback: %s\n", why.c_str());
@@ -35,8 +43,8 @@ public:
     ::testing::AddGlobalTestEnvironment(new PrivateLoopbackEnvironment);
 
 // What the server may grow by under any attack: its bounded buffers are well under
-// 1 MiB, while each attack below offers it hundreds of megabytes. Sanitizer builds
-// keep freed blocks in quarantine for a while, so they get more room.
+// 1 MiB, while each attack below offers it gigabytes. Sanitizer builds keep
+// freed blocks in quarantine for a while, so they get more room.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr long kGrowthBoundKiB = 64 * 1024;
 #else
