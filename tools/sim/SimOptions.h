@@ -62,7 +62,7 @@ struct SimOptions {
     std::string fromSave;
     // A game that reaches this many moves ends there.
     int maxMoves = 3000;
-    // Checks the bots' forecast of every turn (merge, slide chain, spawn) against the game's board.
+    // Checks the bots' forecast of every turn (merge, slide chain, spawn, end) against every field the game saves.
     bool checkForecast = false;
     // Internal: this process takes the next unit of work (a game, or a career) from the counter
     // file queueFile until queueTotal are handed out, and writes its lines to queueOut.
