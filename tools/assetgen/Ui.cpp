@@ -389,20 +389,23 @@ void addUiSprites(std::vector<PictureDef>& out) {
     });
     // 34 high: in the mission window a two-line headline ends just above it, and as the
     // banner on the shortest screens it must not share touch area with the header's icons.
+    // The groove is the mission bar's track: the bar is centred 13 right of this picture's
+    // centre and 104 wide, so the groove runs from 181 to 285.
     add(kMissionBg, 440, 34, [](cairo_t* cr) {
         plate(cr, 2, 1, 436, 32, 14);
-        roundRect(cr, 183, 7, 172, 20, 10);
+        roundRect(cr, 181, 7, 104, 20, 10);
         setColour(cr, {0, 0, 0}, 0.55);
         cairo_fill(cr);
         cairo_arc(cr, 36, 17, 15, 0, 2 * M_PI);
         setColour(cr, palette::kNight);
         fillStroke(cr, palette::kGold, 3);
     });
-    // Centred 13 right of the gauge's centre, where the finished mission's "CLEAR" ends 70
-    // right of this bar's left edge: the bar is drawn right of it, deep enough for the cream
-    // count and "COMPLETE" written on it.
-    add(kMissionBar, 240, 20, [](cairo_t* cr) {
-        roundRect(cr, 72, 0, 168, 20, 10);
+    // The progress display grows from this picture's left edge, so the picture is the bar
+    // and nothing else: coloured from edge to edge, its filled length is its value. 104
+    // wide, centred 13 right of the gauge's centre, it starts right of where the finished
+    // mission's "CLEAR" ends (40 left of the centre); the count is written over its end.
+    add(kMissionBar, 104, 20, [](cairo_t* cr) {
+        roundRect(cr, 0, 0, 104, 20, 10);
         setVGradient(cr, 0, 20, rgb(40, 150, 124), rgb(20, 96, 80));
         cairo_fill(cr);
     });

@@ -15,7 +15,8 @@ struct Finding {
     std::string language;
     std::string size;
     std::string key;   // the label's string-table key (or its text), or the two buttons
-    std::string check; // outside-screen, outside-owner, covered, contrast, buttons-overlap, button-covered
+    std::string check; // outside-screen, outside-owner, covered, contrast, buttons-overlap, button-covered,
+                       // plate-covered, progress-length
     std::string detail;
     // Frame pixels to outline (top-left origin, end exclusive): the label, then its owner.
     struct Box {
