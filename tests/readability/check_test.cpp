@@ -228,6 +228,26 @@ const Case kCases[] = {
     {"an_empty_bar_is_still_checked_at_other_values",
      [](engine::Scene* s) { s->addChild(bar(0.0f, 72)); },
      {"progress-length"}},
+    // The later plate lies over the first's edge: a sliver of 4 of its 70 rows, yet
+    // two plates carrying text must not overlap at all.
+    {"a_plate_over_the_edge_of_another_that_carries_text",
+     [](engine::Scene* s) {
+         for (float y : {540.0f, 474.0f}) {
+             auto* plate = block(Vec2(300, y), 300, 70, Color3B(120, 60, 40));
+             plate->addChild(text(y > 500 ? "Daily bonus" : "ERROR", Vec2(150, 35), kCream, 24));
+             s->addChild(plate);
+         }
+     },
+     {"plates-overlap"}},
+    {"plates_carrying_text_one_unit_apart",
+     [](engine::Scene* s) {
+         for (float y : {540.0f, 469.0f}) {
+             auto* plate = block(Vec2(300, y), 300, 70, Color3B(120, 60, 40));
+             plate->addChild(text(y > 500 ? "Daily bonus" : "ERROR", Vec2(150, 35), kCream, 24));
+             s->addChild(plate);
+         }
+     },
+     {}},
     {"text_under_an_open_window_is_not_read",
      [](engine::Scene* s) {
          s->addChild(text("Receive", Vec2(300, 900)));
