@@ -1,5 +1,7 @@
 #include "rules/PanelValues.h"
+#include "rules/Tuning.h"
 #include "state/DataManager.h"
+#include "state/GameState.h"
 
 #include <algorithm>
 
@@ -24,10 +26,19 @@ enum MissionType {
     HIGH_SCORE = 6,
 };
 
+// The table's entry with the target the rules use now.
+Mission tuned(Mission m) {
+    const auto& targets = rules::tuning().missionTargets;
+    if (m.order >= 0 && m.order < static_cast<int>(targets.size())) {
+        m.target = targets[static_cast<std::size_t>(m.order)];
+    }
+    return m;
+}
+
 Mission missionAt(int order) {
     for (const Mission& m : DataManager::MISSION_LIST) {
         if (m.order == order) {
-            return m;
+            return tuned(m);
         }
     }
     return Mission{};
@@ -36,7 +47,12 @@ Mission missionAt(int order) {
 } // namespace
 
 std::vector<Mission> DataManager::getMissionList() const {
-    return MISSION_LIST;
+    std::vector<Mission> list;
+    list.reserve(MISSION_LIST.size());
+    for (const Mission& m : MISSION_LIST) {
+        list.push_back(tuned(m));
+    }
+    return list;
 }
 
 std::vector<std::string> DataManager::getMissionIconSuffix() const {
@@ -44,19 +60,19 @@ std::vector<std::string> DataManager::getMissionIconSuffix() const {
 }
 
 Mission DataManager::getCurrentMission() const {
-    return missionAt(missionProgress);
+    return missionAt(s_->progress.missionProgress);
 }
 
 Mission DataManager::getPrevMission() const {
-    return missionAt(missionProgress - 1);
+    return missionAt(s_->progress.missionProgress - 1);
 }
 
 bool DataManager::isCurrentMissionComplete() const {
-    return missionReceived < missionProgress;
+    return s_->progress.missionReceived < s_->progress.missionProgress;
 }
 
 bool DataManager::getMissionEndFlg() const {
-    return missionProgress >= MISSION_COUNT && missionReceived >= MISSION_COUNT;
+    return s_->progress.missionProgress >= MISSION_COUNT && s_->progress.missionReceived >= MISSION_COUNT;
 }
 
 bool DataManager::checkMission() {
@@ -80,7 +96,7 @@ bool DataManager::checkMission() {
         break;
     case HIGH_SCORE:
         if (getScore() >= getHighScore()) {
-            ++missionProgress;
+            setMissionProgress(getMissionProgress() + 1);
             return true;
         }
         return false;
@@ -89,7 +105,7 @@ bool DataManager::checkMission() {
         return false;
     }
     if (value >= m.target) {
-        ++missionProgress;
+        setMissionProgress(getMissionProgress() + 1);
         return true;
     }
     return false;
@@ -118,7 +134,7 @@ bool DataManager::checkMoveMission(const CardStruct& moving, const CardStruct& t
         break;
     }
     if (met) {
-        ++missionProgress;
+        setMissionProgress(getMissionProgress() + 1);
     }
     return met;
 }
@@ -127,8 +143,8 @@ bool DataManager::receiveMissionReward() {
     if (!isCurrentMissionComplete()) {
         return false;
     }
-    diamond += MISSION_REWARD_DIAMOND;
-    ++missionReceived;
+    setDiamond(getDiamond() + rules::tuning().missionReward);
+    ++s_->progress.missionReceived;
     return true;
 }
 
@@ -156,7 +172,7 @@ MissionProgress DataManager::getCurrentMissionProgress() const {
 
 int DataManager::getMaxSpLvFromBoard() const {
     int best = 1;
-    for (const CardStruct& record : board) {
+    for (const CardStruct& record : s_->board.cards) {
         if (record.type == CardType::SKILL) {
             best = std::max(best, record.lv);
         }
