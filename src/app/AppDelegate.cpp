@@ -1,7 +1,7 @@
 #include "app/AppDelegate.h"
 
-#include "app/AssetNames.h"
-#include "app/AudioManager.h"
+#include "shared/AssetNames.h"
+#include "shared/AudioManager.h"
 #include "app/Loading.h"
 #include "app/Splash.h"
 #include "engine/core/Director.h"

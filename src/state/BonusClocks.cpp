@@ -1,14 +1,13 @@
 #include "engine/io/UserDefault.h"
 #include "state/DataManager.h"
 #include "state/WallClock.h"
-#include "text/Utils.h"
 
 bool DataManager::canReceiveLoginBonus() {
-    return getTutorialEndFlg() && loginBonusDate < Utils::todayUtc();
+    return getTutorialEndFlg() && loginBonusDate < WallClock::todayUtc();
 }
 
 void DataManager::receiveLoginBonus() {
-    loginBonusDate = Utils::todayUtc();
+    loginBonusDate = WallClock::todayUtc();
 }
 
 void DataManager::startMovieDiamondWaitTime() {

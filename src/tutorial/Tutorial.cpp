@@ -1,7 +1,8 @@
 #include "tutorial/Tutorial.h"
 
-#include "app/AssetNames.h"
-#include "app/AudioManager.h"
+#include "shared/AssetNames.h"
+#include "shared/AudioManager.h"
+#include "shared/Navigator.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
@@ -489,9 +490,7 @@ void Tutorial::finish() {
     dm->setTutorialState(DataManager::TUTORIAL_LAST_STATE + 1);
     dm->setGrid(5);
     dm->clearBoard();
-    if (Game* game = Game::scene()) {
-        engine::Director::getInstance()->replaceScene(game);
-    } else {
+    if (!Navigator::getInstance()->goTo(Destination::Puzzle)) {
         std::fprintf(stderr, "Tutorial: the puzzle scene could not be set up\n");
     }
 }

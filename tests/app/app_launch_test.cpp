@@ -1,5 +1,5 @@
 #include "app/AppDelegate.h"
-#include "app/AudioManager.h"
+#include "shared/AudioManager.h"
 #include "app/Splash.h"
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"

@@ -6,7 +6,7 @@
 #include "StandInActivity.h"
 #include "StateDump.h"
 #include "app/AppDelegate.h"
-#include "app/AudioManager.h"
+#include "shared/AudioManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/core/View.h"
