@@ -11,12 +11,19 @@
 #include "puzzle/ResultButton.h"
 #include "puzzle/ResultWindow.h"
 #include "puzzle/Skill.h"
+#include "rules/Tuning.h"
 #include "state/DataManager.h"
 #include "text/TranslateManager.h"
 #include "ui/Header.h"
 #include "ui/Modal.h"
 
+#include <algorithm>
 #include <string>
+
+int ContinueOffer::getPrice(int used) {
+    const auto& prices = rules::tuning().continuePrices;
+    return prices[static_cast<std::size_t>(std::clamp(used, 0, static_cast<int>(prices.size()) - 1))];
+}
 
 namespace {
 const engine::Color3B kTextColor(255, 251, 205);

@@ -8,7 +8,6 @@ class Modal;
 class ContinueOffer {
 public:
     static constexpr int MAX_CONTINUES = 3;
-    static constexpr int PRICE_STEP = 5;
     static constexpr int ENEMIES_FOR_DIAMONDS = 6;
     static constexpr int ENEMIES_FOR_VIDEO = 5;
     // Name of the window among the scene's children, and of its buttons.
@@ -19,7 +18,7 @@ public:
     static constexpr const char* PRICE_LABEL = "price";
 
     // Diamonds asked for the next continue after `used` ones.
-    static int getPrice(int used) { return (used + 1) * PRICE_STEP; }
+    static int getPrice(int used);
 
     // Opens the offer, or the result once every continue is used.
     static void show(Game* game);

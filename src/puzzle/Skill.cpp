@@ -14,6 +14,7 @@
 #include "platform/Nuvmanager.h"
 #include "puzzle/Card.h"
 #include "puzzle/Game.h"
+#include "rules/Tuning.h"
 #include "state/DataManager.h"
 #include "text/TranslateManager.h"
 #include "ui/Lock.h"
@@ -40,7 +41,7 @@ float gaugePercent(const cpp_int& gauge) {
 }
 
 bool hasGaugeForSkill() {
-    return DataManager::getInstance()->getSkillGauge() >= Skill::COST;
+    return DataManager::getInstance()->getSkillGauge() >= rules::tuning().skillCost;
 }
 
 std::string skillKey(int unit) {
@@ -274,7 +275,7 @@ void Skill::showSkillCutIn(Game* game, int unit) {
 void Skill::execSkill(Game* game, int skill) {
     auto* dm = DataManager::getInstance();
     AudioManager::getInstance()->playSE(assets::sound::kSkillGo);
-    if (dm->getSkillGauge() < COST) {
+    if (dm->getSkillGauge() < rules::tuning().skillCost) {
         // Nothing to pay with: at least give the board back.
         game->removeChildByTag(Game::TAG_LOCK, true);
         return;
@@ -310,7 +311,7 @@ void Skill::execSkill(Game* game, int skill) {
         break;
     }
 
-    dm->subSkillGauge(COST);
+    dm->subSkillGauge(rules::tuning().skillCost);
     showSkillProgress(game);
     showBlinkSkillStar(game);
     game->checkMove();

@@ -9,7 +9,6 @@ class Game;
 // scene. The scene (or the tutorial built on it) calls these with itself.
 class Skill {
 public:
-    static constexpr int COST = 200;
     static constexpr int GAUGE_FULL = 1000;
 
     static constexpr int TAG_EFFECT = 207;

@@ -1,5 +1,6 @@
 #include "rules/PanelValues.h"
 #include "rules/RandomSource.h"
+#include "rules/Tuning.h"
 #include "state/DataManager.h"
 
 #include <algorithm>
@@ -19,8 +20,8 @@ void DataManager::initBoard() {
     RandomSource::Mt19937 engine = RandomSource::freshEngine();
     std::shuffle(cells.begin(), cells.end(), engine);
 
-    const int weapons = static_cast<int>(n * 0.36);
-    const int enemies = static_cast<int>(weapons + n * 0.24);
+    const int weapons = static_cast<int>(n * rules::tuning().dealWeaponShare);
+    const int enemies = static_cast<int>(weapons + n * rules::tuning().dealEnemyShare);
     board.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         const CardType type = i < weapons   ? CardType::WEAPON
@@ -108,8 +109,8 @@ CardStruct DataManager::addSpawnCard(int gridNo, std::uint32_t randomValue) {
     if (n <= 0) {
         return {};
     }
-    const int weapons = static_cast<int>(n * 0.35);
-    const int enemies = static_cast<int>(weapons + n * 0.55);
+    const int weapons = static_cast<int>(n * rules::tuning().spawnWeaponShare);
+    const int enemies = static_cast<int>(weapons + n * rules::tuning().spawnEnemyShare);
     const int r = static_cast<int>(randomValue % static_cast<std::uint32_t>(n));
     CardStruct card{CardType::SKILL, 1, gridNo};
     if (r < weapons) {

@@ -1,4 +1,5 @@
 #include "rules/PanelValues.h"
+#include "rules/Tuning.h"
 #include "state/DataManager.h"
 
 #include <algorithm>
@@ -24,7 +25,7 @@ int DataManager::getAttack(int lv) {
 }
 
 cpp_int DataManager::getUpSkillPoint(int lv) const {
-    const double gain = std::pow(3.5, lv);
+    const double gain = std::pow(rules::tuning().skillGaugeBase, lv);
     // Past level 566 no double holds it, and a cpp_int made from infinity throws.
     return cpp_int(std::isfinite(gain) ? std::trunc(gain) : std::numeric_limits<double>::max());
 }

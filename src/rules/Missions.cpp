@@ -1,4 +1,5 @@
 #include "rules/PanelValues.h"
+#include "rules/Tuning.h"
 #include "state/DataManager.h"
 
 #include <algorithm>
@@ -24,10 +25,19 @@ enum MissionType {
     HIGH_SCORE = 6,
 };
 
+// The table's entry with the target the rules use now.
+Mission tuned(Mission m) {
+    const auto& targets = rules::tuning().missionTargets;
+    if (m.order >= 0 && m.order < static_cast<int>(targets.size())) {
+        m.target = targets[static_cast<std::size_t>(m.order)];
+    }
+    return m;
+}
+
 Mission missionAt(int order) {
     for (const Mission& m : DataManager::MISSION_LIST) {
         if (m.order == order) {
-            return m;
+            return tuned(m);
         }
     }
     return Mission{};
@@ -36,7 +46,12 @@ Mission missionAt(int order) {
 } // namespace
 
 std::vector<Mission> DataManager::getMissionList() const {
-    return MISSION_LIST;
+    std::vector<Mission> list;
+    list.reserve(MISSION_LIST.size());
+    for (const Mission& m : MISSION_LIST) {
+        list.push_back(tuned(m));
+    }
+    return list;
 }
 
 std::vector<std::string> DataManager::getMissionIconSuffix() const {
@@ -127,7 +142,7 @@ bool DataManager::receiveMissionReward() {
     if (!isCurrentMissionComplete()) {
         return false;
     }
-    diamond += MISSION_REWARD_DIAMOND;
+    diamond += rules::tuning().missionReward;
     ++missionReceived;
     return true;
 }

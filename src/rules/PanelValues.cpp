@@ -1,4 +1,5 @@
 #include "rules/PanelValues.h"
+#include "rules/Tuning.h"
 
 #include "state/DataManager.h"
 
@@ -41,9 +42,9 @@ int unitAttackBonusOf(int unitLv) {
     }
     // The last level is worth 10, not 5.
     if (unitLv >= DataManager::UNIT_MAX_LV) {
-        return 500;
+        return rules::tuning().unitAttackAtMax;
     }
-    return 5 * (unitLv - 1);
+    return clamped(std::int64_t{rules::tuning().unitAttackPerLevel} * (unitLv - 1));
 }
 
 int nextLv(int lv) {

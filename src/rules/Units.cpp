@@ -1,5 +1,6 @@
 #include "rules/PanelValues.h"
 #include "rules/RandomSource.h"
+#include "rules/Tuning.h"
 #include "state/DataManager.h"
 
 #include <algorithm>
@@ -34,9 +35,10 @@ int DataManager::getUnitNum() const {
 }
 
 cpp_int DataManager::getLvUpCost(int lv) const {
-    const double factor = std::pow(1.05, static_cast<double>(lv) - 1.0);
+    const rules::Tuning& numbers = rules::tuning();
+    const double factor = std::pow(numbers.levelUpGrowth, static_cast<double>(lv) - 1.0);
     // No double holds it for a level far past the last; a cpp_int made from infinity throws.
-    return cpp_int(std::isfinite(factor) ? std::ceil(factor) : std::numeric_limits<double>::max()) * 300;
+    return cpp_int(std::isfinite(factor) ? std::ceil(factor) : std::numeric_limits<double>::max()) * numbers.levelUpBase;
 }
 
 int DataManager::getUnitAttackBonus(int unit) const {

@@ -32,7 +32,6 @@ public:
     static constexpr int SKILL_MAX_LV = 6;
     static constexpr int SKILL_GAUGE_MAX = 1000;
     static constexpr int MISSION_COUNT = 17;
-    static constexpr int MISSION_REWARD_DIAMOND = 15;
 
     static const std::vector<Mission> MISSION_LIST;
     static const std::vector<std::string> MISSION_ICON_SUFFIX;

@@ -21,6 +21,7 @@
 #include "puzzle/ResultWindow.h"
 #include "puzzle/Skill.h"
 #include "rules/RandomSource.h"
+#include "rules/Tuning.h"
 #include "state/DataManager.h"
 #include "ui/Modal.h"
 
@@ -179,7 +180,7 @@ long long toLong(const cpp_int& value) {
 
 // Whether the skill policy fires now; the slot is the first one holding a unit.
 bool wantsSkill(SkillPolicy policy, DataManager& dm) {
-    if (policy == SkillPolicy::Never || dm.getSkillGauge() < Skill::COST) {
+    if (policy == SkillPolicy::Never || dm.getSkillGauge() < rules::tuning().skillCost) {
         return false;
     }
     if (policy == SkillPolicy::Asap || dm.getSkillGauge() >= Skill::GAUGE_FULL) {
@@ -531,7 +532,7 @@ GameRecord Driver::play(long long index, std::uint32_t seed, Recording* recordin
     record.score = dm->getScore().str();
     record.highScore = dm->getHighScore().str();
     record.skillUses = dm->getUseSkillNum() - skills0;
-    record.gaugePoints = toLong(dm->getSkillGauge() - gauge0) + Skill::COST * record.skillUses;
+    record.gaugePoints = toLong(dm->getSkillGauge() - gauge0) + rules::tuning().skillCost * record.skillUses;
     record.missions = dm->getMissionProgress() - missions0;
     record.diamondsEarned = dm->getDiamond() - diamonds0 + record.diamondsSpent;
     record.exp = (dm->getExp() - exp0).str();
