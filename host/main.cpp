@@ -140,6 +140,9 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    // Past a file-size limit a write then fails with EFBIG, which the save handles, instead of
+    // the signal ending the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     const Trace trace;
     trace.mark("main", 0);
 

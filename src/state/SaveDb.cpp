@@ -102,7 +102,9 @@ bool fileExists(const std::string& path) {
 
 } // namespace
 
-sqlite3* openKeyed(const std::string& path) {
+namespace {
+
+sqlite3* openAndKey(const std::string& path, int legacy, int legacyPageSize) {
     sqlite3* db = nullptr;
     if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
         logLine("save: cannot open the save file: %s", db != nullptr ? sqlite3_errmsg(db) : "out of memory");
@@ -112,15 +114,72 @@ sqlite3* openKeyed(const std::string& path) {
     const char* key = passphrase();
     const int length = static_cast<int>(std::strlen(key));
     if (length > 0) {
-        // Keyed in the original layout, the codec reads only that one. Keyed in the newer one,
-        // it tells the two apart on page 1 and reads both; that is needed for a newer-layout
-        // file and for a journal left by a crash, whose page 1 may be in either layout.
-        const bool readBoth = hasClearHeaderBytes(path) || fileExists(path + "-journal");
-        sqlite3mc_config_cipher(db, kCipher, "legacy", readBoth ? 0 : 1);
+        sqlite3mc_config_cipher(db, kCipher, "legacy", legacy);
+        sqlite3mc_config_cipher(db, kCipher, "legacy_page_size", legacyPageSize);
         sqlite3_key(db, key, length);
-        if (readBoth) {
+    }
+    return db;
+}
+
+// Whether the connection's codec finds a database on page 1. Only "not a database" says no:
+// a busy or unreadable file is judged later, by the health check.
+bool findsADatabase(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+    }
+    sqlite3_finalize(stmt);
+    return (rc & 0xff) != SQLITE_NOTADB;
+}
+
+long long fileSize(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return -1;
+    }
+    const bool ok = std::fseek(file, 0, SEEK_END) == 0;
+    const long size = ok ? std::ftell(file) : -1;
+    std::fclose(file);
+    return size;
+}
+
+} // namespace
+
+sqlite3* openKeyed(const std::string& path) {
+    const char* key = passphrase();
+    if (std::strlen(key) == 0) {
+        return openAndKey(path, 1, 0);
+    }
+    // Keyed in the original layout, the codec reads only that one. Keyed in the newer one,
+    // it tells the two apart on page 1 and reads both; that is needed for a newer-layout
+    // file and for a journal left by a crash, whose page 1 may be in either layout.
+    const bool readBoth = hasClearHeaderBytes(path) || fileExists(path + "-journal");
+    sqlite3* db = openAndKey(path, readBoth ? 0 : 1, 0);
+    if (db == nullptr || findsADatabase(db)) {
+        if (db != nullptr && readBoth) {
             sqlite3_set_clientdata(db, kReadsBothLayouts, &readsBothMark, nullptr);
         }
+        return db;
+    }
+    // In the original layout page 1 is enciphered whole, page size included, and the codec
+    // reads it at the default size: a file with smaller pages, shorter than one default page,
+    // is no database to it. Every size a page can have divides the file's length.
+    const long long size = fileSize(path);
+    for (int pageSize = 512; pageSize <= 65536 && size > 0; pageSize *= 2) {
+        if (size % pageSize != 0) {
+            continue;
+        }
+        sqlite3* sized = openAndKey(path, 1, pageSize);
+        if (sized != nullptr && findsADatabase(sized)) {
+            close(db);
+            return sized;
+        }
+        close(sized);
+    }
+    // Damaged, or another passphrase: the health check says which.
+    if (readBoth) {
+        sqlite3_set_clientdata(db, kReadsBothLayouts, &readsBothMark, nullptr);
     }
     return db;
 }
@@ -134,8 +193,13 @@ bool keepOriginalLayout(sqlite3* db) {
     // Rekeyed with the same passphrase, every page is written again by a cipher in the
     // original layout. The journal keeps the pages as they were, so a crash leaves either file.
     sqlite3mc_config_cipher(db, kCipher, "legacy", 1);
-    if (sqlite3_rekey(db, key, length) != SQLITE_OK) {
-        logLine("save: could not rewrite the save file in the original layout: %s", sqlite3_errmsg(db));
+    const int rc = sqlite3_rekey(db, key, length);
+    if (rc != SQLITE_OK) {
+        // The codec leaves the connection's message unset when the pages themselves could not be
+        // written (a full disk): the code names the cause then.
+        const bool told = (sqlite3_errcode(db) & 0xff) == (rc & 0xff);
+        logLine("save: could not rewrite the save file in the original layout: %s",
+                told ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         return false;
     }
     // Reads and writes now go through the cipher of the original layout.
@@ -189,6 +253,22 @@ bool boardRowExists(sqlite3* db, const std::string& key) {
     return sqlite3_step(s.stmt) == SQLITE_ROW;
 }
 
+namespace {
+
+// No table, no index, nothing: an empty file, or a new one whose creation was rolled back.
+bool schemaIsEmpty(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    bool empty = false;
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW) {
+        empty = sqlite3_column_int(stmt, 0) == 0;
+    }
+    sqlite3_finalize(stmt);
+    return empty;
+}
+
+} // namespace
+
 Health checkHealth(sqlite3* db) {
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
@@ -203,6 +283,10 @@ Health checkHealth(sqlite3* db) {
     }
     sqlite3_finalize(stmt);
     if (rc == SQLITE_OK || rc == SQLITE_DONE) {
+        if (ok && !tableExists(db, "params") && schemaIsEmpty(db)) {
+            // A first start stopped while it created the file: nothing was saved yet to keep.
+            return exec(db, kCreateParams) ? Health::Readable : Health::Unavailable;
+        }
         return ok && tableExists(db, "params") ? Health::Readable : Health::Damaged;
     }
     // A file that fails the same way at every start would stop every later save: it is damage.

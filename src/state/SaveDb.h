@@ -20,9 +20,9 @@ extern const char* const kCreateParamsTable;
 extern const char* const kCreateBoardTable;
 
 // Opens and keys the file; nullptr, with the handle closed, when the open fails. Reads
-// both layouts of the AES-128 page codec: the original one, where every byte of every
-// page is enciphered, and the newer one, which leaves bytes 16 to 23 of page 1 in clear.
-// New files get the original layout.
+// both layouts of the AES-128 page codec, at every page size: the original one, where every
+// byte of every page is enciphered, and the newer one, which leaves bytes 16 to 23 of page 1
+// in clear. New files get the original layout; a file keeps its page size.
 sqlite3* openKeyed(const std::string& path);
 // Rewrites a file opened in the newer layout in the original one, in one transaction;
 // true when the file now has the original layout (at once for one that had it).
@@ -46,6 +46,8 @@ enum class Health {
     // Busy, locked, out of memory, a failed read or open: the file may be fine next time.
     Unavailable,
 };
+// A file with no schema at all (empty, or a first creation rolled back) is no damage: it
+// gets its parameter table here and reads as a new save.
 Health checkHealth(sqlite3* db);
 // Whether an SQLite result code can pass by itself (the file is out of reach, not broken).
 bool isPassingError(int rc);

@@ -18,7 +18,9 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -177,7 +179,19 @@ protected:
         const std::string command = "'" + exe.string() + "' --headless --size " + kSize + " --data-dir '" +
                                     data.string() + "' --dump-state '" + dumpFile.string() + "' " + args +
                                     " 2>'" + logFile.string() + "'";
-        const int status = std::system(command.c_str());
+        int status = -1;
+        const pid_t shell = ::fork();
+        if (shell == 0) {
+            if (fileSizeLimit) {
+                const rlimit limit{static_cast<rlim_t>(*fileSizeLimit), static_cast<rlim_t>(*fileSizeLimit)};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        if (shell > 0) {
+            ::waitpid(shell, &status, 0);
+        }
         exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         log = readAll(logFile);
         return parseDump(readAll(dumpFile));
@@ -192,6 +206,8 @@ protected:
 
     Dump deal() { return session("--seed " + std::to_string(kSeed) + " --frames 100"); }
 
+    // The largest file the sessions may write (RLIMIT_FSIZE, as `ulimit -f` sets it).
+    std::optional<std::uintmax_t> fileSizeLimit;
     fs::path exe;
     std::unique_ptr<testsupport::TempFolder> folder;
     fs::path root;
@@ -316,6 +332,29 @@ TEST_F(Playthrough, QuitDialogYesEndsTheSessionAndTheBoardComesBack) {
     const Dump reopened = session("--frames 60");
     EXPECT_EQ(reopened.board, quit.board);
     EXPECT_EQ(reopened.field("_moveNum"), 1);
+}
+
+// Under a file-size limit the save's writes fail (rather than the limit's signal ending the game):
+// the session ends as usual, says the state was not written, and the previous save stays whole.
+TEST_F(Playthrough, AFileSizeLimitFailsTheSaveAndThePreviousSaveStays) {
+    const Dump dealt = deal();
+    ASSERT_TRUE(dealt.isFull()) << log;
+    const auto move = findMove(dealt, [](const CardStruct&, const CardStruct&, bool ok) { return ok; });
+    ASSERT_TRUE(move) << dealt.text;
+
+    // The save file may be written over in place, but no journal beside it can hold a page.
+    fileSizeLimit = 4096;
+    const Dump limited = replay(dragLines(kDragFrame, {move->from, move->to}), kSessionEnd);
+    fileSizeLimit.reset();
+    ASSERT_EQ(exitCode, 0) << log;
+    EXPECT_EQ(limited.field("_moveNum"), 1) << log;
+    EXPECT_NE(log.find("the state was not written"), std::string::npos) << log;
+
+    const Dump reopened = session("--frames 60");
+    ASSERT_EQ(exitCode, 0) << log;
+    EXPECT_EQ(reopened.board, dealt.board);
+    EXPECT_EQ(reopened.field("_moveNum"), 0);
+    EXPECT_EQ(log.find("could not be read"), std::string::npos) << log;
 }
 
 struct Damage {

@@ -4,6 +4,7 @@
 
 #include "BuildConfig.h"
 
+#include "engine/core/View.h"
 #include "engine/media/Label.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/TextureCache.h"
@@ -167,6 +168,42 @@ TEST_F(HelpTest, TheLastUnitPageShowsThePictureOfTheCurrentLocale) {
     EXPECT_TRUE(shown);
     dm->setLanguageType(0);
     TranslateManager::getInstance()->load();
+}
+
+// A 1080 x 2340 screen shows the 600 x 1024 design at 1.8 pixels a unit. Whatever the density,
+// each page is one screen wide: a turn brings the whole page into view with the next one just
+// past the right edge, and the page dots sit in view under the middle of the screen.
+TEST_F(HelpTest, PagesAreOneScreenWideOnADenseScreen) {
+    auto* view = engine::HeadlessView::create("dense", 1080, 2340);
+    view->setDesignResolutionSize(600, 1024);
+    director()->setView(view);
+    open();
+    const engine::Vec2 origin = director()->getVisibleOrigin();
+    const engine::Size visible = director()->getVisibleSize();
+    ASSERT_EQ(pages()->getPageCount(), 10);
+    for (int page : {0, 1, 9}) {
+        SCOPED_TRACE(page);
+        pages()->scrollToPage(page);
+        advance(kSettle);
+        ASSERT_EQ(pages()->getCurrentPageIndex(), page);
+        const engine::Vec2 left = pages()->getItem(page)->convertToWorldSpace(engine::Vec2(0, 0));
+        EXPECT_NEAR(left.x, origin.x, 0.5f);
+        if (page + 1 < pages()->getPageCount()) {
+            const engine::Vec2 next = pages()->getItem(page + 1)->convertToWorldSpace(engine::Vec2(0, 0));
+            EXPECT_NEAR(next.x, origin.x + visible.width, 0.5f);
+        }
+    }
+    for (int dot : {0, 9}) {
+        const engine::Vec2 at = pages()->convertToWorldSpace(pages()->indicatorDotCentre(dot));
+        EXPECT_GT(at.x, origin.x) << dot;
+        EXPECT_LT(at.x, origin.x + visible.width) << dot;
+        EXPECT_GT(at.y, origin.y) << dot;
+        EXPECT_LT(at.y, origin.y + visible.height) << dot;
+    }
+    const engine::Vec2 middle = (pages()->convertToWorldSpace(pages()->indicatorDotCentre(0)) +
+                                 pages()->convertToWorldSpace(pages()->indicatorDotCentre(9))) *
+                                0.5f;
+    EXPECT_NEAR(middle.x, origin.x + visible.width / 2, 0.5f);
 }
 
 TEST_F(HelpTest, CloseButtonRemovesTheLayer) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 
 using testboards::freshState;
@@ -48,41 +49,52 @@ TEST(LevelBounds, StrongestWeaponDefeatsTheLastKillableEnemyOnly) {
 
 class AnyLevel : public ::testing::TestWithParam<int> {};
 
-// Levels no game reaches still give an answer: nothing throws, nothing overflows (UBSan
-// stops the sanitizer build at the first signed overflow).
-TEST_P(AnyLevel, EveryRuleComputationAnswers) {
+// At any level, even one no game reaches, each value is its rule computed wide and clamped
+// into int (UBSan stops the sanitizer build at the first signed overflow), and none falls as
+// the level rises: a higher panel is never weaker, cheaper or worth less.
+TEST_P(AnyLevel, ValuesFollowTheRulesAndNeverFallAsTheLevelRises) {
     const int lv = GetParam();
     auto dm = strongestState();
-    const int hp = dm->getHp(lv);
-    EXPECT_EQ(hp > 0, lv > 0);
-    EXPECT_EQ(dm->getSp(lv) > 0, lv > 0);
-    EXPECT_NO_THROW(dm->getAttack(lv));
-    EXPECT_NO_THROW(dm->getLvUpCost(lv));
-    cpp_int gain;
-    EXPECT_NO_THROW(gain = dm->getUpSkillPoint(lv));
-    EXPECT_GE(gain, 0);
+    auto clamped = [](long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
+    // Every unit at its last level.
+    const long long bonus =
+        DataManager::UNIT_COUNT * static_cast<long long>(panel_values::unitAttackBonusOf(DataManager::UNIT_MAX_LV));
+    EXPECT_EQ(dm->getHp(lv), clamped(45LL * lv));
+    EXPECT_EQ(dm->getSp(lv), clamped(50LL * lv));
+    EXPECT_EQ(dm->getAttack(lv), clamped(50LL * lv + bonus));
+    EXPECT_EQ(panel_values::nextLv(lv), lv == INT_MAX ? INT_MAX : lv + 1);
+    // 300 × ⌈1.05^(lv − 1)⌉ and ⌊3.5^lv⌋: positive from level 1 on, never negative.
+    EXPECT_GE(dm->getLvUpCost(lv), lv >= 1 ? 300 : 0);
+    EXPECT_GE(dm->getUpSkillPoint(lv), lv >= 1 ? 3 : 0);
+    if (lv > INT_MIN) {
+        const int below = lv - 1;
+        EXPECT_LE(dm->getHp(below), dm->getHp(lv));
+        EXPECT_LE(dm->getSp(below), dm->getSp(lv));
+        EXPECT_LE(dm->getAttack(below), dm->getAttack(lv));
+        EXPECT_LE(dm->getLvUpCost(below), dm->getLvUpCost(lv));
+        EXPECT_LE(dm->getUpSkillPoint(below), dm->getUpSkillPoint(lv));
+    }
 
-    // Weapon, skill and enemy panels of that level around weapons of that level.
-    const CardType kinds[] = {CardType::WEAPON, CardType::WEAPON, CardType::SKILL, CardType::ENEMY,
-                              CardType::WEAPON, CardType::SKILL,  CardType::ENEMY, CardType::WEAPON,
-                              CardType::SKILL,  CardType::ENEMY};
-    for (int cell = 0; cell < 10; ++cell) {
+    // Panels of that level on the board: each merge does what its rule says.
+    const CardType kinds[] = {CardType::WEAPON, CardType::WEAPON, CardType::SKILL, CardType::ENEMY};
+    for (int cell = 0; cell < 4; ++cell) {
         dm->addCardStruct(cell, kinds[cell], lv);
     }
-    EXPECT_NO_THROW(dm->getBlinkCardGrids());
-    for (const int target : dm->getMoveGrids(0)) {
-        dm->isMovingGrid(0, target);
+    for (const int blinking : dm->getBlinkCardGrids()) {
+        EXPECT_TRUE(blinking >= 0 && blinking < 25) << blinking;
     }
-    dm->checkMoveMission(dm->getCardStruct(0), dm->getCardStruct(1));
-    EXPECT_NO_THROW(dm->mergeGrid(0, 1)); // weapon onto weapon
-    EXPECT_NO_THROW(dm->mergeGrid(1, 2)); // weapon onto skill
+    dm->mergeGrid(0, 1); // weapon onto weapon: one level up
+    EXPECT_EQ(dm->getCardStruct(1).lv, panel_values::nextLv(lv));
+    EXPECT_EQ(dm->getCardStruct(1).type, CardType::WEAPON);
+    dm->mergeGrid(1, 2); // weapon onto skill: the gauge fills, to its top at most
+    EXPECT_GE(dm->getSkillGauge(), lv >= 1 ? 3 : 0);
     EXPECT_LE(dm->getSkillGauge(), DataManager::SKILL_GAUGE_MAX);
-    dm->mergeGrid(2, 3); // weapon onto enemy: a kill of that level
-    EXPECT_NO_THROW(dm->addScore(dm->getHp(lv) / 3));
-    const int spawned = dm->getEnemyLv();
-    EXPECT_GE(spawned, 1);
+    const cpp_int score = dm->getScore();
+    dm->mergeGrid(2, 3); // weapon onto enemy: a third of its hit points
+    EXPECT_EQ(dm->getScore(), score + dm->getHp(lv) / 3);
     dm->removeMaxLvKillHistory();
-    EXPECT_NO_THROW(dm->addSpawnCard(0, 20u));
+    // The next enemy is never below level 1.
+    EXPECT_GE(dm->getEnemyLv(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, AnyLevel,
