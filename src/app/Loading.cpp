@@ -4,6 +4,7 @@
 #include "shared/AudioManager.h"
 #include "shared/Navigator.h"
 #include "engine/core/Director.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/io/FileUtils.h"
 #include "engine/media/SpriteFrameCache.h"
@@ -11,13 +12,13 @@
 #include "state/DataManager.h"
 #include "text/TranslateManager.h"
 
-#include <cstdio>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 
 namespace {
 
+const engine::LogChannel kLog{"Loading", "Loading: "};
 const char* const kLanguageAtlasPrefix = "images/image_";
 
 std::string plistOf(const std::string& base) {
@@ -155,11 +156,11 @@ void Loading::onEnter() {
     engine::LayerColor::onEnter();
     if (!DataManager::getInstance()->getTutorialEndFlg()) {
         if (!Navigator::getInstance()->goTo(Destination::Tutorial)) {
-            std::fprintf(stderr, "Loading: the tutorial could not be set up\n");
+            engine::writeLog(kLog, "the tutorial could not be set up");
         }
         return;
     }
     if (!Navigator::getInstance()->goTo(Destination::Puzzle)) {
-        std::fprintf(stderr, "Loading: the puzzle scene could not be set up\n");
+        engine::writeLog(kLog, "the puzzle scene could not be set up");
     }
 }

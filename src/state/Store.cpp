@@ -4,6 +4,7 @@
 #include "state/SaveDb.h"
 #include "state/SaveGuards.h"
 #include "state/SaveState.h"
+#include "state/StateLog.h"
 #include "state/WallClock.h"
 
 #include <sqlite3.h>
@@ -20,7 +21,7 @@ bool writesBlocked = false;
 
 namespace {
 
-using engine::io_detail::logLine;
+using state_detail::logLine;
 using save_db::indexedKey;
 
 // Keeps a damaged file, and its journal, under a name nothing will open again.

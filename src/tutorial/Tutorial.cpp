@@ -7,6 +7,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Layer.h"
+#include "engine/core/Log.h"
 #include "engine/media/Label.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/SpriteFrameCache.h"
@@ -23,7 +24,6 @@
 #include "ui/Modal.h"
 
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -491,6 +491,6 @@ void Tutorial::finish() {
     dm->setGrid(5);
     dm->clearBoard();
     if (!Navigator::getInstance()->goTo(Destination::Puzzle)) {
-        std::fprintf(stderr, "Tutorial: the puzzle scene could not be set up\n");
+        engine::writeLog(engine::LogChannel{"Tutorial", "Tutorial: "}, "the puzzle scene could not be set up");
     }
 }
