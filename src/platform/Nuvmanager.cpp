@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/JniHelper.h"
 #include "engine/io/UserDefault.h"
+#include "state/BigInt.h"
 #include "state/DataManager.h"
 #include "state/WallClock.h"
 

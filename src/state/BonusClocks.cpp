@@ -1,21 +1,22 @@
 #include "engine/io/UserDefault.h"
 #include "state/DataManager.h"
+#include "state/GameState.h"
 #include "state/WallClock.h"
 
 bool DataManager::canReceiveLoginBonus() {
-    return getTutorialEndFlg() && loginBonusDate < WallClock::todayUtc();
+    return getTutorialEndFlg() && s_->clocks.loginBonusDate < WallClock::todayUtc();
 }
 
 void DataManager::receiveLoginBonus() {
-    loginBonusDate = WallClock::todayUtc();
+    s_->clocks.loginBonusDate = WallClock::todayUtc();
 }
 
 void DataManager::startMovieDiamondWaitTime() {
-    movieDiamondWaitTime = static_cast<int>(WallClock::now()) + 300;
+    s_->clocks.movieDiamondWaitTime = static_cast<int>(WallClock::now()) + 300;
 }
 
 int DataManager::getMovieDiamondWaitTime() {
-    return movieDiamondWaitTime - static_cast<int>(WallClock::now());
+    return s_->clocks.movieDiamondWaitTime - static_cast<int>(WallClock::now());
 }
 
 void DataManager::setNotification() {

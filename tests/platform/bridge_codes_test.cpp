@@ -4,6 +4,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/io/UserDefault.h"
+#include "state/BigInt.h"
 #include "state/DataManager.h"
 
 #include <gtest/gtest.h>
