@@ -287,7 +287,6 @@ int main(int argc, char** argv) {
         }
         director->step(dt);
         view->present();
-        runner.afterFrame();
         ++frame;
         if (!sawPuzzle && dynamic_cast<Game*>(director->getRunningScene()) != nullptr) {
             sawPuzzle = true;

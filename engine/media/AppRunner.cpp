@@ -9,7 +9,6 @@
 #include "engine/core/Scene.h"
 #include "engine/media/SdlCanvas.h"
 #include "engine/media/SdlView.h"
-#include "engine/media/TextureCache.h"
 #include "engine/media/detail/MediaLog.h"
 #include "engine/media/detail/SdlBackend.h"
 
@@ -41,15 +40,6 @@ void AppRunner::frame(float dt) {
     Director* d = Director::getInstance();
     d->step(dt);
     view_->present();
-    afterFrame();
-}
-
-void AppRunner::afterFrame() {
-    Director* d = Director::getInstance();
-    if (d->getRunningScene() != lastScene_) {
-        lastScene_ = d->getRunningScene();
-        TextureCache::getInstance()->removeUnusedTextures();
-    }
 }
 
 void AppRunner::runFrames(int n) {
