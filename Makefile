@@ -40,6 +40,14 @@ bench: build
 clean:
 	rm -rf build
 
+# The browser build (build/web); neither is part of `make test`.
+.PHONY: web play-web
+web: game
+	@JOBS=$(JOBS) bash tools/web/build.sh
+
+play-web: web
+	@bash tools/web/play-web.sh
+
 .PHONY: fuzz
 fuzz: setup
 	@bash tools/fuzz.sh $(FUZZ_SECONDS)

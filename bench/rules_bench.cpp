@@ -1,4 +1,5 @@
 #include "rules/RandomSource.h"
+#include "state/BigInt.h"
 #include "state/DataManager.h"
 #include "text/Utils.h"
 

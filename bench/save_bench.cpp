@@ -1,5 +1,6 @@
 #include "engine/io/FileUtils.h"
 #include "rules/RandomSource.h"
+#include "state/BigInt.h"
 #include "state/DataManager.h"
 #include "state/SaveDb.h"
 

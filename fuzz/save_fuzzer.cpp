@@ -18,9 +18,9 @@
 
 #include "engine/io/FileUtils.h"
 #include "rules/RandomSource.h"
+#include "state/BigInt.h"
 #include "state/DataManager.h"
 #include "state/SaveDb.h"
-#include "state/SaveState.h"
 #include "state/WallClock.h"
 #include "support/FuzzSupport.h"
 
@@ -316,7 +316,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     play(dm, calls);
     const std::vector<keyValue> played = stateOf(dm);
-    const bool writes = dm->getTutorialEndFlg() && !save_state::writesBlocked;
+    const bool writes = dm->getTutorialEndFlg() && !dm->writesBlocked();
     dm->save();
     if (health == save_db::Health::Unavailable)
         FUZZ_CHECK(fuzz::readFile(path) == bytes, "a save went over an unreadable file");

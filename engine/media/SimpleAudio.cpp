@@ -13,6 +13,7 @@
 #include <set>
 #include <system_error>
 
+#include "engine/core/WorkerThreads.h"
 #include "engine/media/detail/AssetPath.h"
 #include "engine/media/detail/MediaLog.h"
 
@@ -223,6 +224,10 @@ struct SimpleAudio::Impl {
         const std::string* bytes = bytesOf(file);
         if (!bytes)
             return;
+        if (!canStartWorkerThreads()) {
+            chunk(file);
+            return;
+        }
         std::shared_future<Decoded> before = decoding.empty() ? std::shared_future<Decoded>() : decoding.back().result;
         try {
             // The bytes stay put: nothing erases them before this decode has joined.

@@ -5,6 +5,7 @@
 
 #include <system_error>
 
+#include "engine/core/WorkerThreads.h"
 #include "engine/media/Texture.h"
 #include "engine/media/detail/AssetPath.h"
 #include "engine/media/detail/MediaLog.h"
@@ -49,7 +50,8 @@ void TextureCache::readAhead(const std::string& file) {
     if (textures_.count(file) != 0 || ahead_.count(file) != 0)
         return;
     std::string path = media_detail::resolveAssetPath(file);
-    if (path.empty())
+    // Without a thread to spare addImage reads it on its own thread.
+    if (path.empty() || !canStartWorkerThreads())
         return;
     // The loaders start once here, so the reading threads never race to do it.
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);

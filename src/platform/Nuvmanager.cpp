@@ -4,6 +4,7 @@
 #include "engine/core/Director.h"
 #include "engine/io/JniHelper.h"
 #include "engine/io/UserDefault.h"
+#include "state/BigInt.h"
 #include "state/DataManager.h"
 #include "state/WallClock.h"
 

@@ -15,6 +15,7 @@
 #include "puzzle/Card.h"
 #include "puzzle/Game.h"
 #include "rules/Tuning.h"
+#include "state/BigInt.h"
 #include "state/DataManager.h"
 #include "text/TranslateManager.h"
 #include "ui/Lock.h"

@@ -1,10 +1,11 @@
 #include "state/DataManager.h"
+#include "state/GameState.h"
 
 #include <algorithm>
 
 int DataManager::findRecord(int gridNo) const {
-    for (std::size_t i = 0; i < board.size(); ++i) {
-        if (board[i].gridNo == gridNo) {
+    for (std::size_t i = 0; i < s_->board.cards.size(); ++i) {
+        if (s_->board.cards[i].gridNo == gridNo) {
             return static_cast<int>(i);
         }
     }
@@ -13,11 +14,11 @@ int DataManager::findRecord(int gridNo) const {
 
 CardStruct DataManager::getCardStruct(int gridNo) const {
     const int i = findRecord(gridNo);
-    return i < 0 ? CardStruct{} : board[i];
+    return i < 0 ? CardStruct{} : s_->board.cards[i];
 }
 
 void DataManager::addCardStruct(int gridNo, CardType type, int lv) {
-    board.push_back({type, lv, gridNo});
+    s_->board.cards.push_back({type, lv, gridNo});
 }
 
 void DataManager::removeCardStruct(int gridNo) {
@@ -25,25 +26,25 @@ void DataManager::removeCardStruct(int gridNo) {
     if (i < 0) {
         return;
     }
-    if (board[i].type == CardType::ENEMY) {
-        addKillHistory(board[i].lv);
+    if (s_->board.cards[i].type == CardType::ENEMY) {
+        addKillHistory(s_->board.cards[i].lv);
     }
-    board.erase(board.begin() + i);
+    s_->board.cards.erase(s_->board.cards.begin() + i);
 }
 
 void DataManager::moveGrid(int from, int to) {
     const int i = findRecord(from);
     if (i >= 0) {
-        board[i].gridNo = to;
+        s_->board.cards[i].gridNo = to;
     }
 }
 
 std::vector<CardStruct> DataManager::getBoard() const {
-    return board;
+    return s_->board.cards;
 }
 
 int DataManager::fillMoveGrids(int c, int out[6]) const {
-    const int g = grid;
+    const int g = s_->board.grid;
     const int n = g * g;
     const int k = g > 0 ? c % g : 0;
     int count = 0;
@@ -89,7 +90,7 @@ std::vector<int> DataManager::getMoveGrids(int gridNo) const {
 }
 
 int DataManager::getGridBy(int a, int b) const {
-    const int g = grid;
+    const int g = s_->board.grid;
     if (g <= 0) {
         return 0;
     }
@@ -127,7 +128,7 @@ bool DataManager::inValidGrid(int a, int b) const {
 }
 
 int DataManager::getReverseGridBy(int a, int b) const {
-    const int g = grid;
+    const int g = s_->board.grid;
     if (g <= 0) {
         return 0;
     }
@@ -162,11 +163,11 @@ int DataManager::getFillInGrid(int a, int b) const {
 }
 
 void DataManager::addKillHistory(int lv) {
-    killHistory.push_back(lv);
-    if (killHistory.size() > static_cast<std::size_t>(KILL_HISTORY_SIZE)) {
-        killHistory.erase(killHistory.begin());
+    s_->board.killHistory.push_back(lv);
+    if (s_->board.killHistory.size() > static_cast<std::size_t>(KILL_HISTORY_SIZE)) {
+        s_->board.killHistory.erase(s_->board.killHistory.begin());
     }
-    if (lv > maxKillLv) {
-        maxKillLv = lv;
+    if (lv > s_->board.maxKillLv) {
+        s_->board.maxKillLv = lv;
     }
 }

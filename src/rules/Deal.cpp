@@ -2,12 +2,13 @@
 #include "rules/RandomSource.h"
 #include "rules/Tuning.h"
 #include "state/DataManager.h"
+#include "state/GameState.h"
 
 #include <algorithm>
 #include <numeric>
 
 void DataManager::initBoard() {
-    if (!board.empty()) {
+    if (!s_->board.cards.empty()) {
         return;
     }
     setContinueNum(0);
@@ -22,15 +23,15 @@ void DataManager::initBoard() {
 
     const int weapons = static_cast<int>(n * rules::tuning().dealWeaponShare);
     const int enemies = static_cast<int>(weapons + n * rules::tuning().dealEnemyShare);
-    board.reserve(static_cast<std::size_t>(n));
+    s_->board.cards.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         const CardType type = i < weapons   ? CardType::WEAPON
                               : i < enemies ? CardType::ENEMY
                                             : CardType::SKILL;
-        board.push_back({type, 1, cells[i]});
+        s_->board.cards.push_back({type, 1, cells[i]});
     }
-    killHistory.clear();
-    maxKillLv = 0;
+    s_->board.killHistory.clear();
+    s_->board.maxKillLv = 0;
     // An older saved board must never come back after a new deal.
     if (withStore_) {
         initBoardDB();
@@ -58,38 +59,38 @@ void DataManager::initTutorialBoard() {
             break;
         }
     }
-    killHistory.clear();
-    maxKillLv = 0;
+    s_->board.killHistory.clear();
+    s_->board.maxKillLv = 0;
 }
 
 void DataManager::clearBoard() {
-    board.clear();
-    moveNum = 0;
-    useSkillNum = 0;
-    skillGauge = 0;
-    score = 0;
-    currentMaxBlueLv = 1;
-    currentMaxRedLv = 1;
-    currentMaxYellowLv = 1;
-    skill5Num = 0;
-    skill6Num = 0;
-    skill8Num = 0;
-    highScoreFlg = 0;
+    s_->board.cards.clear();
+    s_->round.moveNum = 0;
+    s_->round.useSkillNum = 0;
+    s_->round.skillGauge = 0;
+    s_->round.score = 0;
+    s_->board.currentMaxBlueLv = 1;
+    s_->board.currentMaxRedLv = 1;
+    s_->board.currentMaxYellowLv = 1;
+    s_->round.skill5Num = 0;
+    s_->round.skill6Num = 0;
+    s_->round.skill8Num = 0;
+    s_->round.highScoreFlg = 0;
     setDisplayedResult(false);
 }
 
 int DataManager::getEnemyLv() {
-    if (killHistory.empty()) {
+    if (s_->board.killHistory.empty()) {
         return 1;
     }
     std::vector<int> candidates;
-    candidates.reserve(killHistory.size() + 3);
-    for (int lv : killHistory) {
+    candidates.reserve(s_->board.killHistory.size() + 3);
+    for (int lv : s_->board.killHistory) {
         // Never below level 1, whatever level the history was handed.
         candidates.push_back(std::max(panel_values::nextLv(lv), 1));
     }
     // Three shares for a clearly weaker enemy, so the board does not only harden.
-    const int low = panel_values::fiveBelow(maxKillLv);
+    const int low = panel_values::fiveBelow(s_->board.maxKillLv);
     candidates.insert(candidates.end(), 3, low);
     RandomSource::Mt19937 engine = RandomSource::freshEngine();
     std::shuffle(candidates.begin(), candidates.end(), engine);
@@ -97,8 +98,8 @@ int DataManager::getEnemyLv() {
 }
 
 void DataManager::removeMaxLvKillHistory() {
-    for (int& lv : killHistory) {
-        if (lv == maxKillLv) {
+    for (int& lv : s_->board.killHistory) {
+        if (lv == s_->board.maxKillLv) {
             lv = panel_values::fiveBelow(lv);
         }
     }

@@ -1,6 +1,7 @@
 #include "rules/PanelValues.h"
 #include "rules/Tuning.h"
 #include "state/DataManager.h"
+#include "state/GameState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,8 +19,8 @@ int DataManager::getSp(int lv) const {
 
 int DataManager::getAttack(int lv) {
     const int attack = panel_values::weaponAttackOf(lv, getAllUnitAttackBonus());
-    if (attack > maxAtk) {
-        maxAtk = attack;
+    if (attack > s_->progress.maxAtk) {
+        s_->progress.maxAtk = attack;
     }
     return attack;
 }
@@ -33,7 +34,7 @@ cpp_int DataManager::getUpSkillPoint(int lv) const {
 bool DataManager::isMovingCards(const CardStruct& a, const CardStruct& b) {
     if (a.type == CardType::WEAPON) {
         int attack = getAttack(a.lv);
-        if (skill5Num > 0) {
+        if (s_->round.skill5Num > 0) {
             attack = panel_values::boostedAttack(attack);
         }
         switch (b.type) {
@@ -43,7 +44,7 @@ bool DataManager::isMovingCards(const CardStruct& a, const CardStruct& b) {
             return attack >= getSp(b.lv);
         case CardType::ENEMY: {
             int hp = getHp(b.lv);
-            if (skill6Num > 0) {
+            if (s_->round.skill6Num > 0) {
                 hp = panel_values::weakenedHp(hp);
             }
             return attack >= hp;
@@ -64,7 +65,7 @@ bool DataManager::isMovingGrid(int from, int to) {
     if (i < 0 || j < 0) {
         return false;
     }
-    return isMovingCards(board[i], board[j]);
+    return isMovingCards(s_->board.cards[i], s_->board.cards[j]);
 }
 
 void DataManager::mergeGrid(int from, int to) {
@@ -74,42 +75,42 @@ void DataManager::mergeGrid(int from, int to) {
     const CardStruct a = getCardStruct(from);
     const CardStruct b = getCardStruct(to);
     removeCardStruct(to);
-    CardStruct& moving = board[findRecord(from)];
+    CardStruct& moving = s_->board.cards[findRecord(from)];
     moving.gridNo = to;
 
     if (a.type == CardType::WEAPON && b.type == CardType::WEAPON && a.lv == b.lv) {
         moving.lv = nextLv(moving.lv);
-        currentMaxBlueLv = std::max(currentMaxBlueLv, moving.lv);
+        s_->board.currentMaxBlueLv = std::max(s_->board.currentMaxBlueLv, moving.lv);
     } else if (a.type == CardType::WEAPON && b.type == CardType::SKILL) {
         addSkillGauge(getUpSkillPoint(b.lv));
     } else if (a.type == CardType::WEAPON && b.type == CardType::ENEMY) {
         addScore(getHp(b.lv) / 3);
     } else if (a.type == CardType::SKILL && b.type == CardType::SKILL && a.lv == b.lv) {
         moving.lv = nextLv(moving.lv);
-        currentMaxYellowLv = std::max(currentMaxYellowLv, moving.lv);
+        s_->board.currentMaxYellowLv = std::max(s_->board.currentMaxYellowLv, moving.lv);
     }
 }
 
 std::vector<int> DataManager::getBlinkCardGrids() {
     std::vector<int> result;
-    const int n = grid * grid;
+    const int n = s_->board.grid * s_->board.grid;
     if (n <= 0) {
         return result;
     }
     // Cell to record index once, instead of a board search per neighbour.
     std::vector<int> at(static_cast<std::size_t>(n), -1);
-    for (std::size_t i = board.size(); i-- > 0;) {
-        const int cell = board[i].gridNo;
+    for (std::size_t i = s_->board.cards.size(); i-- > 0;) {
+        const int cell = s_->board.cards[i].gridNo;
         if (cell >= 0 && cell < n) {
             at[cell] = static_cast<int>(i);
         }
     }
     int neighbours[6];
-    for (const CardStruct& record : board) {
+    for (const CardStruct& record : s_->board.cards) {
         const int count = fillMoveGrids(record.gridNo, neighbours);
         for (int q = 0; q < count; ++q) {
             const int j = at[neighbours[q]];
-            if (j >= 0 && isMovingCards(record, board[j])) {
+            if (j >= 0 && isMovingCards(record, s_->board.cards[j])) {
                 result.push_back(record.gridNo);
                 break;
             }
@@ -119,23 +120,23 @@ std::vector<int> DataManager::getBlinkCardGrids() {
 }
 
 void DataManager::addScore(cpp_int x) {
-    totalScore += x;
-    score += x;
-    if (getTutorialEndFlg() && highScore < score) {
-        highScore = score;
-        highScoreFlg = 1;
+    s_->progress.totalScore += x;
+    s_->round.score += x;
+    if (getTutorialEndFlg() && s_->progress.highScore < s_->round.score) {
+        s_->progress.highScore = s_->round.score;
+        s_->round.highScoreFlg = 1;
     }
 }
 
 void DataManager::addSkillGauge(cpp_int x) {
-    skillGauge += x;
-    if (skillGauge >= SKILL_GAUGE_MAX) {
-        skillGauge = SKILL_GAUGE_MAX;
+    s_->round.skillGauge += x;
+    if (s_->round.skillGauge >= SKILL_GAUGE_MAX) {
+        s_->round.skillGauge = SKILL_GAUGE_MAX;
     }
 }
 
 void DataManager::subSkillGauge(cpp_int x) {
-    skillGauge -= x;
+    s_->round.skillGauge -= x;
 }
 
 namespace {
@@ -148,7 +149,7 @@ bool contains(const std::vector<int>& cells, int cell) {
 
 std::vector<int> DataManager::changeRedToBlue(int count) {
     std::vector<int> result;
-    for (CardStruct& record : board) {
+    for (CardStruct& record : s_->board.cards) {
         if (static_cast<int>(result.size()) >= count) {
             break;
         }
@@ -164,11 +165,12 @@ std::vector<int> DataManager::changeRedToBlue(int count) {
 std::vector<int> DataManager::changeRedToYellow(int count) {
     std::vector<int> result;
     auto pass = [&](bool onlyStrongest) {
-        for (CardStruct& record : board) {
+        for (CardStruct& record : s_->board.cards) {
             if (static_cast<int>(result.size()) >= count) {
                 return;
             }
-            if (record.type == CardType::ENEMY && (!onlyStrongest || record.lv == currentMaxRedLv)) {
+            if (record.type == CardType::ENEMY &&
+                (!onlyStrongest || record.lv == s_->board.currentMaxRedLv)) {
                 record.type = CardType::SKILL;
                 record.lv = 1;
                 result.push_back(record.gridNo);
@@ -182,7 +184,7 @@ std::vector<int> DataManager::changeRedToYellow(int count) {
 
 std::vector<int> DataManager::changeRedToYellow(const std::vector<int>& cells) {
     std::vector<int> result;
-    for (CardStruct& record : board) {
+    for (CardStruct& record : s_->board.cards) {
         if (record.type == CardType::ENEMY && contains(cells, record.gridNo)) {
             record.type = CardType::SKILL;
             record.lv = 1;
@@ -193,7 +195,8 @@ std::vector<int> DataManager::changeRedToYellow(const std::vector<int>& cells) {
 }
 
 int DataManager::countRed(const std::vector<int>& cells) const {
-    return static_cast<int>(std::count_if(board.begin(), board.end(), [&](const CardStruct& record) {
-        return record.type == CardType::ENEMY && contains(cells, record.gridNo);
-    }));
+    return static_cast<int>(
+        std::count_if(s_->board.cards.begin(), s_->board.cards.end(), [&](const CardStruct& record) {
+            return record.type == CardType::ENEMY && contains(cells, record.gridNo);
+        }));
 }

@@ -1,6 +1,7 @@
 #include "rules/PanelValues.h"
 #include "rules/Tuning.h"
 #include "state/DataManager.h"
+#include "state/GameState.h"
 
 #include <algorithm>
 
@@ -59,19 +60,19 @@ std::vector<std::string> DataManager::getMissionIconSuffix() const {
 }
 
 Mission DataManager::getCurrentMission() const {
-    return missionAt(missionProgress);
+    return missionAt(s_->progress.missionProgress);
 }
 
 Mission DataManager::getPrevMission() const {
-    return missionAt(missionProgress - 1);
+    return missionAt(s_->progress.missionProgress - 1);
 }
 
 bool DataManager::isCurrentMissionComplete() const {
-    return missionReceived < missionProgress;
+    return s_->progress.missionReceived < s_->progress.missionProgress;
 }
 
 bool DataManager::getMissionEndFlg() const {
-    return missionProgress >= MISSION_COUNT && missionReceived >= MISSION_COUNT;
+    return s_->progress.missionProgress >= MISSION_COUNT && s_->progress.missionReceived >= MISSION_COUNT;
 }
 
 bool DataManager::checkMission() {
@@ -95,7 +96,7 @@ bool DataManager::checkMission() {
         break;
     case HIGH_SCORE:
         if (getScore() >= getHighScore()) {
-            ++missionProgress;
+            setMissionProgress(getMissionProgress() + 1);
             return true;
         }
         return false;
@@ -104,7 +105,7 @@ bool DataManager::checkMission() {
         return false;
     }
     if (value >= m.target) {
-        ++missionProgress;
+        setMissionProgress(getMissionProgress() + 1);
         return true;
     }
     return false;
@@ -133,7 +134,7 @@ bool DataManager::checkMoveMission(const CardStruct& moving, const CardStruct& t
         break;
     }
     if (met) {
-        ++missionProgress;
+        setMissionProgress(getMissionProgress() + 1);
     }
     return met;
 }
@@ -142,8 +143,8 @@ bool DataManager::receiveMissionReward() {
     if (!isCurrentMissionComplete()) {
         return false;
     }
-    diamond += rules::tuning().missionReward;
-    ++missionReceived;
+    setDiamond(getDiamond() + rules::tuning().missionReward);
+    ++s_->progress.missionReceived;
     return true;
 }
 
@@ -171,7 +172,7 @@ MissionProgress DataManager::getCurrentMissionProgress() const {
 
 int DataManager::getMaxSpLvFromBoard() const {
     int best = 1;
-    for (const CardStruct& record : board) {
+    for (const CardStruct& record : s_->board.cards) {
         if (record.type == CardType::SKILL) {
             best = std::max(best, record.lv);
         }

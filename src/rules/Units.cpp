@@ -2,6 +2,7 @@
 #include "rules/RandomSource.h"
 #include "rules/Tuning.h"
 #include "state/DataManager.h"
+#include "state/GameState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,23 +16,24 @@ constexpr int VIDEO_UNIT = 1;
 } // namespace
 
 int DataManager::getUnitLv(int unit) const {
-    return isUnit(unit) ? unitLvs[unit] : 0;
+    return isUnit(unit) ? s_->economy.unitLvs[unit] : 0;
 }
 
 void DataManager::setUnitLv(int unit, int lv) {
     if (!isUnit(unit)) {
         return;
     }
-    unitLvs[unit] = lv;
+    s_->economy.unitLvs[unit] = lv;
     if (lv == 50) {
-        unitImageTypes[unit] = 1;
+        s_->economy.unitImageTypes[unit] = 1;
     } else if (lv == UNIT_MAX_LV) {
-        unitImageTypes[unit] = 2;
+        s_->economy.unitImageTypes[unit] = 2;
     }
 }
 
 int DataManager::getUnitNum() const {
-    return static_cast<int>(std::count_if(unitLvs.begin(), unitLvs.end(), [](int lv) { return lv > 0; }));
+    return static_cast<int>(
+        std::count_if(s_->economy.unitLvs.begin(), s_->economy.unitLvs.end(), [](int lv) { return lv > 0; }));
 }
 
 cpp_int DataManager::getLvUpCost(int lv) const {
@@ -47,7 +49,7 @@ int DataManager::getUnitAttackBonus(int unit) const {
 
 int DataManager::getAllUnitAttackBonus() const {
     int sum = 0;
-    for (int unit = 0; unit < static_cast<int>(unitLvs.size()); ++unit) {
+    for (int unit = 0; unit < static_cast<int>(s_->economy.unitLvs.size()); ++unit) {
         sum += getUnitAttackBonus(unit);
     }
     return sum;
@@ -55,8 +57,8 @@ int DataManager::getAllUnitAttackBonus() const {
 
 int DataManager::getGachaRestNum() const {
     int rest = 0;
-    for (int unit = 0; unit < static_cast<int>(unitLvs.size()); ++unit) {
-        if (unit != VIDEO_UNIT && unitLvs[unit] <= 0) {
+    for (int unit = 0; unit < static_cast<int>(s_->economy.unitLvs.size()); ++unit) {
+        if (unit != VIDEO_UNIT && s_->economy.unitLvs[unit] <= 0) {
             ++rest;
         }
     }
@@ -65,8 +67,8 @@ int DataManager::getGachaRestNum() const {
 
 int DataManager::getUnitGacha() {
     std::vector<int> candidates;
-    for (int unit = 0; unit < static_cast<int>(unitLvs.size()); ++unit) {
-        if (unit != VIDEO_UNIT && unitLvs[unit] == 0) {
+    for (int unit = 0; unit < static_cast<int>(s_->economy.unitLvs.size()); ++unit) {
+        if (unit != VIDEO_UNIT && s_->economy.unitLvs[unit] == 0) {
             candidates.push_back(unit);
         }
     }
@@ -76,32 +78,35 @@ int DataManager::getUnitGacha() {
     RandomSource::Mt19937 engine = RandomSource::freshEngine();
     std::shuffle(candidates.begin(), candidates.end(), engine);
     const int unit = candidates.front();
-    unitLvs[unit] = 1;
+    s_->economy.unitLvs[unit] = 1;
     return unit;
 }
 
 int DataManager::baigeigetUnitGacha() {
     // A repeated reward must not take the levels already earned away.
-    if (unitLvs[VIDEO_UNIT] <= 0) {
-        unitLvs[VIDEO_UNIT] = 1;
+    if (s_->economy.unitLvs[VIDEO_UNIT] <= 0) {
+        s_->economy.unitLvs[VIDEO_UNIT] = 1;
     }
     return VIDEO_UNIT;
 }
 
 int DataManager::getUnitSlot(int slot) const {
-    return slot >= 0 && slot < static_cast<int>(unitSlots.size()) ? unitSlots[slot] : -1;
+    return slot >= 0 && slot < static_cast<int>(s_->economy.unitSlots.size()) ? s_->economy.unitSlots[slot]
+                                                                              : -1;
 }
 
 bool DataManager::isSelectedUnit(int unit) const {
-    return unit >= 0 && std::find(unitSlots.begin(), unitSlots.end(), unit) != unitSlots.end();
+    return unit >= 0 && std::find(s_->economy.unitSlots.begin(), s_->economy.unitSlots.end(), unit) !=
+                            s_->economy.unitSlots.end();
 }
 
 int DataManager::getSelectedUnitNum() const {
-    return static_cast<int>(std::count_if(unitSlots.begin(), unitSlots.end(), [](int u) { return u >= 0; }));
+    return static_cast<int>(std::count_if(s_->economy.unitSlots.begin(), s_->economy.unitSlots.end(),
+                                          [](int u) { return u >= 0; }));
 }
 
 void DataManager::addUnit(int unit) {
-    for (int& slot : unitSlots) {
+    for (int& slot : s_->economy.unitSlots) {
         if (slot < 0) {
             slot = unit;
             return;
@@ -110,21 +115,21 @@ void DataManager::addUnit(int unit) {
 }
 
 void DataManager::removeUnit(int slot) {
-    if (slot >= 0 && slot < static_cast<int>(unitSlots.size())) {
-        unitSlots[slot] = -1;
+    if (slot >= 0 && slot < static_cast<int>(s_->economy.unitSlots.size())) {
+        s_->economy.unitSlots[slot] = -1;
     }
 }
 
 int DataManager::getUnitImageType(int unit) const {
-    return isUnit(unit) ? unitImageTypes[unit] : 0;
+    return isUnit(unit) ? s_->economy.unitImageTypes[unit] : 0;
 }
 
 void DataManager::changeUnitImageType(int unit) {
     if (!isUnit(unit)) {
         return;
     }
-    const int lv = unitLvs[unit];
-    int& type = unitImageTypes[unit];
+    const int lv = s_->economy.unitLvs[unit];
+    int& type = s_->economy.unitImageTypes[unit];
     if (lv >= UNIT_MAX_LV) {
         type = type >= 2 ? 0 : type + 1;
     } else if (lv >= 50) {

@@ -1,8 +1,8 @@
 #include "engine/io/FileUtils.h"
 #include "state/DataManager.h"
+#include "state/GameState.h"
 #include "state/SaveDb.h"
 #include "state/SaveGuards.h"
-#include "state/SaveState.h"
 
 #include <sqlite3.h>
 
@@ -11,7 +11,7 @@
 using save_db::indexedKey;
 
 void DataManager::initBoardDB() {
-    if (save_state::writesBlocked) {
+    if (writesBlocked_) {
         return;
     }
     sqlite3* handle = save_db::openForWriting(getDbPath());
@@ -25,24 +25,25 @@ void DataManager::initBoardDB() {
 
 std::vector<keyValue> DataManager::getSaveBoardData() {
     std::vector<keyValue> rows;
-    rows.reserve(board.size() * 3 + KILL_HISTORY_SIZE);
-    for (std::size_t i = 0; i < board.size(); ++i) {
+    rows.reserve(s_->board.cards.size() * 3 + KILL_HISTORY_SIZE);
+    for (std::size_t i = 0; i < s_->board.cards.size(); ++i) {
         const int index = static_cast<int>(i);
+        rows.push_back({indexedKey("_boardData_type_%d", index),
+                        std::to_string(static_cast<int>(s_->board.cards[i].type))});
+        rows.push_back({indexedKey("_boardData_lv_%d", index), std::to_string(s_->board.cards[i].lv)});
         rows.push_back(
-            {indexedKey("_boardData_type_%d", index), std::to_string(static_cast<int>(board[i].type))});
-        rows.push_back({indexedKey("_boardData_lv_%d", index), std::to_string(board[i].lv)});
-        rows.push_back({indexedKey("_boardData_gridNo_%d", index), std::to_string(board[i].gridNo)});
+            {indexedKey("_boardData_gridNo_%d", index), std::to_string(s_->board.cards[i].gridNo)});
     }
     for (int j = 0; j < KILL_HISTORY_SIZE; ++j) {
         const std::size_t k = static_cast<std::size_t>(j);
         rows.push_back({indexedKey("_killHistory_%d", j),
-                        k < killHistory.size() ? std::to_string(killHistory[k]) : "0"});
+                        k < s_->board.killHistory.size() ? std::to_string(s_->board.killHistory[k]) : "0"});
     }
     return rows;
 }
 
 void DataManager::saveBoardData() {
-    if (save_state::writesBlocked) {
+    if (writesBlocked_) {
         return;
     }
     const std::vector<keyValue> rows = getSaveBoardData();
@@ -52,14 +53,14 @@ void DataManager::saveBoardData() {
     }
     // Dropped, rebuilt and filled in one transaction, so a crash never leaves the board half written.
     if (!save_db::inTransaction(handle, [&] { return save_db::writeBoard(handle, rows); })) {
-        engine::io_detail::logLine("save: the board was not written; the previous one stays");
+        engine::io_detail::logLine("save: the s_->board.cards was not written; the previous one stays");
     }
     save_db::close(handle);
 }
 
 void DataManager::loadBoardData() {
     using save_guards::toInt;
-    const int cells = grid * grid;
+    const int cells = s_->board.grid * s_->board.grid;
     std::vector<save_guards::RawRecord> records;
     // A level "0" row stops the restore, and then the kill history stays unread.
     bool stoppedByALevelZero = false;
@@ -86,20 +87,21 @@ void DataManager::loadBoardData() {
         }
         history.push_back(lv);
     }
-    const save_guards::BoardCheck check = save_guards::checkBoard(records, history, grid);
+    const save_guards::BoardCheck check = save_guards::checkBoard(records, history, s_->board.grid);
     if (check == save_guards::BoardCheck::Refused) {
-        engine::io_detail::logLine("save: the saved board holds panels no board can hold; dealing a new one");
+        engine::io_detail::logLine(
+            "save: the saved s_->board.cards holds panels no s_->board.cards can hold; dealing a new one");
         return;
     }
-    board.clear();
+    s_->board.cards.clear();
     for (const save_guards::RawRecord& r : records) {
-        board.push_back({static_cast<CardType>(r.type), r.lv, r.gridNo});
+        s_->board.cards.push_back({static_cast<CardType>(r.type), r.lv, r.gridNo});
     }
-    killHistory = history;
+    s_->board.killHistory = history;
     if (check == save_guards::BoardCheck::Incomplete) {
         // A board with empty cells is a dead game: the spawn a move would have made fills each gap.
         std::vector<bool> taken(static_cast<std::size_t>(cells), false);
-        for (const CardStruct& c : board) {
+        for (const CardStruct& c : s_->board.cards) {
             taken[static_cast<std::size_t>(c.gridNo)] = true;
         }
         for (int cell = 0; cell < cells; ++cell) {

@@ -1,22 +1,23 @@
 #include "engine/io/UserDefault.h"
 #include "state/DataManager.h"
+#include "state/GameState.h"
 #include "state/WallClock.h"
 #include "text/Utils.h"
 
 bool DataManager::canReceiveLoginBonus() {
-    return getTutorialEndFlg() && loginBonusDate < Utils::todayUtc();
+    return getTutorialEndFlg() && s_->clocks.loginBonusDate < Utils::todayUtc();
 }
 
 void DataManager::receiveLoginBonus() {
-    loginBonusDate = Utils::todayUtc();
+    s_->clocks.loginBonusDate = Utils::todayUtc();
 }
 
 void DataManager::startMovieDiamondWaitTime() {
-    movieDiamondWaitTime = static_cast<int>(WallClock::now()) + 300;
+    s_->clocks.movieDiamondWaitTime = static_cast<int>(WallClock::now()) + 300;
 }
 
 int DataManager::getMovieDiamondWaitTime() {
-    return movieDiamondWaitTime - static_cast<int>(WallClock::now());
+    return s_->clocks.movieDiamondWaitTime - static_cast<int>(WallClock::now());
 }
 
 void DataManager::setNotification() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "state/BigIntFwd.h"
 #include "state/GameTypes.h"
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <vector>
 
 struct sqlite3;
+struct GameState;
 
 // The whole game state, and the rules that change it. Scenes keep no state of
 // their own: they read and change this object and redraw from it.
@@ -36,104 +38,31 @@ public:
     static const std::vector<Mission> MISSION_LIST;
     static const std::vector<std::string> MISSION_ICON_SUFFIX;
 
-    // Fields with their accessors, in declaration order.
-private:
-    sqlite3* db = nullptr; // open only while load() runs
-    int startNum = 0;
-    int popupVersion = 0;
-    int popupImageVersion = 0;
-    int loginBonusDate = 0; // UTC yyyymmdd
-    int cloudSaveTime = 0;
-    bool cloudSaveSceneReload = false;
-    std::vector<CardStruct> board;
-    std::vector<int> killHistory; // oldest first, at most KILL_HISTORY_SIZE
-    int maxKillLv = 0;
-    int movieDiamondWaitTime = 0; // epoch seconds
-    int highScoreFlg = 0;
-    int displayResult = 0;
-    int languageType = 1;
-
-public:
+    // The accessors in declaration order; the fields are the plain structs of
+    // state/GameState.h.
     virtual int getCloudSaveTime() const;
     virtual void setCloudSaveTime(int value);
     virtual bool getCloudSaveSceneReload() const;
     virtual void setCloudSaveSceneReload(bool value);
     virtual int getLanguageType() const;
     virtual void setLanguageType(int value);
-
-private:
-    int gameCenterRank = 0;
-
-public:
     virtual int getGameCenterRank() const;
     virtual void setGameCenterRank(int value);
-
-private:
-    int maxMoveNum = 0;
-
-public:
     virtual int getMaxMoveNum() const;
-
-private:
-    cpp_int totalScore = 0;
-
-public:
     virtual cpp_int getTotalScore() const;
-
-private:
-    int moveNum = 0;
-
-public:
     virtual int getMoveNum() const;
     // Also raises maxMoveNum.
     virtual void setMoveNum(int value);
-
-private:
-    int missionProgress = 0;
-    int missionReceived = 0;
-
-public:
     virtual int getMissionProgress() const;
     virtual void setMissionProgress(int value);
     virtual int getMissionReceived() const;
     virtual void setMissionReceived(int value);
-
-private:
-    int beganGrid = -1;
-    // Trailing underscore because moveGrid() is the board operation.
-    int moveGrid_ = -1;
-    bool lockGrid = false;
-
-public:
     virtual int getBeganGrid() const;
     virtual void setBeganGrid(int value);
     virtual int getMoveGrid() const;
     virtual void setMoveGrid(int value);
     virtual bool getLockGrid() const;
     virtual void setLockGrid(bool value);
-
-private:
-    int tutorialState = 0;
-    int grid = 5;
-    int continueNum = 0;
-    int useSkillNum = 0;
-    int totalUseSkillNum = 0;
-    int skill5Num = 0;
-    int skill6Num = 0;
-    int skill8Num = 0;
-    int diamond = 0;
-    int maxKillHp = 0;
-    int maxAtk = 0;
-    int playNum = 0;
-    int moviePlayNum = 0;
-    cpp_int exp = 0;
-    int currentMaxBlueLv = 1;
-    int currentMaxRedLv = 1;
-    int currentMaxYellowLv = 1;
-    int reviewFlg = 0;
-    int disabledPopupAds = 0;
-
-public:
     virtual int getTutorialState() const;
     virtual void setTutorialState(int value);
     virtual int getGrid() const;
@@ -172,40 +101,33 @@ public:
     virtual void setReviewFlg(int value);
     virtual int getDisabledPopupAds() const;
     virtual void setDisabledPopupAds(int value);
-
-private:
-    cpp_int skillGauge = 0; // 0 to SKILL_GAUGE_MAX
-    cpp_int score = 0;
-    cpp_int highScore = 0;
-
-public:
     virtual cpp_int getHighScore() const;
 
-private:
-    std::vector<int> unitLvs{1, 0, 0, 0, 0, 0, 0}; // 0 = not owned
-    std::vector<int> unitSlots{0, -1, -1};         // unit index, -1 = empty
-    std::vector<int> unitImageTypes{0, 0, 0, 0, 0, 0, 0};
-
-public:
     virtual ~DataManager();
     DataManager(const DataManager&) = delete;
     DataManager& operator=(const DataManager&) = delete;
 
     // Plain accessors.
-    int getStartNum() const { return startNum; }
-    void incStartNum() { ++startNum; }
-    int getPopupVersion() const { return popupVersion; }
-    void setPopupVersion(int value) { popupVersion = value; }
-    int getPopupImageVersion() const { return popupImageVersion; }
-    void setPopupImageVersion(int value) { popupImageVersion = value; }
-    bool isDisplayedResult() const { return displayResult == 1; }
-    void setDisplayedResult(bool value) { displayResult = value ? 1 : 0; }
-    bool isHighScore() const { return highScoreFlg == 1; }
-    cpp_int getScore() const { return score; }
-    cpp_int getSkillGauge() const { return skillGauge; }
-    bool getTutorialEndFlg() const { return tutorialState > TUTORIAL_LAST_STATE; }
-    std::vector<int> getKillHistory() const { return killHistory; }
-    int getMaxKillLv() const { return maxKillLv; }
+    int getStartNum() const;
+    // Counts stop at the bound a load accepts (state/SavedFields.h), as the setters of the other counts do.
+    void incStartNum();
+    int getPopupVersion() const;
+    void setPopupVersion(int value);
+    int getPopupImageVersion() const;
+    void setPopupImageVersion(int value);
+    bool isDisplayedResult() const;
+    void setDisplayedResult(bool value);
+    bool isHighScore() const;
+    cpp_int getScore() const;
+    cpp_int getSkillGauge() const;
+    bool getTutorialEndFlg() const;
+    std::vector<int> getKillHistory() const;
+    int getMaxKillLv() const;
+
+    // The whole state as one value (state/GameState.h): a copy of the game for a
+    // look-ahead or a model, and back. The connection to the store is not part of it.
+    const GameState& state() const { return *s_; }
+    void setState(const GameState& state);
 
     // Board and geometry.
     // A record with gridNo -1 when the cell holds none.
@@ -287,6 +209,8 @@ public:
     void changeUnitImageType(int unit);
 
     // Persistence (defined with the store).
+    // True when the file could not be read and could not be moved aside: nothing is written over it.
+    bool writesBlocked() const { return writesBlocked_; }
     std::string getDbPath();
     void makeEncryptDatabase();
     void load();
@@ -310,8 +234,11 @@ private:
 
     // Only while load() holds db open.
     std::string getSqliteValue(const char* key, const char* defaultValue, std::string table);
+    // insertMissing: store the default for a missing key (never into a damaged file).
     static std::optional<std::string> readValue(sqlite3* db, const char* key, const char* defaultValue,
-                                                const std::string& table);
+                                                const std::string& table, bool insertMissing);
+    // Reads every saved parameter, as the table of saved fields lists them.
+    void loadParams();
     void loadBoardData();
 
     // Index into board of the first record standing in the cell, or -1.
@@ -319,10 +246,17 @@ private:
     // Fills out with the neighbours of the cell, in getMoveGrids order; returns their count.
     int fillMoveGrids(int gridNo, int out[6]) const;
     bool isMovingCards(const CardStruct& from, const CardStruct& to);
-    bool isUnit(int unit) const { return unit >= 0 && unit < static_cast<int>(unitLvs.size()); }
+    bool isUnit(int unit) const;
 
+    std::unique_ptr<GameState> s_;
+    sqlite3* db = nullptr; // open only while load() runs
     // False for the store-less state, which must never touch a file.
     bool withStore_ = false;
+    // False while loading a damaged file: nothing is written into it.
+    bool insertMissingKeys_ = true;
+    // Set when the save file could not be read and could not be moved aside:
+    // writing then would overwrite the player's data.
+    bool writesBlocked_ = false;
 
     static DataManager* instance;
 };

@@ -1,11 +1,7 @@
 #pragma once
 
-#include <boost/multiprecision/cpp_int.hpp>
-
 #include <cstdint>
 #include <string>
-
-using cpp_int = boost::multiprecision::cpp_int;
 
 // Stored as its integer value in the board table, so the numbers are fixed.
 enum class CardType : std::int32_t {

@@ -68,22 +68,6 @@ bool isDefeatableLv(int lv, int grid) {
     return lv >= 1 && lv <= panel_values::levelBounds(grid).killedEnemy;
 }
 
-std::vector<int> refuseBadSlots(std::vector<int> slots) {
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-        int& unit = slots[i];
-        if (unit < -1 || unit >= DataManager::UNIT_COUNT) {
-            unit = -1;
-            continue;
-        }
-        for (std::size_t j = 0; j < i && unit >= 0; ++j) {
-            if (slots[j] == unit) {
-                unit = -1;
-            }
-        }
-    }
-    return slots;
-}
-
 BoardCheck checkBoard(const std::vector<RawRecord>& records, const std::vector<int>& killHistory, int grid) {
     const int cells = grid * grid;
     std::vector<bool> taken(static_cast<std::size_t>(cells > 0 ? cells : 0), false);

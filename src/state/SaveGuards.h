@@ -1,5 +1,6 @@
 #pragma once
 
+#include "state/BigInt.h"
 #include "state/GameTypes.h"
 
 #include <optional>
@@ -15,9 +16,6 @@ int toInt(const std::string& text);
 // Decimal digits with an optional leading '-'; nothing for any other text.
 std::optional<cpp_int> toCppInt(const std::string& text);
 
-// Far above any count a game reaches, and far enough below the int limit that adding to it cannot overflow.
-constexpr int kMaxCount = 1'000'000'000;
-
 bool isBoardSide(int grid);
 bool isUnitLv(int lv);
 bool isUnitImageType(int type);
@@ -25,9 +23,6 @@ bool isUnitImageType(int type);
 bool isReachableLv(int type, int lv, int grid);
 // A level some weapon can defeat on that board (1 and up).
 bool isDefeatableLv(int lv, int grid);
-// A slot outside -1..6, or naming a unit an earlier slot already holds, becomes -1.
-std::vector<int> refuseBadSlots(std::vector<int> slots);
-
 enum class BoardCheck {
     Whole,      // every cell has its record
     Incomplete, // valid records, some cells empty (saved while the panels slid)

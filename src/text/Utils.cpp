@@ -1,5 +1,6 @@
 #include "text/Utils.h"
 
+#include "state/BigInt.h"
 #include "state/WallClock.h"
 
 #include <cstdio>

@@ -1,11 +1,9 @@
 #pragma once
 
-#include <boost/multiprecision/cpp_int.hpp>
+#include "state/BigIntFwd.h"
 
 #include <string>
 #include <vector>
-
-using cpp_int = boost::multiprecision::cpp_int;
 
 class Utils {
 public:

@@ -16,6 +16,7 @@
 #include "engine/media/widgets/Menu.h"
 #include "puzzle/Card.h"
 #include "puzzle/Skill.h"
+#include "state/BigInt.h"
 #include "state/DataManager.h"
 #include "text/TranslateManager.h"
 #include "ui/Lock.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Layer.h"
-#include "state/GameTypes.h"
+#include "state/BigInt.h"
 
 namespace engine {
 class EventListenerCustom;

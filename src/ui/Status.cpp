@@ -2,6 +2,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/media/Label.h"
+#include "state/BigInt.h"
 #include "state/DataManager.h"
 #include "text/TranslateManager.h"
 #include "text/Utils.h"

@@ -2,6 +2,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/Types.h"
+#include "state/BigIntFwd.h"
 #include "state/GameTypes.h"
 
 class Modal;

@@ -13,8 +13,9 @@
 #include <vector>
 
 #include "rules/PanelValues.h"
+#include "state/BigInt.h"
 #include "state/DataManager.h"
-#include "state/SaveGuards.h"
+#include "state/SavedFields.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ std::string rowsOf(DataManager& state) {
 // The values a narrower or differently signed type on one side would change.
 void fill(DataManager& state) {
     state.setTutorialState(DataManager::TUTORIAL_LAST_STATE + 1);
-    state.setDiamond(save_guards::kMaxCount); // the most a count may hold
+    state.setDiamond(saved_fields::kMaxCount); // the most a count may hold
     state.setMoveNum(-7);
     state.setPlayNum(255);
     state.setMoviePlayNum(128);
@@ -80,7 +81,7 @@ int main(int argc, char** argv) {
         DataManager::destroyInstance();
         const std::string read = rowsOf(*DataManager::getInstance());
         const bool kept = DataManager::getInstance()->getBoard() == board &&
-                          DataManager::getInstance()->getDiamond() == save_guards::kMaxCount;
+                          DataManager::getInstance()->getDiamond() == saved_fields::kMaxCount;
         DataManager::destroyInstance();
         if (!kept) {
             return fail("this build does not read back its own save");

@@ -8,6 +8,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/media/Label.h"
 #include "platform/Nuvmanager.h"
+#include "state/BigInt.h"
 #include "state/DataManager.h"
 #include "support/TestFolders.h"
 #include "text/TranslateManager.h"

@@ -3,6 +3,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/io/UserDefault.h"
+#include "state/BigInt.h"
 #include "state/DataManager.h"
 
 #include <gtest/gtest.h>

@@ -8,6 +8,7 @@
 #include "puzzle/MissionDisplay.h"
 #include "puzzle/ResultButton.h"
 #include "puzzle/ResultWindow.h"
+#include "state/BigInt.h"
 #include "ui/Modal.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include "engine/media/widgets/Button.h"
 #include "engine/media/widgets/Menu.h"
 #include "puzzle/Skill.h"
+#include "state/BigInt.h"
 #include "ui/Lock.h"
 #include "ui/Modal.h"
 

@@ -1,4 +1,5 @@
 #include "rules/support/Boards.h"
+#include "state/BigInt.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "rules/PanelValues.h"
 #include "rules/support/Boards.h"
+#include "state/BigInt.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "rules/RandomSource.h"
 #include "rules/Tuning.h"
 #include "rules/support/Boards.h"
+#include "state/BigInt.h"
 
 #include <gtest/gtest.h>
 

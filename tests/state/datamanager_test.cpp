@@ -1,3 +1,4 @@
+#include "state/BigInt.h"
 #include "state/DataManager.h"
 #include "support/TestFolders.h"
 

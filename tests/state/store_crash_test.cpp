@@ -1,3 +1,4 @@
+#include "state/BigInt.h"
 #include "support/SaveTestSupport.h"
 
 #include <algorithm>

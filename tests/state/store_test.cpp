@@ -1,6 +1,7 @@
 #include "support/SaveTestSupport.h"
 
 #include "BuildConfig.h"
+#include "state/BigInt.h"
 #include "state/SaveDb.h"
 #include "state/WallClock.h"
 

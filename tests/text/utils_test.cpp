@@ -1,3 +1,4 @@
+#include "state/BigInt.h"
 #include "state/WallClock.h"
 #include "text/Utils.h"
 

@@ -4,6 +4,7 @@
 #include "puzzle/Card.h"
 #include "puzzle/Game.h"
 #include "puzzle/Skill.h"
+#include "state/BigInt.h"
 #include "support/PackPictures.h"
 #include "ui/Lock.h"
 #include "ui/Modal.h"

@@ -1,5 +1,6 @@
 #include "ui/Status.h"
 
+#include "state/BigInt.h"
 #include "support/SceneTest.h"
 
 #include "engine/media/Label.h"

@@ -1,6 +1,7 @@
 #include "Bots.h"
 
 #include "rules/RandomSource.h"
+#include "state/BigInt.h"
 #include "state/DataManager.h"
 
 #include <algorithm>
@@ -109,33 +110,7 @@ Model::Model() : state_(DataManager::createWithoutStore()) {}
 Model::~Model() = default;
 
 void Model::copyFrom(DataManager& from) {
-    DataManager& to = *state_;
-    // The tutorial board clears the kill history; clearBoard then resets the game's counters.
-    to.setGrid(3);
-    to.initTutorialBoard();
-    to.setGrid(from.getGrid());
-    to.clearBoard();
-    const std::vector<int> history = from.getKillHistory();
-    const int maxKill = from.getMaxKillLv();
-    const int highest = history.empty() ? 0 : *std::max_element(history.begin(), history.end());
-    // The best kill since the deal may have left the history (or been weakened by a continue):
-    // it goes in first, and the history's own entries push it out again when there are ten.
-    if (maxKill > highest) {
-        to.addKillHistory(maxKill);
-    }
-    for (int lv : history) {
-        to.addKillHistory(lv);
-    }
-    for (const CardStruct& card : from.getBoard()) {
-        to.addCardStruct(card.gridNo, card.type, card.lv);
-    }
-    to.setSkill5Num(from.getSkill5Num());
-    to.setSkill6Num(from.getSkill6Num());
-    to.setCurrentMaxRedLv(from.getCurrentMaxRedLv());
-    to.addSkillGauge(from.getSkillGauge());
-    for (int u = 0; u < DataManager::UNIT_COUNT; ++u) {
-        to.setUnitLv(u, from.getUnitLv(u));
-    }
+    state_->setState(from.state());
 }
 
 std::vector<Move> Model::legalMoves() {

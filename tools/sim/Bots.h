@@ -19,8 +19,8 @@ struct Move {
     bool operator==(const Move& other) const { return from == other.from && to == other.to; }
 };
 
-// A store-less copy of the parts of the state a turn reads, so bots can try moves
-// with the game's own rules without touching the state the scene plays on.
+// A store-less copy of the whole state, so bots can try moves with the game's
+// own rules without touching the state the scene plays on.
 class Model {
 public:
     Model();
@@ -28,7 +28,7 @@ public:
     Model(const Model&) = delete;
     Model& operator=(const Model&) = delete;
 
-    // Copies the board, the kill history, the boosts, the gauge and the units.
+    // Copies the whole state, as one value.
     void copyFrom(DataManager& state);
     // Every drag the rules accept, in board order, then neighbour order.
     std::vector<Move> legalMoves();

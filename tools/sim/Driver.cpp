@@ -22,6 +22,7 @@
 #include "puzzle/Skill.h"
 #include "rules/RandomSource.h"
 #include "rules/Tuning.h"
+#include "state/BigInt.h"
 #include "state/DataManager.h"
 #include "ui/Modal.h"
 

@@ -1,5 +1,6 @@
 #include "GameRecord.h"
 
+#include "state/BigInt.h"
 #include "state/DataManager.h"
 
 #include <picojson.h>

@@ -14,6 +14,18 @@ std::string timeAnswer(double unixSeconds) {
     return buffer;
 }
 
+Routes timeRoutes(std::function<double()> clock) {
+    Routes routes;
+    routes.add("/ntpjson/", [clock = std::move(clock)](const RequestHead&) {
+        Response response;
+        response.contentType = "application/json; charset=utf-8";
+        response.body = timeAnswer(clock());
+        response.headers.emplace_back("Cache-Control", "no-store");
+        return response;
+    });
+    return routes;
+}
+
 bool parsePort(const std::string& text, int& port) {
     if (text.empty() || text.size() > 5) {
         return false;

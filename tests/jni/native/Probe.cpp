@@ -3,6 +3,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
 #include "platform/Nuvmanager.h"
+#include "state/BigInt.h"
 #include "state/DataManager.h"
 
 #include <jni.h>

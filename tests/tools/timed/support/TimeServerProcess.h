@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,7 +20,16 @@ public:
         return std::string(build_config::kBinaryDir) + "/tools/timed/velquor-timed";
     }
 
-    explicit TimeServerProcess(const std::string& port = "0") {
+    explicit TimeServerProcess(const std::string& port = "0") : TimeServerProcess(std::vector<std::string>{port}) {}
+
+    // The port, then any options (see velquor-timed --help).
+    explicit TimeServerProcess(const std::vector<std::string>& arguments) {
+        // Built before the fork: the child of a threaded process only execs.
+        const std::string path = binary();
+        std::vector<char*> argv{const_cast<char*>(path.c_str())};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
         int out[2];
         if (::pipe(out) != 0)
             return;
@@ -28,8 +38,7 @@ public:
             ::dup2(out[1], STDOUT_FILENO);
             ::close(out[0]);
             ::close(out[1]);
-            const std::string path = binary();
-            ::execl(path.c_str(), path.c_str(), port.c_str(), static_cast<char*>(nullptr));
+            ::execv(path.c_str(), argv.data());
             ::_exit(127);
         }
         ::close(out[1]);
@@ -57,6 +66,7 @@ public:
     }
 
     int port() const { return port_; }
+    pid_t pid() const { return pid_; }
     const std::string& line() const { return line_; }
 
 private:

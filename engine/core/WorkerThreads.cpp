@@ -1,0 +1,9 @@
+#include "engine/core/WorkerThreads.h"
+
+namespace engine {
+
+bool canStartWorkerThreads() {
+    return true;
+}
+
+} // namespace engine

@@ -1,0 +1,189 @@
+// The HTTP client in a browser: the page's fetch() does the transfer, with the desktop client's
+// rules (http and https only, a deadline for the whole request, a read time-out between chunks,
+// a body limit that ends the transfer) and the same results: any status that came back is a
+// completed transfer, and what was read of a failed answer is dropped.
+#include "engine/io/HttpClient.h"
+
+#include "engine/core/Director.h"
+
+#include <emscripten/emscripten.h>
+
+#include <map>
+#include <memory>
+#include <utility>
+
+namespace engine {
+namespace {
+
+// Runs in the page. Calls velquor_http_done(id, status, body, length, error) exactly once.
+// Headers arrive within the connect time-out, each chunk within the read time-out, the whole
+// answer within the deadline; a body past the limit (announced or counted) aborts the transfer.
+EM_JS(void, velquor_http_start,
+      (int id, const char* url, const char* headers, int connectS, int readS, int deadlineS, double maxBytes), {
+    const target = UTF8ToString(url);
+    const lines = UTF8ToString(headers).split("\n").filter((l) => l.indexOf(":") > 0);
+    const controller = new AbortController();
+    let why = "";
+    let timer = 0;
+    let done = false;
+    const finish = (status, bytes, error) => {
+        if (done) return;
+        done = true;
+        clearTimeout(timer);
+        clearTimeout(deadline);
+        const body = bytes && bytes.length ? _malloc(bytes.length) : 0;
+        if (body) HEAPU8.set(bytes, body);
+        const text = error ? allocateUTF8(error) : 0;
+        _velquor_http_done(id, status, body, body ? bytes.length : 0, text);
+    };
+    const fail = (reason) => { why = why || reason; controller.abort(); };
+    const wait = (seconds, reason) => {
+        clearTimeout(timer);
+        timer = setTimeout(() => fail(reason), seconds * 1000);
+    };
+    const deadline = setTimeout(() => fail("Operation timed out after " + deadlineS * 1000 +
+                                           " milliseconds"), deadlineS * 1000);
+    wait(connectS, "Connection timed out after " + connectS * 1000 + " milliseconds");
+    const init = { signal: controller.signal, redirect: "follow", cache: "no-store", headers: {} };
+    for (const line of lines) {
+        const at = line.indexOf(":");
+        init.headers[line.slice(0, at).trim()] = line.slice(at + 1).trim();
+    }
+    const tooLarge = "the answer is larger than " + maxBytes + " bytes";
+    (async () => {
+        const response = await fetch(target, init);
+        const length = Number(response.headers.get("content-length"));
+        if (length > maxBytes) {
+            fail(tooLarge);
+            throw new Error(tooLarge);
+        }
+        const reader = response.body ? response.body.getReader() : null;
+        const chunks = [];
+        let total = 0;
+        for (;;) {
+            wait(readS, "Operation too slow: no byte for " + readS + " seconds");
+            const part = reader ? await reader.read() : { done: true };
+            if (part.done) break;
+            total += part.value.length;
+            if (total > maxBytes) {
+                fail(tooLarge);
+                throw new Error(tooLarge);
+            }
+            chunks.push(part.value);
+        }
+        const bytes = new Uint8Array(total);
+        let at = 0;
+        for (const c of chunks) { bytes.set(c, at); at += c.length; }
+        finish(response.status, bytes, "");
+    })().catch((e) => finish(0, null, why || ("Could not fetch " + target + ": " + (e && e.message ? e.message : e))));
+});
+
+struct Pending {
+    HttpRequest request;
+    std::size_t maxBodyBytes;
+};
+
+std::map<int, Pending>& pending() {
+    static std::map<int, Pending> requests;
+    return requests;
+}
+
+bool isHttp(const std::string& url) {
+    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+}
+
+void deliver(HttpRequest::Callback callback, HttpResponse response) {
+    if (!callback) {
+        return;
+    }
+    auto shared = std::make_shared<HttpResponse>(std::move(response));
+    auto call = std::make_shared<HttpRequest::Callback>(std::move(callback));
+    // As on the desktop: the answer reaches the game at the next frame, never inside send().
+    Director::getInstance()->post([call, shared] { (*call)(*shared); });
+}
+
+} // namespace
+
+struct HttpClient::Impl {
+    int connectTimeout = kDefaultConnectTimeout;
+    int readTimeout = kDefaultReadTimeout;
+    int deadline = kDefaultDeadline;
+    std::size_t maxBodyBytes = kDefaultMaxBodyBytes;
+    int nextId = 1;
+};
+
+HttpClient* HttpClient::getInstance() {
+    static HttpClient* client = new HttpClient;
+    return client;
+}
+
+HttpClient::HttpClient() : impl_(new Impl) {}
+
+void HttpClient::setTimeoutForConnect(int seconds) {
+    impl_->connectTimeout = seconds;
+}
+int HttpClient::getTimeoutForConnect() const {
+    return impl_->connectTimeout;
+}
+void HttpClient::setTimeoutForRead(int seconds) {
+    impl_->readTimeout = seconds;
+}
+int HttpClient::getTimeoutForRead() const {
+    return impl_->readTimeout;
+}
+void HttpClient::setDeadline(int seconds) {
+    impl_->deadline = seconds;
+}
+int HttpClient::getDeadline() const {
+    return impl_->deadline;
+}
+void HttpClient::setMaxBodyBytes(std::size_t bytes) {
+    impl_->maxBodyBytes = bytes;
+}
+std::size_t HttpClient::getMaxBodyBytes() const {
+    return impl_->maxBodyBytes;
+}
+
+void HttpClient::send(HttpRequest request) {
+    (void)Director::getInstance();
+    if (!isHttp(request.url)) {
+        HttpResponse response;
+        response.tag = request.tag;
+        response.errorBuffer = "Protocol not supported or disabled: " + request.url;
+        deliver(std::move(request.onResponse), std::move(response));
+        return;
+    }
+    std::string headers;
+    for (const std::string& line : request.headers) {
+        headers += line + "\n";
+    }
+    const int id = impl_->nextId++;
+    const std::string url = request.url;
+    pending().emplace(id, Pending{std::move(request), impl_->maxBodyBytes});
+    velquor_http_start(id, url.c_str(), headers.c_str(), impl_->connectTimeout, impl_->readTimeout,
+                       impl_->deadline, static_cast<double>(impl_->maxBodyBytes));
+}
+
+} // namespace engine
+
+// Called by the page once per request; frees what it was handed.
+extern "C" EMSCRIPTEN_KEEPALIVE void velquor_http_done(int id, int status, char* body, int length, char* error) {
+    using namespace engine;
+    auto it = pending().find(id);
+    if (it != pending().end()) {
+        Pending p = std::move(it->second);
+        pending().erase(it);
+        HttpResponse response;
+        response.tag = p.request.tag;
+        response.responseCode = status;
+        response.succeeded = status != 0;
+        if (response.succeeded && body != nullptr && static_cast<std::size_t>(length) <= p.maxBodyBytes) {
+            response.data.assign(body, body + length);
+        } else if (!response.succeeded) {
+            response.errorBuffer = error != nullptr ? error : "the request failed";
+        }
+        deliver(std::move(p.request.onResponse), std::move(response));
+    }
+    std::free(body);
+    std::free(error);
+}
