@@ -10,6 +10,7 @@
 #include "engine/media/widgets/Menu.h"
 #include "puzzle/Game.h"
 #include "rules/RandomSource.h"
+#include "rules/Tuning.h"
 #include "state/DataManager.h"
 #include "text/TranslateManager.h"
 #include "ui/Header.h"
@@ -166,7 +167,7 @@ void MissionDisplay::showWindow(Game* game) {
     auto* diamond = engine::Sprite::createWithSpriteFrameName(assets::frame::kWindowDiamond);
     diamond->setPosition(engine::Vec2(50, size.height / 2));
     reward->addChild(diamond, 1);
-    auto* amount = translate->getLabel("x " + std::to_string(REWARD_DIAMONDS), 30, kTextColor);
+    auto* amount = translate->getLabel("x " + std::to_string(rules::tuning().missionReward), 30, kTextColor);
     amount->setPosition(engine::Vec2(110, size.height / 2));
     reward->addChild(amount, 1);
     auto* caption = translate->getTLabel("receive_reward", 30, kTextColor);

@@ -14,6 +14,7 @@
 #include "engine/media/widgets/Menu.h"
 #include "puzzle/Game.h"
 #include "puzzle/ResultButton.h"
+#include "rules/Result.h"
 #include "state/DataManager.h"
 #include "text/TranslateManager.h"
 #include "text/Utils.h"
@@ -147,15 +148,11 @@ void ResultWindow::show(Game* game) {
                                       });
     ResultButton::tint(restart, ResultButton::GIVE_UP_TINT);
 
-    if (firstShow) {
-        dm->setPlayNum(dm->getPlayNum() + 1);
-        dm->setMoviePlayNum(dm->getMoviePlayNum() + 1);
-        dm->setDisplayedResult(true);
-        if (auto* header = headerOf(game)) {
+    // The experience is earned with or without the counter on screen; the counter adds it as it counts.
+    auto* header = headerOf(game);
+    if (result::recordFinished(*dm, header == nullptr)) {
+        if (header != nullptr) {
             header->showExp(dm->getScore());
-        } else {
-            // The experience is earned with or without the counter on screen.
-            dm->setExp(dm->getExp() + dm->getScore());
         }
         dm->save();
     }

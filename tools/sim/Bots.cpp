@@ -1,6 +1,8 @@
 #include "Bots.h"
 
 #include "rules/RandomSource.h"
+#include "rules/Result.h"
+#include "rules/Turn.h"
 #include "state/BigInt.h"
 #include "state/DataManager.h"
 
@@ -9,10 +11,6 @@
 
 namespace sim {
 namespace {
-
-bool onBoard(int cell, int n) {
-    return cell >= 0 && cell < n * n;
-}
 
 // What a move is worth now: its score, its gauge points, and a merge counted as
 // much as defeating an enemy of the level it reaches.
@@ -148,29 +146,27 @@ Model::Gain Model::gainOf(const Move& move) const {
 
 void Model::play(const Move& move) {
     DataManager& dm = *state_;
-    const int n = dm.getGrid();
-    // The boosts lose a charge before the merge, as the panel does.
-    if (dm.getSkill5Num() > 0) {
-        dm.setSkill5Num(dm.getSkill5Num() - 1);
+    const turn::End end = turn::play(dm, move.from, move.to);
+    // The last turn of a game shows the result at once, which counts the game in.
+    if (end.resultNext) {
+        (void)result::recordFinished(dm, true);
     }
-    if (dm.getSkill6Num() > 0) {
-        dm.setSkill6Num(dm.getSkill6Num() - 1);
-    }
-    dm.mergeGrid(move.from, move.to);
-    // The line behind the emptied cell follows it one cell each, then the edge is refilled.
-    int empty = move.from;
-    int behind = dm.getFillInGrid(move.from, move.to);
-    while (onBoard(behind, n)) {
-        dm.moveGrid(behind, empty);
-        const int next = dm.getFillInGrid(behind, empty);
-        empty = behind;
-        behind = next;
-    }
-    dm.addSpawnCard(empty);
 }
 
 std::vector<CardStruct> Model::board() const {
     return state_->getBoard();
+}
+
+std::vector<keyValue> Model::savedRows() const {
+    return savedRowsOf(*state_);
+}
+
+std::vector<keyValue> savedRowsOf(DataManager& state) {
+    std::vector<keyValue> rows = state.getSaveData();
+    for (keyValue& row : state.getSaveBoardData()) {
+        rows.push_back(std::move(row));
+    }
+    return rows;
 }
 
 std::unique_ptr<Bot> Bot::make(BotKind kind, std::uint32_t seed) {

@@ -19,8 +19,8 @@ struct Move {
     bool operator==(const Move& other) const { return from == other.from && to == other.to; }
 };
 
-// A store-less copy of the whole state, so bots can try moves with the game's
-// own rules without touching the state the scene plays on.
+// A store-less copy of the whole state, so bots can try moves with the game's own
+// rules (rules/Turn.h) without touching the state the scene plays on.
 class Model {
 public:
     Model();
@@ -32,10 +32,14 @@ public:
     void copyFrom(DataManager& state);
     // Every drag the rules accept, in board order, then neighbour order.
     std::vector<Move> legalMoves();
-    // Plays a move as the scene does: the merge, the slide chain behind it, and the
-    // spawn drawn from the rules' random source (which moves on).
+    // Plays a move through the turn the scene plays: the move's counts and boosts,
+    // the merge, the slide chain behind it, the spawn drawn from the rules' random
+    // source (which moves on) and the end of the turn, with the result's count when
+    // it is the game's last.
     void play(const Move& move);
     std::vector<CardStruct> board() const;
+    // The fields the save writes, state and board, by their keys.
+    std::vector<keyValue> savedRows() const;
 
     // What a move earned: score, gauge points and the level a merge reached (0 if none).
     struct Gain {
@@ -50,6 +54,9 @@ public:
 private:
     std::unique_ptr<DataManager> state_;
 };
+
+// The fields a save of `state` would write, state and board, by their keys.
+std::vector<keyValue> savedRowsOf(DataManager& state);
 
 // Picks the next move from a state; none when no move is left.
 class Bot {

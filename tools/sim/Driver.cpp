@@ -21,6 +21,7 @@
 #include "puzzle/ResultWindow.h"
 #include "puzzle/Skill.h"
 #include "rules/RandomSource.h"
+#include "rules/Skills.h"
 #include "rules/Tuning.h"
 #include "state/BigInt.h"
 #include "state/DataManager.h"
@@ -179,12 +180,25 @@ long long toLong(const cpp_int& value) {
     return value.convert_to<long long>();
 }
 
+// The first saved field two states disagree on, as "key: expected, shown"; empty when none.
+std::string firstDifference(const std::vector<keyValue>& expected, const std::vector<keyValue>& shown) {
+    for (std::size_t i = 0; i < expected.size() || i < shown.size(); ++i) {
+        const keyValue none{"(none)", ""};
+        const keyValue& a = i < expected.size() ? expected[i] : none;
+        const keyValue& b = i < shown.size() ? shown[i] : none;
+        if (a.key != b.key || a.value != b.value) {
+            return a.key + " " + a.value + ", shown " + b.key + " " + b.value;
+        }
+    }
+    return {};
+}
+
 // Whether the skill policy fires now; the slot is the first one holding a unit.
 bool wantsSkill(SkillPolicy policy, DataManager& dm) {
     if (policy == SkillPolicy::Never || dm.getSkillGauge() < rules::tuning().skillCost) {
         return false;
     }
-    if (policy == SkillPolicy::Asap || dm.getSkillGauge() >= Skill::GAUGE_FULL) {
+    if (policy == SkillPolicy::Asap || dm.getSkillGauge() >= skills::gaugeFull()) {
         return true;
     }
     const int top = dm.getCurrentMaxRedLv();
@@ -384,8 +398,8 @@ GameRecord Driver::play(long long index, std::uint32_t seed, Recording* recordin
     };
 
     std::unique_ptr<Bot> bot = Bot::make(options_.bot, seed);
-    // With --check-forecast: the board the bots' model expects once the last move's turn is over.
-    std::optional<std::vector<CardStruct>> forecast;
+    // With --check-forecast: every saved field the bots' model expects once the last move's turn is over.
+    std::optional<std::vector<keyValue>> forecast;
     Model model;
     bool gaveUp = false;
     // Continues are counted when the game takes them, by the answer that was given last.
@@ -423,10 +437,11 @@ GameRecord Driver::play(long long index, std::uint32_t seed, Recording* recordin
         if (forecast) {
             // The turn is over and nothing else has touched the board yet.
             ++record.forecastChecks;
-            if (dm->getBoard() != *forecast) {
+            const std::vector<keyValue> shown = savedRowsOf(*dm);
+            if (const std::string wrong = firstDifference(*forecast, shown); !wrong.empty()) {
                 ++record.forecastMisses;
-                std::fprintf(stderr, "velquor-sim: seed %u, move %d: the bots' model expected another board\n", seed,
-                             dm->getMoveNum());
+                std::fprintf(stderr, "velquor-sim: seed %u, move %d: the bots' model expected another state (%s)\n",
+                             seed, dm->getMoveNum(), wrong.c_str());
             }
             forecast.reset();
         }
@@ -496,7 +511,7 @@ GameRecord Driver::play(long long index, std::uint32_t seed, Recording* recordin
                     const std::optional<std::mt19937> stream = RandomSource::saveStream();
                     model.copyFrom(*dm);
                     model.play(*move);
-                    forecast = model.board();
+                    forecast = model.savedRows();
                     if (stream) {
                         RandomSource::restoreStream(*stream);
                     }

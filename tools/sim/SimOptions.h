@@ -36,7 +36,7 @@ struct SimOptions {
     std::string fromSave;
     // A game that reaches this many moves ends there.
     int maxMoves = 3000;
-    // Checks the bots' forecast of every turn (merge, slide chain, spawn) against the game's board.
+    // Checks the bots' forecast of every turn (merge, slide chain, spawn, end) against every field the game saves.
     bool checkForecast = false;
     // Internal: this process plays games [shardBegin, shardEnd) and writes their lines to shardOut.
     int shardBegin = -1;

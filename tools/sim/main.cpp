@@ -130,6 +130,8 @@ bool playInProcesses(const sim::SimOptions& options, const std::vector<std::stri
     }
     for (const fs::path& file : files) {
         std::ifstream in(file);
+        // The forecast's counts are not part of a game's line: they come beside it, one line a game.
+        std::ifstream counts(file.string() + ".forecast");
         for (std::string line; std::getline(in, line);) {
             std::string error;
             auto record = sim::fromJson(line, error);
@@ -138,6 +140,7 @@ bool playInProcesses(const sim::SimOptions& options, const std::vector<std::stri
                 ok = false;
                 continue;
             }
+            counts >> record->forecastChecks >> record->forecastMisses;
             out.push_back(*record);
         }
     }
@@ -201,11 +204,15 @@ int main(int argc, char** argv) {
 
     if (options.shardBegin >= 0) {
         std::ofstream out(options.shardOut, std::ios::trunc);
+        std::ofstream counts(options.shardOut + ".forecast", std::ios::trunc);
         std::vector<GameRecord> records;
         sim::Driver driver(options);
         const bool ok = playRange(driver, options, options.shardBegin, options.shardEnd, records,
-                                  [&](const GameRecord& r) { out << sim::toJson(r) << "\n" << std::flush; });
-        return ok && out ? 0 : 1;
+                                  [&](const GameRecord& r) {
+                                      out << sim::toJson(r) << "\n" << std::flush;
+                                      counts << r.forecastChecks << " " << r.forecastMisses << "\n";
+                                  });
+        return ok && out && counts ? 0 : 1;
     }
 
     if (options.soak > 0) {
