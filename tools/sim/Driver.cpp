@@ -6,7 +6,8 @@
 #include "StandInActivity.h"
 #include "StateDump.h"
 #include "app/AppDelegate.h"
-#include "app/AudioManager.h"
+#include "shared/AudioManager.h"
+#include "engine/core/AppIdentity.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/core/View.h"
@@ -325,7 +326,7 @@ bool Driver::launch() {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
     auto* director = engine::Director::getInstance();
-    director->setView(engine::HeadlessView::create("Velquor", kFrameWidth, kFrameHeight));
+    director->setView(engine::HeadlessView::create(engine::appIdentity().windowTitle, kFrameWidth, kFrameHeight));
     AudioManager::getInstance()->setPlayer(std::make_unique<AudioManager::Player>());
     StandInActivity::install();
     resetState(options_.seed);
