@@ -3,7 +3,7 @@
 // GL renderer. Each of 15 repetitions times 10 switches; the report gives the median switch
 // with the spread of the repetitions (min, max and the standard deviation).
 #include "BuildConfig.h"
-#include "app/AudioManager.h"
+#include "shared/AudioManager.h"
 #include "app/Loading.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"

@@ -3,7 +3,7 @@
 // and watched by the system (inotify), so every open of one of its files counts, whichever
 // layer makes it, and no other test reading the shared pack at the same time does.
 #include "BuildConfig.h"
-#include "app/AudioManager.h"
+#include "shared/AudioManager.h"
 #include "app/Splash.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
