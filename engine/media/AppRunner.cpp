@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/media/SdlCanvas.h"
 #include "engine/media/SdlView.h"
+#include "engine/media/TextureCache.h"
 #include "engine/media/detail/MediaLog.h"
 #include "engine/media/detail/SdlBackend.h"
 
