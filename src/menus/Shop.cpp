@@ -1,7 +1,7 @@
 #include "menus/Shop.h"
 
-#include "app/AssetNames.h"
-#include "app/AudioManager.h"
+#include "shared/AssetNames.h"
+#include "shared/AudioManager.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
@@ -184,14 +184,18 @@ void Shop::ShowaAndroidLoginBonus(DeviceTimeCheckerResult result) {
     auto* plate = engine::Sprite::createWithSpriteFrameName(assets::frame::kWindowButton);
     plate->setName(ERROR_PLATE_NAME);
     plate->setColor(engine::Color3B::BLACK);
-    plate->setPosition(engine::Vec2(wx + 122, wy + 255));
+    // 5 lower than the bonus offer's own place for it: there "ERROR" ends within a few units
+    // of the caption above it, leaving no room between the two plates that carry them.
+    plate->setPosition(engine::Vec2(wx + 122, wy + 250));
     const auto size = plate->getContentSize();
     auto* error = text()->getLabel("ERROR", 16);
     error->setPosition(engine::Vec2(45, 60));
     plate->addChild(error);
     const char* key =
         result == DeviceTimeCheckerResult::TIME_MISMATCH ? "device_time_warning" : "network_warning";
-    plate->addChild(centred(text()->getTLabel(key, 12), engine::Vec2(size.width / 2, size.height / 2)));
+    // 14 rather than 12: at 12 the warning is about 10 pixels high on a phone; two lines of
+    // 14 still end below "ERROR".
+    plate->addChild(centred(text()->getTLabel(key, 14), engine::Vec2(size.width / 2, size.height / 2)));
     layer->addChild(plate);
 }
 

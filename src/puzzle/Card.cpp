@@ -1,6 +1,6 @@
 #include "puzzle/Card.h"
 
-#include "app/AudioManager.h"
+#include "shared/AudioManager.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
@@ -8,6 +8,8 @@
 #include "engine/media/Label.h"
 #include "engine/media/SpriteFrameCache.h"
 #include "puzzle/Game.h"
+#include "rules/Turn.h"
+#include "rules/TutorialScript.h"
 #include "state/DataManager.h"
 #include "ui/Lock.h"
 
@@ -47,31 +49,6 @@ const char* iconName(CardType type) {
         break;
     }
     return "panel_enemy_hp.png";
-}
-
-// Tutorial steps: which cell may begin a drag, and onto which cell it may go.
-struct TutorialStep {
-    int state;
-    int began;
-    int target;
-};
-constexpr TutorialStep kTutorialSteps[] = {
-    {5, 4, 1}, {7, 1, 0}, {9, 2, 1}, {10, 1, 0}, {13, 0, 1}, {15, 1, 2}, {17, 5, 4}, {18, 1, 4},
-};
-
-bool tutorialAllowsBegin(int state, int grid) {
-    return std::any_of(std::begin(kTutorialSteps), std::end(kTutorialSteps),
-                       [&](const TutorialStep& s) { return s.state == state && s.began == grid; });
-}
-
-bool tutorialAllowsTarget(int state, int grid) {
-    return std::any_of(std::begin(kTutorialSteps), std::end(kTutorialSteps),
-                       [&](const TutorialStep& s) { return s.state == state && s.target == grid; });
-}
-
-// The steps where the tutorial shows a refusal on purpose and moves on.
-bool tutorialAdvancesOnRefusal(int state, int grid) {
-    return (state == 7 && grid == 0) || (state == 9 && grid == 1) || (state == 15 && grid == 2);
 }
 
 struct MergeEffect {
@@ -283,7 +260,7 @@ void Card::onTouchBeganEvent(const engine::Vec2& location) {
         return;
     }
     auto* dm = DataManager::getInstance();
-    if (!dm->getTutorialEndFlg() && !tutorialAllowsBegin(dm->getTutorialState(), gridNo)) {
+    if (!dm->getTutorialEndFlg() && !tutorial_script::allowsBegin(dm->getTutorialState(), gridNo)) {
         return;
     }
     dm->setBeganGrid(gridNo);
@@ -301,7 +278,7 @@ void Card::onTouchMoveEvent(const engine::Vec2& location) {
     }
     const bool tutorial = !dm->getTutorialEndFlg();
     const int tutorialState = dm->getTutorialState();
-    if (tutorial && !tutorialAllowsTarget(tutorialState, gridNo)) {
+    if (tutorial && !tutorial_script::allowsTarget(tutorialState, gridNo)) {
         return;
     }
     // From here on this touch can do nothing more.
@@ -311,7 +288,7 @@ void Card::onTouchMoveEvent(const engine::Vec2& location) {
         move(began);
         return;
     }
-    if (tutorial && tutorialAdvancesOnRefusal(tutorialState, gridNo)) {
+    if (tutorial && tutorial_script::refusalMovesOn(tutorialState, gridNo)) {
         dm->setTutorialState(tutorialState + 1);
         if (auto* game = getGame()) {
             game->showContents();
@@ -336,15 +313,10 @@ void Card::move(int sourceGrid) {
     if (auto* lock = Lock::create()) {
         game->addChild(lock, Lock::TAG, Lock::TAG);
     }
-    dm->setMoveNum(dm->getMoveNum() + 1);
-
-    const CardStruct src = dm->getCardStruct(sourceGrid);
-    const CardStruct dst = dm->getCardStruct(gridNo);
-    if (dst.type == CardType::ENEMY && dm->getHp(dst.lv) > dm->getMaxKillHp()) {
-        dm->setMaxKillHp(dm->getHp(dst.lv));
-    }
-    // Counts the move-time missions; does nothing once the current one is complete.
-    dm->checkMoveMission(src, dst);
+    const int targetGrid = gridNo;
+    const turn::Begun begun = turn::begin(*dm, sourceGrid, targetGrid);
+    const CardStruct& src = begun.source;
+    const CardStruct& dst = begun.target;
 
     const int targetZ = getLocalZOrder();
     setLocalZOrder(Z_MERGE_TARGET);
@@ -360,17 +332,14 @@ void Card::move(int sourceGrid) {
             source->showLabel();
         })));
 
-    if (dm->getSkill5Num() > 0) {
-        dm->setSkill5Num(dm->getSkill5Num() - 1);
-        dispatcher->dispatchCustomEvent("showLabel");
-    }
-    if (dm->getSkill6Num() > 0) {
-        dm->setSkill6Num(dm->getSkill6Num() - 1);
+    // Every number shows the boosts left on the board before the merge: one refresh a
+    // charge spent, as before the charges were counted in the rules (the last refresh
+    // wins within this call, and a refresh writes nothing a boost changes).
+    for (int i = 0; i < begun.chargesSpent; ++i) {
         dispatcher->dispatchCustomEvent("showLabel");
     }
 
-    const int targetGrid = gridNo;
-    dm->mergeGrid(source->getGridNo(), targetGrid);
+    const turn::Step next = turn::merge(*dm, sourceGrid, targetGrid);
 
     // The source panel now stands for the merged cell. This one only plays
     // its exit: it gives up its tag and stops listening, so that a touch
@@ -379,18 +348,12 @@ void Card::move(int sourceGrid) {
     source->setGridNo(targetGrid);
     setTag(-1);
     removeTouchEvents();
-
-    if (!dm->isCurrentMissionComplete()) {
-        dm->checkMission();
-    }
     source->showLabel();
 
-    const int cells = dm->getGrid() * dm->getGrid();
-    const int behind = dm->getFillInGrid(sourceGrid, targetGrid);
-    if (behind >= 0 && behind < cells) {
-        game->fillInGrid(behind, sourceGrid);
+    if (next.spawn) {
+        game->spawnGrid(next.to);
     } else {
-        game->spawnGrid(sourceGrid);
+        game->fillInGrid(next.from, next.to);
     }
 
     MergeEffect effect{"se/panel_dmg.mp3", "panel_effect_a", 8, 0.2f};

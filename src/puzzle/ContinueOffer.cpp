@@ -1,7 +1,7 @@
 #include "puzzle/ContinueOffer.h"
 
-#include "app/AssetNames.h"
-#include "app/AudioManager.h"
+#include "shared/AssetNames.h"
+#include "shared/AudioManager.h"
 #include "engine/core/Action.h"
 #include "engine/media/Label.h"
 #include "engine/media/Sprite.h"
@@ -11,19 +11,12 @@
 #include "puzzle/ResultButton.h"
 #include "puzzle/ResultWindow.h"
 #include "puzzle/Skill.h"
-#include "rules/Tuning.h"
 #include "state/DataManager.h"
 #include "text/TranslateManager.h"
 #include "ui/Header.h"
 #include "ui/Modal.h"
 
-#include <algorithm>
 #include <string>
-
-int ContinueOffer::getPrice(int used) {
-    const auto& prices = rules::tuning().continuePrices;
-    return prices[static_cast<std::size_t>(std::clamp(used, 0, static_cast<int>(prices.size()) - 1))];
-}
 
 namespace {
 const engine::Color3B kTextColor(255, 251, 205);
@@ -62,10 +55,8 @@ void flashRefused(engine::Node* label) {
 // Paid for: the count goes up and the next enemies come weaker. Counted before the
 // conversion, which may open the next offer at once. Only a diamond continue lets
 // the counter slide away; after a video it stays, the offer having pinned it.
-void continueGame(Game* game, Modal* window, int enemies, bool paidWithDiamonds) {
-    auto* dm = DataManager::getInstance();
-    dm->setContinueNum(dm->getContinueNum() + 1);
-    dm->removeMaxLvKillHistory();
+void continueGame(Game* game, Modal* window, bool paidWithDiamonds) {
+    const int enemies = continues::take(*DataManager::getInstance(), !paidWithDiamonds);
     if (auto* header = headerOf(game)) {
         if (paidWithDiamonds) {
             header->setHideDiamondFlg(true);
@@ -92,7 +83,7 @@ Modal* ContinueOffer::getOpenWindow(Game* game) {
 void ContinueOffer::show(Game* game) {
     auto* dm = DataManager::getInstance();
     const int used = dm->getContinueNum();
-    const int rest = MAX_CONTINUES - used;
+    const int rest = continues::left(*dm);
     if (rest <= 0) {
         Nuvmanager::getInstance()->NuvManagerCallJni("result");
         ResultWindow::show(game);
@@ -143,20 +134,18 @@ void ContinueOffer::show(Game* game) {
     auto* priceLabel = translate->getLabel(priceText(price), 26, kTextColor);
     priceLabel->setName(PRICE_LABEL);
     auto* diamond = ResultButton::add(layer, DIAMOND_BUTTON, priceLabel, engine::Vec2(cx, cy - 10 - a),
-                                      [game, window, priceLabel, price] {
-                                          auto* data = DataManager::getInstance();
-                                          if (data->getDiamond() < price) {
+                                      [game, window, priceLabel] {
+                                          if (!continues::payWithDiamonds(*DataManager::getInstance())) {
                                               flashRefused(priceLabel);
                                               AudioManager::getInstance()->playSE(assets::sound::kError);
                                               return;
                                           }
                                           AudioManager::getInstance()->playSE(assets::sound::kDiamond);
-                                          data->setDiamond(data->getDiamond() - price);
-                                          continueGame(game, window, ENEMIES_FOR_DIAMONDS, true);
+                                          continueGame(game, window, true);
                                       });
     ResultButton::addIcon(diamond, assets::frame::kWindowDiamond, 50);
 
-    const bool video = rest == MAX_CONTINUES;
+    const bool video = continues::videoOffered(*dm);
     if (video) {
         auto* button = ResultButton::add(
             layer, VIDEO_BUTTON, translate->getTLabel("remove_red_reward_video", 26, kTextColor),
@@ -182,5 +171,5 @@ void ContinueOffer::onVideoWatched(Game* game) {
     if (window == nullptr || ResultButton::find(window->getChildLayer(), VIDEO_BUTTON) == nullptr) {
         return;
     }
-    continueGame(game, window, ENEMIES_FOR_VIDEO, false);
+    continueGame(game, window, false);
 }

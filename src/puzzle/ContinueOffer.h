@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rules/Continues.h"
+
 class Game;
 class Modal;
 
@@ -7,9 +9,9 @@ class Modal;
 // also for a rewarded video) or give up and see the result.
 class ContinueOffer {
 public:
-    static constexpr int MAX_CONTINUES = 3;
-    static constexpr int ENEMIES_FOR_DIAMONDS = 6;
-    static constexpr int ENEMIES_FOR_VIDEO = 5;
+    static constexpr int MAX_CONTINUES = continues::MAX;
+    static constexpr int ENEMIES_FOR_DIAMONDS = continues::ENEMIES_FOR_DIAMONDS;
+    static constexpr int ENEMIES_FOR_VIDEO = continues::ENEMIES_FOR_VIDEO;
     // Name of the window among the scene's children, and of its buttons.
     static constexpr const char* WINDOW_NAME = "continueWindow";
     static constexpr const char* DIAMOND_BUTTON = "diamond";
@@ -18,7 +20,7 @@ public:
     static constexpr const char* PRICE_LABEL = "price";
 
     // Diamonds asked for the next continue after `used` ones.
-    static int getPrice(int used);
+    static int getPrice(int used) { return continues::price(used); }
 
     // Opens the offer, or the result once every continue is used.
     static void show(Game* game);

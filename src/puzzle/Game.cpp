@@ -1,7 +1,7 @@
 #include "puzzle/Game.h"
 
-#include "app/AudioManager.h"
-#include "app/MusicFade.h"
+#include "shared/AudioManager.h"
+#include "shared/MusicFade.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
@@ -13,6 +13,7 @@
 #include "puzzle/MissionDisplay.h"
 #include "puzzle/ResultWindow.h"
 #include "puzzle/Skill.h"
+#include "rules/Turn.h"
 #include "state/DataManager.h"
 #include "text/TranslateManager.h"
 #include "text/Utils.h"
@@ -210,9 +211,8 @@ void Game::fillInGrid(int from, int to) {
 }
 
 void Game::slideGrid(int from, int to) {
-    auto* dm = DataManager::getInstance();
     auto* card = dynamic_cast<Card*>(getChildByTag(from + Card::TAG_OFFSET));
-    dm->moveGrid(from, to);
+    const turn::Step next = turn::slide(*DataManager::getInstance(), turn::Step{false, from, to});
     if (card != nullptr) {
         card->setTag(to + Card::TAG_OFFSET);
         card->setLocalZOrder(to + Card::TAG_OFFSET);
@@ -224,12 +224,10 @@ void Game::slideGrid(int from, int to) {
                 card->setLocalZOrder(card->getGridNo() + Card::TAG_OFFSET);
             })));
     }
-    const int n = dm->getGrid();
-    const int behind = dm->getFillInGrid(from, to);
-    if (behind >= 0 && behind < n * n) {
-        fillInGrid(behind, from);
+    if (next.spawn) {
+        spawnGrid(next.to);
     } else {
-        spawnGrid(from);
+        fillInGrid(next.from, next.to);
     }
 }
 
@@ -238,18 +236,19 @@ void Game::spawnGrid(int grid) {
 }
 
 void Game::spawnCard(int grid) {
-    const CardStruct cell = DataManager::getInstance()->addSpawnCard(grid);
+    const CardStruct cell = turn::spawn(*DataManager::getInstance(), grid);
     addCard(cell);
     endTurn();
 }
 
 void Game::endTurn() {
+    const turn::End end = turn::end(*DataManager::getInstance());
     checkMove();
     showScore();
     showSkillProgress();
     showMoves();
     showMissionProgress();
-    if (DataManager::getInstance()->isCurrentMissionComplete()) {
+    if (end.missionWaiting) {
         showMissionWindow();
     }
     removeChildByTag(TAG_LOCK, true);

@@ -16,8 +16,6 @@ class Event;
 enum class KeyCode;
 } // namespace engine
 class Card;
-class Header;
-class Modal;
 
 // The puzzle scene: the board of panels, the counters, and the turn cycle
 // from a touch to the spawn that ends it.
@@ -84,8 +82,6 @@ protected:
     float centerX = 0.0f;
     float centerY = 0.0f;
     int dealIndex = 0;
-    Modal* continueWindow = nullptr;
-    Header* continueHeader = nullptr;
 
 private:
     void slideGrid(int from, int to);

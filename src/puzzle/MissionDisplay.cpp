@@ -1,7 +1,7 @@
 #include "puzzle/MissionDisplay.h"
 
-#include "app/AssetNames.h"
-#include "app/AudioManager.h"
+#include "shared/AssetNames.h"
+#include "shared/AudioManager.h"
 #include "engine/core/Action.h"
 #include "engine/media/Label.h"
 #include "engine/media/Sprite.h"
@@ -9,6 +9,7 @@
 #include "engine/media/widgets/Button.h"
 #include "engine/media/widgets/Menu.h"
 #include "puzzle/Game.h"
+#include "rules/Tuning.h"
 #include "state/DataManager.h"
 #include "text/TranslateManager.h"
 #include "ui/Header.h"
@@ -171,7 +172,7 @@ void MissionDisplay::showWindow(Game* game) {
     auto* diamond = engine::Sprite::createWithSpriteFrameName(assets::frame::kWindowDiamond);
     diamond->setPosition(engine::Vec2(50, size.height / 2));
     reward->addChild(diamond, 1);
-    auto* amount = translate->getLabel("x " + std::to_string(REWARD_DIAMONDS), 30, kTextColor);
+    auto* amount = translate->getLabel("x " + std::to_string(rules::tuning().missionReward), 30, kTextColor);
     amount->setPosition(engine::Vec2(110, size.height / 2));
     reward->addChild(amount, 1);
     auto* caption = translate->getTLabel("receive_reward", 30, kTextColor);

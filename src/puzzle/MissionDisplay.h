@@ -14,7 +14,6 @@ public:
     static constexpr int TAG_TEXT_PICTURE = 230;
     static constexpr int TAG_COUNT = 231;
     static constexpr int TAG_SPARKLE = 232;
-    static constexpr int REWARD_DIAMONDS = 15;
     static constexpr const char* REWARD_BUTTON = "reward";
     static constexpr const char* HEADLINE = "headline";
     static constexpr const char* DETAIL = "detail";

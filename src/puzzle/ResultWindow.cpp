@@ -1,7 +1,8 @@
 #include "puzzle/ResultWindow.h"
 
-#include "app/AssetNames.h"
-#include "app/AudioManager.h"
+#include "shared/AssetNames.h"
+#include "shared/AudioManager.h"
+#include "shared/Navigator.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/io/FileUtils.h"
@@ -14,12 +15,12 @@
 #include "engine/media/widgets/Menu.h"
 #include "puzzle/Game.h"
 #include "puzzle/ResultButton.h"
+#include "rules/Result.h"
 #include "state/DataManager.h"
 #include "text/TranslateManager.h"
 #include "text/Utils.h"
 #include "ui/Header.h"
 #include "ui/Modal.h"
-#include "units/Unit.h"
 
 namespace {
 const engine::Color3B kTextColor(255, 251, 205);
@@ -128,9 +129,7 @@ void ResultWindow::show(Game* game) {
                           auto* data = DataManager::getInstance();
                           data->clearBoard();
                           data->initBoard();
-                          if (auto* unit = Unit::scene()) {
-                              engine::Director::getInstance()->replaceScene(unit);
-                          }
+                          Navigator::getInstance()->goTo(Destination::Units);
                       });
     auto* restart = ResultButton::add(layer, RESTART_BUTTON, translate->getTLabel("restart", 26, kTextColor),
                                       engine::Vec2(cx, cy - 165), [game, window] {
@@ -147,15 +146,11 @@ void ResultWindow::show(Game* game) {
                                       });
     ResultButton::tint(restart, ResultButton::GIVE_UP_TINT);
 
-    if (firstShow) {
-        dm->setPlayNum(dm->getPlayNum() + 1);
-        dm->setMoviePlayNum(dm->getMoviePlayNum() + 1);
-        dm->setDisplayedResult(true);
-        if (auto* header = headerOf(game)) {
+    // The experience is earned with or without the counter on screen; the counter adds it as it counts.
+    auto* header = headerOf(game);
+    if (result::recordFinished(*dm, header == nullptr)) {
+        if (header != nullptr) {
             header->showExp(dm->getScore());
-        } else {
-            // The experience is earned with or without the counter on screen.
-            dm->setExp(dm->getExp() + dm->getScore());
         }
         dm->save();
     }

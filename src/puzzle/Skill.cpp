@@ -1,7 +1,7 @@
 #include "puzzle/Skill.h"
 
-#include "app/AssetNames.h"
-#include "app/AudioManager.h"
+#include "shared/AssetNames.h"
+#include "shared/AudioManager.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
@@ -14,7 +14,8 @@
 #include "platform/Nuvmanager.h"
 #include "puzzle/Card.h"
 #include "puzzle/Game.h"
-#include "rules/Tuning.h"
+#include "rules/Skills.h"
+#include "rules/TutorialScript.h"
 #include "state/BigInt.h"
 #include "state/DataManager.h"
 #include "text/TranslateManager.h"
@@ -37,12 +38,8 @@ std::string gaugeText(const cpp_int& gauge) {
 }
 
 float gaugePercent(const cpp_int& gauge) {
-    const double ratio = gauge.convert_to<double>() / Skill::GAUGE_FULL * 100.0;
+    const double ratio = gauge.convert_to<double>() / skills::gaugeFull() * 100.0;
     return static_cast<float>(static_cast<int>(ratio));
-}
-
-bool hasGaugeForSkill() {
-    return DataManager::getInstance()->getSkillGauge() >= rules::tuning().skillCost;
 }
 
 std::string skillKey(int unit) {
@@ -149,7 +146,7 @@ void Skill::showSkillProgress(Game* game) {
 void Skill::showChara(Game* game) {
     auto* dm = DataManager::getInstance();
     const int slots = dm->getTutorialEndFlg() ? DataManager::SLOT_COUNT : 1;
-    const bool skillReady = hasGaugeForSkill();
+    const bool skillReady = skills::affordable(*dm);
     const float cx = game->getCenterX();
     const float m = bottomMargin();
 
@@ -276,62 +273,34 @@ void Skill::showSkillCutIn(Game* game, int unit) {
 void Skill::execSkill(Game* game, int skill) {
     auto* dm = DataManager::getInstance();
     AudioManager::getInstance()->playSE(assets::sound::kSkillGo);
-    if (dm->getSkillGauge() < rules::tuning().skillCost) {
+    if (!skills::affordable(*dm)) {
         // Nothing to pay with: at least give the board back.
         game->removeChildByTag(Game::TAG_LOCK, true);
         return;
     }
 
-    const int n = dm->getGrid();
-    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
-    switch (skill) {
-    case 0:
-        changeRedToYellow(game, 3);
-        break;
-    case 1:
-        changeRedToBlue(game, 3);
-        break;
-    case 2:
-        changeRedToYellow(game, middleRowCells(n));
-        break;
-    case 3:
-        changeRedToYellow(game, sideColumnCells(n));
-        break;
-    case 4:
-        changeRedToYellow(game, edgeRowCells(n));
-        break;
-    case 5:
-        dm->setSkill5Num(3);
-        dispatcher->dispatchCustomEvent("showLabel");
-        break;
-    case 6:
-        dm->setSkill6Num(3);
-        dispatcher->dispatchCustomEvent("showLabel");
-        break;
-    default:
-        break;
+    const skills::Effect effect = skills::apply(*dm, skill);
+    replacePanels(game, effect.converted, effect.convertedTo);
+    if (effect.boosted) {
+        engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("showLabel");
     }
 
-    dm->subSkillGauge(rules::tuning().skillCost);
+    skills::pay(*dm);
     showSkillProgress(game);
     showBlinkSkillStar(game);
     game->checkMove();
     game->removeChildByTag(Game::TAG_LOCK, true);
 
-    dm->setUseSkillNum(dm->getUseSkillNum() + 1);
-    dm->setTotalUseSkillNum(dm->getTotalUseSkillNum() + 1);
-
-    if (!dm->isCurrentMissionComplete()) {
-        const Mission mission = dm->getCurrentMission();
-        if (mission.type == 4 && dm->getUseSkillNum() >= mission.target) {
-            dm->setMissionProgress(dm->getMissionProgress() + 1);
-            game->showMissionWindow();
-        }
+    const skills::Counted counted = skills::count(*dm);
+    if (counted.missionMet) {
+        game->showMissionWindow();
+    }
+    if (counted.missionWasOpen) {
         game->showMissionProgress();
     }
 
     if (!dm->getTutorialEndFlg()) {
-        dm->setTutorialState(dm->getTutorialState() + 1);
+        dm->setTutorialState(tutorial_script::afterSkill(dm->getTutorialState()));
         game->showContents();
     }
 }
@@ -359,35 +328,4 @@ std::vector<int> Skill::changeRedToYellow(Game* game, const std::vector<int>& ce
     std::vector<int> grids = DataManager::getInstance()->changeRedToYellow(cells);
     replacePanels(game, grids, CardType::SKILL);
     return grids;
-}
-
-std::vector<int> Skill::middleRowCells(int n) {
-    const int first = n * n / 2 - n / 2;
-    std::vector<int> cells;
-    for (int i = 0; i < n; ++i) {
-        cells.push_back(first + i);
-    }
-    return cells;
-}
-
-std::vector<int> Skill::sideColumnCells(int n) {
-    std::vector<int> left;
-    std::vector<int> right;
-    for (int row = 0; row < n; ++row) {
-        left.push_back(row * n);
-        right.push_back(row * n + n - 1);
-    }
-    auto* dm = DataManager::getInstance();
-    return dm->countRed(right) > dm->countRed(left) ? right : left;
-}
-
-std::vector<int> Skill::edgeRowCells(int n) {
-    std::vector<int> top;
-    std::vector<int> bottom;
-    for (int i = 0; i < n; ++i) {
-        top.push_back(i);
-        bottom.push_back(n * n - n + i);
-    }
-    auto* dm = DataManager::getInstance();
-    return dm->countRed(bottom) > dm->countRed(top) ? bottom : top;
 }

@@ -6,11 +6,10 @@ class Game;
 
 // The skill gauge, the unit portraits with their skill buttons, the skill
 // window, the cut-in and the skills themselves, all as children of a puzzle
-// scene. The scene (or the tutorial built on it) calls these with itself.
+// scene. The scene (or the tutorial built on it) calls these with itself; what
+// a skill does to the state is the rules' (rules/Skills.h).
 class Skill {
 public:
-    static constexpr int GAUGE_FULL = 1000;
-
     static constexpr int TAG_EFFECT = 207;
     static constexpr int TAG_PORTRAIT = 216; // + slot
     static constexpr int TAG_TUTORIAL_POINTER = 370;
@@ -42,9 +41,4 @@ public:
     static std::vector<int> changeRedToBlue(Game* game, int count);
     static std::vector<int> changeRedToYellow(Game* game, int count);
     static std::vector<int> changeRedToYellow(Game* game, const std::vector<int>& grids);
-
-    // The cells skills 2, 3 and 4 act on, for a board of side n and the current state.
-    static std::vector<int> middleRowCells(int n);
-    static std::vector<int> sideColumnCells(int n);
-    static std::vector<int> edgeRowCells(int n);
 };

@@ -1,11 +1,13 @@
 #include "tutorial/Tutorial.h"
 
-#include "app/AssetNames.h"
-#include "app/AudioManager.h"
+#include "shared/AssetNames.h"
+#include "shared/AudioManager.h"
+#include "shared/Navigator.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Layer.h"
+#include "engine/core/Log.h"
 #include "engine/media/Label.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/SpriteFrameCache.h"
@@ -16,6 +18,8 @@
 #include "engine/media/widgets/Menu.h"
 #include "puzzle/Card.h"
 #include "puzzle/Skill.h"
+#include "rules/Skills.h"
+#include "rules/TutorialScript.h"
 #include "state/BigInt.h"
 #include "state/DataManager.h"
 #include "text/TranslateManager.h"
@@ -23,7 +27,6 @@
 #include "ui/Modal.h"
 
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -34,7 +37,6 @@ using engine::Vec2;
 constexpr const char* kTapText = "TAP!!";
 constexpr float kRainbowStep = 0.05f;
 constexpr float kSkillBarDelay = 2.0f;
-constexpr int kSkillCost = 200;
 // The unit every player owns from the start: the one the staged draw presents.
 constexpr int kFirstUnit = 0;
 
@@ -44,36 +46,6 @@ TranslateManager* text() {
 
 DataManager* state() {
     return DataManager::getInstance();
-}
-
-// Picture index of each message step.
-int messageIndex(int step) {
-    switch (step) {
-    case 2:
-        return 0;
-    case 4:
-        return 1;
-    case 6:
-        return 2;
-    case 8:
-        return 3;
-    case 11:
-        return 4;
-    case 12:
-        return 5;
-    case 14:
-        return 6;
-    case 16:
-        return 7;
-    case 19:
-        return 8;
-    case 20:
-        return 9;
-    case 22:
-        return 10;
-    default:
-        return -1;
-    }
 }
 
 // A one-item menu at the origin, so the item's position is a screen position.
@@ -147,9 +119,9 @@ bool Tutorial::init() {
 
 bool Tutorial::onTouchBegan(engine::Touch* touch, engine::Event*) {
     auto* dm = state();
-    if (dm->getTutorialState() == 0) {
+    if (tutorial_script::step(dm->getTutorialState()).show == tutorial_script::Show::PrizeBox) {
         // Any tap opens the prize; the touch itself goes no further.
-        dm->setTutorialState(1);
+        dm->setTutorialState(dm->getTutorialState() + 1);
         showContents();
         return false;
     }
@@ -167,79 +139,68 @@ void Tutorial::onTouchMoved(engine::Touch* touch, engine::Event*) {
 }
 
 void Tutorial::showContents() {
+    const int now = state()->getTutorialState();
+    const tutorial_script::Step& step = tutorial_script::step(now);
     const float cx = centerX;
     const float cy = centerY;
-    const int step = state()->getTutorialState();
-    switch (step) {
-    case 0:
+    auto at = [cx, cy](tutorial_script::Offset offset) { return Vec2(cx + offset.x, cy + offset.y); };
+    switch (step.show) {
+    case tutorial_script::Show::PrizeBox:
         showDraw();
         return;
-    case 1:
+    case tutorial_script::Show::Prize:
         AudioManager::getInstance()->playSE(assets::sound::kDiamond);
         for (int tag : {TAG_DIM, TAG_PRIZE_LIGHT, TAG_PRIZE_BOX, TAG_TAP_MARKER}) {
             removeChildByTag(tag, true);
         }
         gachaResult();
         return;
-    case 3:
+    case tutorial_script::Show::Deal:
         // The end of the deal enters the next step.
-        state()->setTutorialState(4);
+        state()->setTutorialState(now + 1);
         deployBoard();
         showMoves();
         showScore();
         scheduleOnce([this](float) { showSkillProgress(); }, kSkillBarDelay, "ts2");
         return;
-    case 5: {
-        showGuide(Vec2(cx + 30, cy - 150), Vec2(cx + 30, cy + 50), Vec2(cx, cy));
-        auto* bubble = engine::Sprite::createWithSpriteFrameName(assets::frame::kTutorialBubble);
-        bubble->setPosition(Vec2(cx, cy + 220));
-        auto* swipe = text()->getTLabel("tutorial_swipe", 30);
-        swipe->setPosition(Vec2(bubble->getContentSize().width / 2, 170));
-        bubble->addChild(swipe);
-        addChild(bubble, TAG_BUBBLE, TAG_BUBBLE);
+    case tutorial_script::Show::Guide: {
+        const Vec2 from = at(step.handFrom);
+        const Vec2 to = at(step.handTo);
+        const Vec2 light = at(step.light);
+        if (step.pausesFirst) {
+            addLock();
+            scheduleOnce(
+                [this, from, to, light](float) {
+                    removeChildByTag(Lock::TAG, true);
+                    showGuide(from, to, light);
+                },
+                STEP_DELAY, "ts");
+            return;
+        }
+        if (step.clearsGuideFirst) {
+            removeGuide();
+        }
+        showGuide(from, to, light);
+        if (step.swipeBubble) {
+            auto* bubble = engine::Sprite::createWithSpriteFrameName(assets::frame::kTutorialBubble);
+            bubble->setPosition(Vec2(cx, cy + 220));
+            auto* swipe = text()->getTLabel("tutorial_swipe", 30);
+            swipe->setPosition(Vec2(bubble->getContentSize().width / 2, 170));
+            bubble->addChild(swipe);
+            addChild(bubble, TAG_BUBBLE, TAG_BUBBLE);
+        }
         return;
     }
-    case 7:
-        showGuide(Vec2(cx + 30, cy + 50), Vec2(cx - 170, cy + 250), Vec2(cx, cy + 200));
-        return;
-    case 9:
-        showGuide(Vec2(cx + 230, cy + 250), Vec2(cx + 30, cy + 50), Vec2(cx + 190, cy + 315));
-        return;
-    case 10:
+    case tutorial_script::Show::Message:
+        if (step.removesTapMarker) {
+            removeChildByTag(TAG_TAP_MARKER, true);
+        }
         removeGuide();
-        showGuide(Vec2(cx + 30, cy + 50), Vec2(cx - 170, cy + 250), Vec2(cx, cy + 200));
+        showMessage(now, step.message);
         return;
-    case 13:
-        showGuide(Vec2(cx - 200, cy + 250), Vec2(cx, cy + 50), Vec2(cx - 190, cy + 315));
-        return;
-    case 15:
-        showGuide(Vec2(cx + 30, cy + 50), Vec2(cx + 230, cy + 250), Vec2(cx, cy + 200));
-        return;
-    case 17:
-        addLock();
-        scheduleOnce(
-            [this, cx, cy](float) {
-                removeChildByTag(Lock::TAG, true);
-                showGuide(Vec2(cx + 230, cy), Vec2(cx + 30, cy - 200), Vec2(cx + 190, cy + 100));
-            },
-            STEP_DELAY, "ts");
-        return;
-    case 18:
-        removeGuide();
-        showGuide(Vec2(cx + 30, cy + 100), Vec2(cx + 30, cy - 100), Vec2(cx, cy + 200));
-        return;
-    case 22:
-        removeChildByTag(TAG_TAP_MARKER, true);
-        break;
-    default:
-        break;
+    case tutorial_script::Show::Nothing:
+        return; // the skill step waits for the skill; past the last the tutorial is over
     }
-    const int index = messageIndex(step);
-    if (index < 0) {
-        return; // 21 waits for the skill; from 23 on the tutorial is over
-    }
-    removeGuide();
-    showMessage(step, index);
 }
 
 void Tutorial::showDraw() {
@@ -307,10 +268,11 @@ void Tutorial::gachaResult() {
 
     layer->addChild(buttonMenu("next", 30, Vec2(cx, cy - 150), [this, window](engine::Ref*) {
         // Only once: a second tap on a closing window must not skip a step.
-        if (state()->getTutorialState() != 1) {
+        const int now = state()->getTutorialState();
+        if (tutorial_script::step(now).show != tutorial_script::Show::Prize) {
             return;
         }
-        state()->setTutorialState(2);
+        state()->setTutorialState(now + 1);
         showContents();
         window->close(true);
     }));
@@ -336,7 +298,7 @@ void Tutorial::showMessage(int step, int index) {
                     if (state()->getTutorialState() != step) {
                         return;
                     }
-                    if (step == 22) {
+                    if (tutorial_script::step(step).last) {
                         finish();
                         return;
                     }
@@ -354,7 +316,7 @@ void Tutorial::showMessage(int step, int index) {
             picture->setPosition(Vec2(cx, cy));
             layer->addChild(picture);
 
-            if (step == 20) {
+            if (tutorial_script::step(step).setsUpSkill) {
                 setUpSkill();
             }
         },
@@ -451,7 +413,7 @@ void Tutorial::spawnGrid(int grid) {
         [this, grid](float) {
             auto* dm = state();
             // The one weapon the script hands out is the one its next drag needs.
-            const CardType type = dm->getTutorialState() == 9 ? CardType::WEAPON : CardType::SKILL;
+            const CardType type = tutorial_script::step(dm->getTutorialState()).spawn;
             dm->addCardStruct(grid, type, 1);
             if (auto* card = Card::create(type, grid, getCardSize(), getCardScale())) {
                 card->setPosition(getCardPosition(grid));
@@ -470,7 +432,7 @@ void Tutorial::spawnGrid(int grid) {
 
 void Tutorial::setUpSkill() {
     auto* dm = state();
-    dm->addSkillGauge(cpp_int(kSkillCost) - dm->getSkillGauge());
+    dm->addSkillGauge(cpp_int(skills::cost()) - dm->getSkillGauge());
     showSkillProgress();
     showPortraits();
     addSpotlight(Vec2(centerX - 200, centerY - 350));
@@ -490,9 +452,7 @@ void Tutorial::finish() {
     dm->setTutorialState(DataManager::TUTORIAL_LAST_STATE + 1);
     dm->setGrid(5);
     dm->clearBoard();
-    if (Game* game = Game::scene()) {
-        engine::Director::getInstance()->replaceScene(game);
-    } else {
-        std::fprintf(stderr, "Tutorial: the puzzle scene could not be set up\n");
+    if (!Navigator::getInstance()->goTo(Destination::Puzzle)) {
+        engine::writeLog(engine::LogChannel{"Tutorial", "Tutorial: "}, "the puzzle scene could not be set up");
     }
 }

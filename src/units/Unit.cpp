@@ -1,8 +1,8 @@
 #include "units/Unit.h"
 
-#include "app/AssetNames.h"
-#include "app/AudioManager.h"
-#include "app/MusicFade.h"
+#include "shared/AssetNames.h"
+#include "shared/AudioManager.h"
+#include "shared/MusicFade.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"

@@ -4,6 +4,8 @@
 #include "engine/core/Scene.h"
 #include "engine/media/Label.h"
 #include "engine/media/Sprite.h"
+#include "engine/media/Texture.h"
+#include "engine/media/nodes/ProgressTimer.h"
 #include "engine/media/widgets/Menu.h"
 #include "ui/Modal.h"
 
@@ -53,6 +55,31 @@ void addMenu(engine::Scene* scene, const std::vector<engine::MenuItem*>& items) 
     auto* menu = engine::Menu::createWithArray(items);
     menu->setPosition(Vec2::ZERO);
     scene->addChild(menu);
+}
+
+// A horizontal progress display at `percent` whose picture, 240 wide, is coloured from
+// column `colouredFrom` on (a bar drawn with a transparent start).
+engine::ProgressTimer* bar(float percent, int colouredFrom) {
+    engine::Image picture;
+    picture.width = 240;
+    picture.height = 20;
+    picture.rgba.assign(240 * 20 * 4, 0);
+    for (int y = 0; y < 20; ++y) {
+        for (int x = colouredFrom; x < 240; ++x) {
+            std::uint8_t* p = &picture.rgba[(static_cast<std::size_t>(y) * 240 + x) * 4];
+            p[0] = 60;
+            p[1] = 200;
+            p[2] = 160;
+            p[3] = 255;
+        }
+    }
+    auto* sprite = engine::Sprite::createWithTexture(engine::Texture::createFromImage(picture));
+    auto* progress = engine::ProgressTimer::create(sprite);
+    progress->setMidpoint(Vec2(0, 0));
+    progress->setBarChangeRate(Vec2(1, 0));
+    progress->setPercentage(percent);
+    progress->setPosition(Vec2(300, 300));
+    return progress;
 }
 
 // Each case lays a small scene over a navy screen and names the checks it must fail.
@@ -191,6 +218,36 @@ const Case kCases[] = {
          s->addChild(block(Vec2(420, 500), 200, 120, Color3B(200, 120, 40)));
      },
      {"plate-covered"}},
+    {"a_bar_coloured_edge_to_edge_shows_its_value",
+     [](engine::Scene* s) { s->addChild(bar(36.5f, 0)); },
+     {}},
+    // Coloured only from x 72 of 240: 36.5 % looks like 9 %, and 25 % like nothing.
+    {"a_bar_coloured_from_a_third_of_its_picture_shows_less_than_its_value",
+     [](engine::Scene* s) { s->addChild(bar(36.5f, 72)); },
+     {"progress-length"}},
+    {"an_empty_bar_is_still_checked_at_other_values",
+     [](engine::Scene* s) { s->addChild(bar(0.0f, 72)); },
+     {"progress-length"}},
+    // The later plate lies over the first's edge: a sliver of 4 of its 70 rows, yet
+    // two plates carrying text must not overlap at all.
+    {"a_plate_over_the_edge_of_another_that_carries_text",
+     [](engine::Scene* s) {
+         for (float y : {540.0f, 474.0f}) {
+             auto* plate = block(Vec2(300, y), 300, 70, Color3B(120, 60, 40));
+             plate->addChild(text(y > 500 ? "Daily bonus" : "ERROR", Vec2(150, 35), kCream, 24));
+             s->addChild(plate);
+         }
+     },
+     {"plates-overlap"}},
+    {"plates_carrying_text_one_unit_apart",
+     [](engine::Scene* s) {
+         for (float y : {540.0f, 469.0f}) {
+             auto* plate = block(Vec2(300, y), 300, 70, Color3B(120, 60, 40));
+             plate->addChild(text(y > 500 ? "Daily bonus" : "ERROR", Vec2(150, 35), kCream, 24));
+             s->addChild(plate);
+         }
+     },
+     {}},
     {"text_under_an_open_window_is_not_read",
      [](engine::Scene* s) {
          s->addChild(text("Receive", Vec2(300, 900)));

@@ -1,5 +1,5 @@
 #include "Art.h"
-#include "app/AssetNames.h"
+#include "shared/AssetNames.h"
 
 #include <cmath>
 #include <cstdint>
@@ -233,9 +233,11 @@ void addPictureFiles(std::vector<PictureDef>& out) {
         cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
     });
+    // Laid over the whole screen behind every window, above the layer's grey: see-through,
+    // so the board or scene the window speaks of stays recognisable, only darkened a
+    // little more and patterned faintly. Tiles seamlessly: every motif wraps at the edges.
     add(kWindowBg2, 128, 128, [](cairo_t* cr) {
-        // Tiles seamlessly: every motif wraps at the edges.
-        setColour(cr, rgb(22, 32, 66));
+        setColour(cr, rgb(10, 14, 34), 0.28);
         cairo_paint(cr);
         for (int dx = -1; dx <= 1; ++dx)
             for (int dy = -1; dy <= 1; ++dy) {
@@ -243,7 +245,7 @@ void addPictureFiles(std::vector<PictureDef>& out) {
                 polygon(cr, ox + 32, oy + 32, 20, 4, 0);
                 polygon(cr, ox + 96, oy + 96, 20, 4, 0);
             }
-        setColour(cr, rgb(34, 48, 92));
+        setColour(cr, rgb(34, 48, 92), 0.22);
         cairo_fill(cr);
         for (int dx = -1; dx <= 1; ++dx)
             for (int dy = -1; dy <= 1; ++dy) {
@@ -251,7 +253,7 @@ void addPictureFiles(std::vector<PictureDef>& out) {
                 cairo_new_sub_path(cr);
                 cairo_arc(cr, dx * 128 + 32, dy * 128 + 96, 3, 0, 2 * M_PI);
             }
-        setColour(cr, rgb(70, 90, 150));
+        setColour(cr, rgb(70, 90, 150), 0.35);
         cairo_fill(cr);
     });
     // 44: on the shortest screens the mission banner ends just below the header's icons.

@@ -1,5 +1,5 @@
 #include "Art.h"
-#include "app/AssetNames.h"
+#include "shared/AssetNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -389,20 +389,23 @@ void addUiSprites(std::vector<PictureDef>& out) {
     });
     // 34 high: in the mission window a two-line headline ends just above it, and as the
     // banner on the shortest screens it must not share touch area with the header's icons.
+    // The groove is the mission bar's track: the bar is centred 13 right of this picture's
+    // centre and 104 wide, so the groove runs from 181 to 285.
     add(kMissionBg, 440, 34, [](cairo_t* cr) {
         plate(cr, 2, 1, 436, 32, 14);
-        roundRect(cr, 183, 7, 172, 20, 10);
+        roundRect(cr, 181, 7, 104, 20, 10);
         setColour(cr, {0, 0, 0}, 0.55);
         cairo_fill(cr);
         cairo_arc(cr, 36, 17, 15, 0, 2 * M_PI);
         setColour(cr, palette::kNight);
         fillStroke(cr, palette::kGold, 3);
     });
-    // Centred 13 right of the gauge's centre, where the finished mission's "CLEAR" ends 70
-    // right of this bar's left edge: the bar is drawn right of it, deep enough for the cream
-    // count and "COMPLETE" written on it.
-    add(kMissionBar, 240, 20, [](cairo_t* cr) {
-        roundRect(cr, 72, 0, 168, 20, 10);
+    // The progress display grows from this picture's left edge, so the picture is the bar
+    // and nothing else: coloured from edge to edge, its filled length is its value. 104
+    // wide, centred 13 right of the gauge's centre, it starts right of where the finished
+    // mission's "CLEAR" ends (40 left of the centre); the count is written over its end.
+    add(kMissionBar, 104, 20, [](cairo_t* cr) {
+        roundRect(cr, 0, 0, 104, 20, 10);
         setVGradient(cr, 0, 20, rgb(40, 150, 124), rgb(20, 96, 80));
         cairo_fill(cr);
     });
@@ -440,9 +443,10 @@ void addUiSprites(std::vector<PictureDef>& out) {
         cross(cr, 32, 32, 12, palette::kCream, 6);
     });
     // 72 high: the shop's error plate, this picture tinted black, writes "ERROR" 60 above its
-    // bottom edge and centres a two-line warning; lower, the two would touch.
+    // bottom edge and centres a two-line warning; lower, the two would touch. Drawn from 5
+    // below the top, so as the error plate it ends below the offer's caption plate.
     add(kWindowButton, 220, 72, [](cairo_t* cr) {
-        button(cr, 2, 2, 216, 68, 23, rgb(30, 62, 132), rgb(14, 32, 84), rgb(8, 20, 52), 0.05);
+        button(cr, 2, 5, 216, 65, 23, rgb(30, 62, 132), rgb(14, 32, 84), rgb(8, 20, 52), 0.05);
     });
     // The windows stack these 75 apart, so 70 high; 480 wide holds the mission window's
     // caption, which ends 450 from the left, and leaves the icon at 50 clear of a centred
@@ -474,10 +478,20 @@ void addUiSprites(std::vector<PictureDef>& out) {
     // centred on it: the icon is drawn at the right end of a wide picture, beside the
     // caption rather than across it.
     add(kWindowAdVideoS, 240, 36, [](cairo_t* cr) { videoIcon(cr, 222, 18, 32); });
-    // Behind the continues-left caption and count, which the offer writes from 15 above this
-    // picture's centre upwards, and behind the shop's centred offer title: a plain plate,
-    // its lower rows empty for the button under it.
-    add(kWindowItem, 300, 120, [](cairo_t* cr) { plate(cr, 4, 4, 292, 88, 20, 0.8); });
+    // Behind the continues-left caption and count, which the offer writes upwards from 15
+    // below this picture's centre, and behind the shop's offer title centred on it: a snug
+    // opaque plate from 20 above the centre to 17 below it (where a CJK title's glyphs end),
+    // its rim drawn inside. The shop's error plate, to its lower right, starts 2 below this
+    // plate, and the window's top frame runs 6 above it.
+    add(kWindowItem, 300, 120, [](cairo_t* cr) {
+        roundRect(cr, 6, 40, 288, 37, 12);
+        setVGradient(cr, 40, 77, palette::kBlue, palette::kDeep);
+        cairo_fill(cr);
+        roundRect(cr, 7.5, 41.5, 285, 34, 10.5);
+        setColour(cr, palette::kGold);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+    });
     add(kWindowTxtBg, 540, 60, [](cairo_t* cr) {
         roundRect(cr, 2, 2, 536, 56, 28);
         setColour(cr, palette::kNight, 0.85);
@@ -539,18 +553,20 @@ void addUiSprites(std::vector<PictureDef>& out) {
         cairo_stroke(cr);
     });
     // Anchored at the right edge; 180 wide leaves the unit scene's gacha box beside them.
+    // 32 high: in the unit scene the diamond counter, centred 34 above the roster strip's
+    // centre, ends above the strip.
     auto counter = [&](const char* name, bool diamond) {
         add(name, 180, 46, [diamond](cairo_t* cr) {
-            roundRect(cr, 2, 3, 176, 40, 20);
+            roundRect(cr, 2, 6, 176, 32, 16);
             setColour(cr, palette::kNight, 0.85);
             cairo_fill_preserve(cr);
             setColour(cr, palette::kGold);
             cairo_set_line_width(cr, 3);
             cairo_stroke(cr);
             if (diamond)
-                drawDiamond(cr, 24, 24, 34);
+                drawDiamond(cr, 24, 22, 28);
             else {
-                star(cr, 24, 23, 16, 7, 5, -M_PI / 2);
+                star(cr, 24, 22, 13, 6, 5, -M_PI / 2);
                 setColour(cr, palette::kMint);
                 fillStroke(cr, kInk, 2);
             }
@@ -574,16 +590,16 @@ void addUiSprites(std::vector<PictureDef>& out) {
         fillStroke(cr, kInk, 3);
     });
     // Tinted by the scene, teal and near black, under a cream caption: mid grey keeps the
-    // caption readable on both. 40 high, so the member strip clears the slots below it and
-    // the roster strip shows as much of the gacha box above it as it can.
+    // caption readable on both. 30 high, so the member strip clears the slots below it and
+    // the roster strip ends below the gacha plate and the header's diamond counter above it.
     add(kCustomizeHeader, 600, 56, [](cairo_t* cr) {
-        cairo_move_to(cr, 0, 8);
-        cairo_line_to(cr, 566, 8);
+        cairo_move_to(cr, 0, 13);
+        cairo_line_to(cr, 574, 13);
         cairo_line_to(cr, 594, 28);
-        cairo_line_to(cr, 566, 48);
-        cairo_line_to(cr, 0, 48);
+        cairo_line_to(cr, 574, 43);
+        cairo_line_to(cr, 0, 43);
         cairo_close_path(cr);
-        setVGradient(cr, 8, 48, rgb(150, 150, 150), rgb(110, 110, 116));
+        setVGradient(cr, 13, 43, rgb(150, 150, 150), rgb(110, 110, 116));
         fillStroke(cr, rgb(60, 60, 70), 2);
     });
     add(kCharaNo, 180, 180, [](cairo_t* cr) {
@@ -663,19 +679,21 @@ void addUiSprites(std::vector<PictureDef>& out) {
         setColour(cr, kInk);
         cairo_fill(cr);
     });
-    // The price is written at (140, 98) from the bottom left: on the dark pill.
+    // The price is written at (140, 98) from the bottom left: on the dark pill. The plate
+    // ends 18 above its bottom edge, clear of the roster strip below it.
     add(kGachaBg, 280, 140, [](cairo_t* cr) {
-        plate(cr, 4, 8, 272, 128, 22, 0.9);
+        plate(cr, 4, 8, 272, 114, 22, 0.9);
         roundRect(cr, 78, 24, 124, 36, 18);
         setColour(cr, palette::kNight);
         fillStroke(cr, palette::kGold, 2);
         drawDiamond(cr, 98, 42, 26);
     });
-    // Anchored at its bottom 5 below the plate's: the roster strip hides the lowest 21 rows,
-    // and the price is written 11 above its top, so the chest stands between the two, a
-    // little clear of the strip so its base reads as its own and not as cut.
-    add(kGachaBoxButton, 170, 92,
-        [](cairo_t* cr) { chest(cr, 85, 67, 92, rgb(170, 90, 50), palette::kGold); });
+    // Anchored at its bottom centre 5 below the plate's bottom edge, with the price written
+    // 103 above that point and 30 to its left. The scene wiggles it (up to 1.2 times as tall
+    // and 10 degrees either way about that point), so the chest stands on the plate no
+    // higher than 70: its whole swing stays below the price.
+    add(kGachaBoxButton, 170, 72,
+        [](cairo_t* cr) { chest(cr, 85, 47, 62, rgb(170, 90, 50), palette::kGold); });
     add(kAdBg, 240, 90, [](cairo_t* cr) {
         cairo_move_to(cr, 0, 6);
         cairo_line_to(cr, 200, 6);

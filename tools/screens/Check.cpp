@@ -9,6 +9,7 @@
 #include "engine/media/Sprite.h"
 #include "engine/media/nodes/ClippingNode.h"
 #include "engine/media/nodes/ParticleSystem.h"
+#include "engine/media/nodes/ProgressTimer.h"
 #include "engine/media/widgets/Button.h"
 #include "engine/media/widgets/Menu.h"
 #include "engine/media/widgets/PageView.h"
@@ -283,6 +284,7 @@ public:
             }
         }
         checkButtons();
+        checkProgress();
         return findings_;
     }
 
@@ -800,6 +802,116 @@ private:
         }
     }
 
+    // Where a picture's own ink lies, in design units: it drawn alone against the frame
+    // without it, everything drawn after it left out.
+    Rect inkBox(Node* node) {
+        if (auto it = inkBoxes_.find(node); it != inkBoxes_.end()) {
+            return it->second;
+        }
+        Rect result = worldBox(node);
+        Rect seen;
+        if (intersect(result, visible_, seen)) {
+            const PixelBox area = toPixels(seen);
+            bool shaded = false;
+            std::vector<Node*> covers = coversOf(node, shaded);
+            std::vector<Node*> coversAndNode = covers;
+            coversAndNode.push_back(node);
+            engine::Image with, without;
+            if (!area.empty() && renderHiding(covers, area, with) && renderHiding(coversAndNode, area, without)) {
+                const int w = area.x1 - area.x0;
+                PixelBox ink{area.x1, area.y1, area.x0, area.y0};
+                for (int y = area.y0; y < area.y1; ++y) {
+                    for (int x = area.x0; x < area.x1; ++x) {
+                        const std::size_t i = (static_cast<std::size_t>(y - area.y0) * w + (x - area.x0)) * 4;
+                        int d = 0;
+                        for (int c = 0; c < 3; ++c) {
+                            d = std::max(d, std::abs(static_cast<int>(with.rgba[i + c]) -
+                                                     static_cast<int>(without.rgba[i + c])));
+                        }
+                        if (d > limits_.inkDelta) {
+                            ink.x0 = std::min(ink.x0, x);
+                            ink.y0 = std::min(ink.y0, y);
+                            ink.x1 = std::max(ink.x1, x + 1);
+                            ink.y1 = std::max(ink.y1, y + 1);
+                        }
+                    }
+                }
+                if (!ink.empty()) {
+                    result = toDesign(ink);
+                }
+            }
+        }
+        inkBoxes_[node] = result;
+        return result;
+    }
+
+    // Pixels of the plate drawn first that the later one hides: the first plate's own ink
+    // (everything else drawn after it left out) that no longer shows with the second there.
+    void checkPlatesApart(const std::pair<Node*, std::string>& a, const std::pair<Node*, std::string>& b) {
+        Node* first = a.first;
+        Node* second = b.first;
+        if (isAncestor(first, second) || isAncestor(second, first)) {
+            return;
+        }
+        if (index_.at(second) < index_.at(first)) {
+            std::swap(first, second);
+        }
+        Rect both;
+        Rect seen;
+        if (!intersect(worldBox(first), worldBox(second), both) || !intersect(both, visible_, seen)) {
+            return;
+        }
+        // A picture whose ink lies wholly on the other is one of its pieces (an icon, a word
+        // printed on a gauge), placed there on purpose.
+        const float k = stage_.pixelsPerUnit();
+        const Rect inkFirst = inkBox(first);
+        const Rect inkSecond = inkBox(second);
+        if (inside(inkSecond, inkFirst, 1.0f / k) || inside(inkFirst, inkSecond, 1.0f / k)) {
+            return;
+        }
+        const PixelBox area = toPixels(seen);
+        if (area.empty()) {
+            return;
+        }
+        bool shaded = false;
+        std::vector<Node*> others = coversOf(first, shaded);
+        others.erase(std::remove_if(others.begin(), others.end(),
+                                    [&](Node* n) { return n == second || isAncestor(n, second); }),
+                     others.end());
+        // Hiding a subtree that holds the second plate would hide it too: such a cover stays.
+        std::vector<Node*> withSecond = others;
+        withSecond.push_back(second);
+        std::vector<Node*> withSecondAndFirst = withSecond;
+        withSecondAndFirst.push_back(first);
+        std::vector<Node*> othersAndFirst = others;
+        othersAndFirst.push_back(first);
+        engine::Image alone, bare, over, overBare;
+        if (!renderHiding(withSecond, area, alone) || !renderHiding(withSecondAndFirst, area, bare) ||
+            !renderHiding(others, area, over) || !renderHiding(othersAndFirst, area, overBare)) {
+            add(a.second + "+" + b.second, "render", "the frame could not be drawn again", {});
+            return;
+        }
+        std::size_t hidden = 0;
+        for (std::size_t i = 0; i + 3 < alone.rgba.size(); i += 4) {
+            int own = 0;
+            int still = 0;
+            for (int c = 0; c < 3; ++c) {
+                own = std::max(own, std::abs(static_cast<int>(alone.rgba[i + c]) - static_cast<int>(bare.rgba[i + c])));
+                still = std::max(still,
+                                 std::abs(static_cast<int>(over.rgba[i + c]) - static_cast<int>(overBare.rgba[i + c])));
+            }
+            if (own > limits_.inkDelta && still * 2 < own) {
+                ++hidden;
+            }
+        }
+        // A few square design units of overlap, whatever the share: anti-aliased corners that
+        // merely touch stay below it.
+        if (static_cast<double>(hidden) > limits_.plateOverlap * k * k) {
+            add(a.second + "+" + b.second, "plates-overlap",
+                std::to_string(hidden) + " pixels of one plate under the other", {toPixels(worldBox(first)), toPixels(worldBox(second))});
+        }
+    }
+
     std::string buttonKey(const Node* button) const {
         if (!button->getName().empty()) {
             return button->getName();
@@ -834,6 +946,7 @@ private:
         }
         // Plates and strips that carry a text must show too: covering one hides what the
         // text is written on.
+        std::vector<std::pair<Node*, std::string>> plates;
         for (const Drawn& d : drawn_) {
             auto* sprite = dynamic_cast<engine::Sprite*>(d.node);
             if (sprite == nullptr || !shown(d.node) || d.node->getDisplayedOpacity() == 0 ||
@@ -842,6 +955,14 @@ private:
             }
             if (const engine::Label* label = textOn(d)) {
                 checkShows(d.node, "plate:" + keys_.keyOf(label), "plate-covered");
+                plates.push_back({d.node, "plate:" + keys_.keyOf(label)});
+            }
+        }
+        // Two plates that carry text must not overlap at all: one laid over the edge of
+        // another reads as a mistake however little of it it hides.
+        for (std::size_t i = 0; i < plates.size(); ++i) {
+            for (std::size_t j = i + 1; j < plates.size(); ++j) {
+                checkPlatesApart(plates[i], plates[j]);
             }
         }
         for (std::size_t i = 0; i < buttons.size(); ++i) {
@@ -863,6 +984,108 @@ private:
         }
     }
 
+    // The coloured length of a progress display, in pixels along the axis it grows on, at
+    // `percent`: what is drawn after it is left out, so only its own ink counts.
+    bool progressLength(engine::ProgressTimer* bar, float percent, const std::vector<Node*>& covers,
+                        const PixelBox& area, bool alongX, int& length) {
+        const float kept = bar->getPercentage();
+        bar->setPercentage(percent);
+        engine::Image with;
+        engine::Image without;
+        std::vector<Node*> coversAndBar = covers;
+        coversAndBar.push_back(bar);
+        const bool ok = renderHiding(covers, area, with) && renderHiding(coversAndBar, area, without);
+        bar->setPercentage(kept);
+        if (!ok) {
+            return false;
+        }
+        const int w = area.x1 - area.x0;
+        const int h = area.y1 - area.y0;
+        int lo = alongX ? w : h;
+        int hi = -1;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const std::size_t i = (static_cast<std::size_t>(y) * w + x) * 4;
+                int d = 0;
+                for (int c = 0; c < 3; ++c) {
+                    d = std::max(d, std::abs(static_cast<int>(with.rgba[i + c]) -
+                                             static_cast<int>(without.rgba[i + c])));
+                }
+                if (d > limits_.inkDelta) {
+                    const int at = alongX ? x : y;
+                    lo = std::min(lo, at);
+                    hi = std::max(hi, at);
+                }
+            }
+        }
+        length = hi < lo ? 0 : hi - lo + 1;
+        return true;
+    }
+
+    // A progress display must show its value: the coloured length, against its length when
+    // full, is the share it stands for. Checked at its own value and at a quarter, half and
+    // three quarters, so a bar whose picture is coloured only in part fails whatever it shows.
+    void checkProgress() {
+        for (const Drawn& d : drawn_) {
+            auto* bar = dynamic_cast<engine::ProgressTimer*>(d.node);
+            if (bar == nullptr || !shown(bar) || bar->getDisplayedOpacity() == 0 ||
+                (front_ != nullptr && d.self < frontFirst_)) {
+                continue;
+            }
+            const Vec2 rate = bar->getBarChangeRate();
+            const bool alongX = rate.x > 0.5f;
+            if (!alongX && rate.y <= 0.5f) {
+                continue; // shown whole whatever its value
+            }
+            Rect seen;
+            if (!intersect(worldBox(bar), clipOf(bar), seen) || !inside(worldBox(bar), clipOf(bar), limits_.slack)) {
+                continue; // scrolled partly out of view: its length cannot be read
+            }
+            const PixelBox area = toPixels(seen);
+            if (area.empty()) {
+                continue;
+            }
+            bool shaded = false;
+            const std::vector<Node*> covers = coversOf(bar, shaded);
+            int full = 0;
+            if (!progressLength(bar, 100.0f, covers, area, alongX, full)) {
+                add("progress", "render", "the frame could not be drawn again", {});
+                continue;
+            }
+            const std::string key = bar->getName().empty()
+                                        ? "progress@" + fixed(seen.getMidX(), 0) + "," + fixed(seen.getMidY(), 0)
+                                        : bar->getName();
+            if (full < 4) {
+                add(key, "progress-length", "no coloured length when full", {area});
+                continue;
+            }
+            // Two pixels or 4 % of the length, whichever is more: anti-aliased ends.
+            const double tolerance = std::max(0.04, 2.5 / full);
+            double worstShown = 0;
+            double worstValue = 0;
+            double worstGap = 0;
+            for (float value : {bar->getPercentage(), 25.0f, 50.0f, 75.0f}) {
+                int length = 0;
+                if (!progressLength(bar, value, covers, area, alongX, length)) {
+                    continue;
+                }
+                const double shownShare = static_cast<double>(length) / full;
+                const double gap = std::abs(shownShare - value / 100.0);
+                if (gap > worstGap) {
+                    worstGap = gap;
+                    worstShown = shownShare;
+                    worstValue = value;
+                }
+            }
+            if (worstGap > tolerance) {
+                add(key, "progress-length",
+                    "at " + fixed(worstValue, 1) + " % it colours " + fixed(worstShown * 100, 1) +
+                        " % of its full length",
+                    {area});
+            }
+        }
+    }
+
     Stage& stage_;
     std::string screen_;
     const engine::Image& frame_;
@@ -874,6 +1097,7 @@ private:
     const Node* front_ = nullptr;
     int frontFirst_ = -1;
     std::vector<Node*> effects_; // left out of every picture the check draws
+    std::map<const Node*, Rect> inkBoxes_;
     std::vector<Finding> findings_;
 };
 

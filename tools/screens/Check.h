@@ -15,7 +15,8 @@ struct Finding {
     std::string language;
     std::string size;
     std::string key;   // the label's string-table key (or its text), or the two buttons
-    std::string check; // outside-screen, outside-owner, covered, contrast, buttons-overlap, button-covered
+    std::string check; // outside-screen, outside-owner, covered, contrast, buttons-overlap, button-covered,
+                       // plate-covered, plates-overlap, progress-length
     std::string detail;
     // Frame pixels to outline (top-left origin, end exclusive): the label, then its owner.
     struct Box {
@@ -46,6 +47,9 @@ struct Thresholds {
     // A glyph cell's text colour is read from the 1/coreShare of its ink the text
     // changes most, its strokes' cores.
     std::size_t coreShare = 5;
+    // Two plates that carry text overlap when the later hides more of the earlier than this
+    // many square design units, however small a share of either that is.
+    double plateOverlap = 4.0;
     // Overlaps and overhangs smaller than this, in design units, are rounding.
     float slack = 1.0f;
 };

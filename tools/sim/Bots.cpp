@@ -1,6 +1,8 @@
 #include "Bots.h"
 
 #include "rules/RandomSource.h"
+#include "rules/Result.h"
+#include "rules/Turn.h"
 #include "state/BigInt.h"
 #include "state/DataManager.h"
 
@@ -9,16 +11,6 @@
 
 namespace sim {
 namespace {
-
-bool onBoard(int cell, int n) {
-    return cell >= 0 && cell < n * n;
-}
-
-// What a move is worth now: its score, its gauge points, and a merge counted as
-// much as defeating an enemy of the level it reaches.
-double valueOf(const Model::Gain& gain) {
-    return gain.score + gain.gauge + 15.0 * gain.mergedLevel;
-}
 
 class RandomBot : public Bot {
 public:
@@ -61,12 +53,25 @@ private:
     Model model_;
 };
 
-// Two moves deep. The spawns come from a copy of the rules' own random source, so
-// the look-ahead sees the panels the game will really add; the source is put back
-// before the move is made.
+// Two moves deep. A fair look-ahead samples the coming spawns from the rules' own odds
+// with a stream of its own: every candidate meets the same sampled spawns, and the
+// stream moves on once a turn. One that sees spawns reads a copy of the game's stream,
+// the panels the game will really add. Either way the game's stream is put back.
 class LookaheadBot : public Bot {
 public:
+    LookaheadBot(std::uint32_t seed, bool seesSpawns)
+        : seesSpawns_(seesSpawns), own_(seed * 2246822519u + 7u) {}
+
     std::optional<Move> choose(DataManager& state) override {
+        if (seesSpawns_) {
+            return look(state);
+        }
+        std::mt19937 turn(own_());
+        return withOwnStream(turn, [&] { return look(state); });
+    }
+
+private:
+    std::optional<Move> look(DataManager& state) {
         const std::optional<std::mt19937> start = RandomSource::saveStream();
         first_.copyFrom(state);
         const auto moves = first_.legalMoves();
@@ -100,11 +105,16 @@ public:
         return best;
     }
 
-private:
+    bool seesSpawns_;
+    std::mt19937 own_;
     Model first_;
 };
 
 } // namespace
+
+double valueOf(const Model::Gain& gain) {
+    return gain.score + gain.gauge + 15.0 * gain.mergedLevel;
+}
 
 Model::Model() : state_(DataManager::createWithoutStore()) {}
 Model::~Model() = default;
@@ -148,39 +158,39 @@ Model::Gain Model::gainOf(const Move& move) const {
 
 void Model::play(const Move& move) {
     DataManager& dm = *state_;
-    const int n = dm.getGrid();
-    // The boosts lose a charge before the merge, as the panel does.
-    if (dm.getSkill5Num() > 0) {
-        dm.setSkill5Num(dm.getSkill5Num() - 1);
+    const turn::End end = turn::play(dm, move.from, move.to);
+    // The last turn of a game shows the result at once, which counts the game in.
+    if (end.resultNext) {
+        (void)result::recordFinished(dm, true);
     }
-    if (dm.getSkill6Num() > 0) {
-        dm.setSkill6Num(dm.getSkill6Num() - 1);
-    }
-    dm.mergeGrid(move.from, move.to);
-    // The line behind the emptied cell follows it one cell each, then the edge is refilled.
-    int empty = move.from;
-    int behind = dm.getFillInGrid(move.from, move.to);
-    while (onBoard(behind, n)) {
-        dm.moveGrid(behind, empty);
-        const int next = dm.getFillInGrid(behind, empty);
-        empty = behind;
-        behind = next;
-    }
-    dm.addSpawnCard(empty);
 }
 
 std::vector<CardStruct> Model::board() const {
     return state_->getBoard();
 }
 
-std::unique_ptr<Bot> Bot::make(BotKind kind, std::uint32_t seed) {
+std::vector<keyValue> Model::savedRows() const {
+    return savedRowsOf(*state_);
+}
+
+std::vector<keyValue> savedRowsOf(DataManager& state) {
+    std::vector<keyValue> rows = state.getSaveData();
+    for (keyValue& row : state.getSaveBoardData()) {
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::unique_ptr<Bot> Bot::make(BotKind kind, std::uint32_t seed, bool seesSpawns) {
     switch (kind) {
     case BotKind::Random:
         return std::make_unique<RandomBot>(seed);
     case BotKind::Greedy:
         return std::make_unique<GreedyBot>();
     case BotKind::Lookahead:
-        return std::make_unique<LookaheadBot>();
+        return std::make_unique<LookaheadBot>(seed, seesSpawns);
+    case BotKind::Mission:
+        return makeMissionBot();
     }
     return nullptr;
 }
