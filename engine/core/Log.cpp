@@ -52,13 +52,17 @@ void writeLog(const LogChannel& channel, const std::string& message) {
     }
 }
 
-void writeLogf(const LogChannel& channel, const char* format, ...) {
+void writeLogv(const LogChannel& channel, const char* format, std::va_list args) {
     char line[1024];
+    std::vsnprintf(line, sizeof line, format, args);
+    writeLog(channel, line);
+}
+
+void writeLogf(const LogChannel& channel, const char* format, ...) {
     std::va_list args;
     va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
+    writeLogv(channel, format, args);
     va_end(args);
-    writeLog(channel, line);
 }
 
 } // namespace engine

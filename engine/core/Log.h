@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdarg>
 #include <functional>
 #include <string>
 
@@ -27,5 +28,7 @@ void platformLogSink(const LogChannel& channel, const std::string& message);
 
 void writeLog(const LogChannel& channel, const std::string& message);
 void writeLogf(const LogChannel& channel, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// For a module's own printf-style helper: formats args (up to 1023 characters) and writes one line.
+void writeLogv(const LogChannel& channel, const char* format, std::va_list args) __attribute__((format(printf, 2, 0)));
 
 } // namespace engine

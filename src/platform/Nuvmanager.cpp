@@ -30,13 +30,11 @@ std::atomic<Nuvmanager*> mNuvmanager{nullptr};
 const bool kActivityClassCached = (engine::JniHelper::addClassToCache(kActivityClass), true);
 
 __attribute__((format(printf, 1, 2))) void nuvLog(const char* format, ...) {
-    char line[512];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
     // The lines carry their own mark, "Nuv ------", so a terminal shows them as they are.
-    engine::writeLog(engine::LogChannel{"Nuvmanager", ""}, line);
+    engine::writeLogv(engine::LogChannel{"Nuvmanager", ""}, format, args);
+    va_end(args);
 }
 
 void dispatch(const engine::CustomEvent<void>& event) {

@@ -4,17 +4,14 @@
 #include "engine/core/Log.h"
 
 #include <cstdarg>
-#include <cstdio>
 
 namespace engine::io_detail {
 
 void logLine(const char* fmt, ...) {
-    char line[1024];
     std::va_list args;
     va_start(args, fmt);
-    std::vsnprintf(line, sizeof line, fmt, args);
+    writeLogv(LogChannel{"io", appIdentity().name + " io: "}, fmt, args);
     va_end(args);
-    writeLog(LogChannel{"io", appIdentity().name + " io: "}, line);
 }
 
 } // namespace engine::io_detail
