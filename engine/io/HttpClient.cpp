@@ -4,7 +4,6 @@
 
 #include <curl/curl.h>
 
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <list>
@@ -127,10 +126,6 @@ void deliver(Transfer& t) {
 } // namespace
 
 struct HttpClient::Impl {
-    std::atomic<int> connectTimeout{kDefaultConnectTimeout};
-    std::atomic<int> readTimeout{kDefaultReadTimeout};
-    std::atomic<int> deadline{kDefaultDeadline};
-    std::atomic<std::size_t> maxBodyBytes{kDefaultMaxBodyBytes};
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<Job> queue;
@@ -225,38 +220,13 @@ HttpClient::HttpClient() : impl_(new Impl) {
     impl_->multi = curl_multi_init();
 }
 
-void HttpClient::setTimeoutForConnect(int seconds) {
-    impl_->connectTimeout = seconds;
-}
-int HttpClient::getTimeoutForConnect() const {
-    return impl_->connectTimeout;
-}
-void HttpClient::setTimeoutForRead(int seconds) {
-    impl_->readTimeout = seconds;
-}
-int HttpClient::getTimeoutForRead() const {
-    return impl_->readTimeout;
-}
-void HttpClient::setDeadline(int seconds) {
-    impl_->deadline = seconds;
-}
-int HttpClient::getDeadline() const {
-    return impl_->deadline;
-}
-void HttpClient::setMaxBodyBytes(std::size_t bytes) {
-    impl_->maxBodyBytes = bytes;
-}
-std::size_t HttpClient::getMaxBodyBytes() const {
-    return impl_->maxBodyBytes;
-}
-
 void HttpClient::send(HttpRequest request) {
     // The worker posts the answer to the director: make sure it exists before the worker
     // runs, so the worker never races the engine thread to create it.
     (void)Director::getInstance();
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    impl_->queue.push_back(Job{std::move(request), impl_->connectTimeout, impl_->readTimeout,
-                               impl_->deadline, impl_->maxBodyBytes});
+    impl_->queue.push_back(Job{std::move(request), limits_.connectTimeout, limits_.readTimeout,
+                               limits_.deadline, limits_.maxBodyBytes});
     if (!impl_->started) {
         impl_->started = true;
         Impl* impl = impl_;

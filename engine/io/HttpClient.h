@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -62,6 +63,15 @@ public:
 
 private:
     HttpClient();
+    // Set from any thread; send() copies them into the request. One set for every
+    // platform's client, with its accessors in HttpClientLimits.cpp.
+    struct Limits {
+        std::atomic<int> connectTimeout{kDefaultConnectTimeout};
+        std::atomic<int> readTimeout{kDefaultReadTimeout};
+        std::atomic<int> deadline{kDefaultDeadline};
+        std::atomic<std::size_t> maxBodyBytes{kDefaultMaxBodyBytes};
+    };
+    Limits limits_;
     struct Impl;
     Impl* impl_; // never freed, like the client
 };

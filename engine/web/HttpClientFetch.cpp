@@ -109,10 +109,6 @@ void deliver(HttpRequest::Callback callback, HttpResponse response) {
 } // namespace
 
 struct HttpClient::Impl {
-    int connectTimeout = kDefaultConnectTimeout;
-    int readTimeout = kDefaultReadTimeout;
-    int deadline = kDefaultDeadline;
-    std::size_t maxBodyBytes = kDefaultMaxBodyBytes;
     int nextId = 1;
 };
 
@@ -122,31 +118,6 @@ HttpClient* HttpClient::getInstance() {
 }
 
 HttpClient::HttpClient() : impl_(new Impl) {}
-
-void HttpClient::setTimeoutForConnect(int seconds) {
-    impl_->connectTimeout = seconds;
-}
-int HttpClient::getTimeoutForConnect() const {
-    return impl_->connectTimeout;
-}
-void HttpClient::setTimeoutForRead(int seconds) {
-    impl_->readTimeout = seconds;
-}
-int HttpClient::getTimeoutForRead() const {
-    return impl_->readTimeout;
-}
-void HttpClient::setDeadline(int seconds) {
-    impl_->deadline = seconds;
-}
-int HttpClient::getDeadline() const {
-    return impl_->deadline;
-}
-void HttpClient::setMaxBodyBytes(std::size_t bytes) {
-    impl_->maxBodyBytes = bytes;
-}
-std::size_t HttpClient::getMaxBodyBytes() const {
-    return impl_->maxBodyBytes;
-}
 
 void HttpClient::send(HttpRequest request) {
     (void)Director::getInstance();
@@ -163,9 +134,10 @@ void HttpClient::send(HttpRequest request) {
     }
     const int id = impl_->nextId++;
     const std::string url = request.url;
-    pending().emplace(id, Pending{std::move(request), impl_->maxBodyBytes});
-    velquor_http_start(id, url.c_str(), headers.c_str(), impl_->connectTimeout, impl_->readTimeout,
-                       impl_->deadline, static_cast<double>(impl_->maxBodyBytes));
+    const std::size_t maxBodyBytes = limits_.maxBodyBytes;
+    pending().emplace(id, Pending{std::move(request), maxBodyBytes});
+    velquor_http_start(id, url.c_str(), headers.c_str(), limits_.connectTimeout, limits_.readTimeout,
+                       limits_.deadline, static_cast<double>(maxBodyBytes));
 }
 
 } // namespace engine
