@@ -5,19 +5,16 @@
 // CPUs 0 and 1, as on a small phone). "as played" frames go through the retained canvas,
 // which does not send a frame that shows what the last one did; "drawn whole" frames are
 // all sent, which is the cost of a frame in which everything moved.
-#include "BuildConfig.h"
-#include "shared/AudioManager.h"
+#include "HeadlessGame.h"
 #include "app/Loading.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
-#include "engine/io/FileUtils.h"
 #include "engine/media/AppRunner.h"
 #include "engine/media/SdlCanvas.h"
 #include "engine/media/SdlView.h"
 #include "puzzle/Game.h"
 #include "rules/RandomSource.h"
 #include "state/DataManager.h"
-#include "text/TranslateManager.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,20 +36,7 @@ namespace {
 
 engine::AppRunner& runner() {
     static std::unique_ptr<engine::AppRunner> instance = [] {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_RENDER_DRIVER", "opengl", 0);
-        char pattern[] = "/tmp/velquor-bench-XXXXXX";
-        if (const char* dir = mkdtemp(pattern)) {
-            engine::FileUtils::getInstance().setWritablePath(dir);
-        }
-        // The game's search path: hand-made files first, then the generated pack.
-        engine::FileUtils::getInstance().setSearchPaths({std::string(build_config::kSourceDir) + "/assets/",
-                                                         std::string(build_config::kBinaryDir) + "/assets/"});
-        engine::AppRunner::Options options;
-        options.headless = true;
-        auto made = std::make_unique<engine::AppRunner>(options);
-        AudioManager::getInstance()->setPlayer(std::make_unique<AudioManager::Player>());
-        (void)TranslateManager::getInstance();
+        auto made = bench_support::makeHeadlessGame();
         // Everything the loading scene reads for the board: atlases, fonts, pictures.
         (void)Loading::scene();
         return made;

@@ -2,16 +2,13 @@
 // new scene built, swapped in at the next frame's safe point and drawn once, headless with the
 // GL renderer. Each of 15 repetitions times 10 switches; the report gives the median switch
 // with the spread of the repetitions (min, max and the standard deviation).
-#include "BuildConfig.h"
-#include "shared/AudioManager.h"
+#include "HeadlessGame.h"
 #include "app/Loading.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
-#include "engine/io/FileUtils.h"
 #include "engine/media/AppRunner.h"
 #include "puzzle/Game.h"
 #include "state/DataManager.h"
-#include "text/TranslateManager.h"
 #include "units/Unit.h"
 
 #include <benchmark/benchmark.h>
@@ -26,19 +23,7 @@ namespace {
 
 engine::AppRunner& runner() {
     static std::unique_ptr<engine::AppRunner> instance = [] {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_RENDER_DRIVER", "opengl", 0);
-        char pattern[] = "/tmp/velquor-bench-XXXXXX";
-        if (const char* dir = mkdtemp(pattern)) {
-            engine::FileUtils::getInstance().setWritablePath(dir);
-        }
-        engine::FileUtils::getInstance().setSearchPaths({std::string(build_config::kSourceDir) + "/assets/",
-                                                         std::string(build_config::kBinaryDir) + "/assets/"});
-        engine::AppRunner::Options options;
-        options.headless = true;
-        auto made = std::make_unique<engine::AppRunner>(options);
-        AudioManager::getInstance()->setPlayer(std::make_unique<AudioManager::Player>());
-        (void)TranslateManager::getInstance();
+        auto made = bench_support::makeHeadlessGame();
         DataManager::getInstance()->setTutorialState(DataManager::TUTORIAL_LAST_STATE + 1);
         // The atlases, effects and fonts, as at the start of a game.
         engine::Director::getInstance()->runWithScene(Loading::scene());
