@@ -16,6 +16,7 @@
 #include "puzzle/Game.h"
 #include "rules/Skills.h"
 #include "rules/TutorialScript.h"
+#include "shared/Events.h"
 #include "state/BigInt.h"
 #include "state/DataManager.h"
 #include "text/TranslateManager.h"
@@ -145,7 +146,7 @@ void Skill::showSkillProgress(Game* game) {
 
 void Skill::showChara(Game* game) {
     auto* dm = DataManager::getInstance();
-    const int slots = dm->getTutorialEndFlg() ? DataManager::SLOT_COUNT : 1;
+    const int slots = dm->getTutorialEndFlg() ? DataManager::SLOT_COUNT : tutorial_script::SLOTS_SHOWN;
     const bool skillReady = skills::affordable(*dm);
     const float cx = game->getCenterX();
     const float m = bottomMargin();
@@ -282,7 +283,7 @@ void Skill::execSkill(Game* game, int skill) {
     const skills::Effect effect = skills::apply(*dm, skill);
     replacePanels(game, effect.converted, effect.convertedTo);
     if (effect.boosted) {
-        engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("showLabel");
+        engine::dispatchEvent(engine::Director::getInstance()->getEventDispatcher(), events::kShowLabel);
     }
 
     skills::pay(*dm);

@@ -1,5 +1,6 @@
 #include "units/Unit.h"
 
+#include "platform/BridgeEvents.h"
 #include "shared/AssetNames.h"
 #include "shared/AudioManager.h"
 #include "shared/MusicFade.h"
@@ -191,8 +192,8 @@ bool Unit::init() {
 
     addChild(Information::create(), TAG_INFO, TAG_INFO);
 
-    edokListener_ = director->getEventDispatcher()->addCustomEventListener(
-        "EDOK", [this](engine::EventCustom* event) { NuvADOK(event); });
+    edokListener_ =
+        engine::listenToEvent(director->getEventDispatcher(), bridge_events::kUnitVideo, [this] { NuvADOK(nullptr); });
 
     // Five videos counted while no unit scene listened: the reward is still owed.
     if (Nuvmanager::getInstance()->getVideoCount() >= UNLOCK_VIDEOS && data()->getUnitLv(kVideoUnit) < 1) {
