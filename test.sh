@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing (make included), builds both trees and runs every test.
+# Installs what is missing (make included), builds the release, ASan and TSan trees and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/setup.sh
