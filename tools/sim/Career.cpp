@@ -71,15 +71,6 @@ std::string fixed(double value, int digits) {
     return buffer;
 }
 
-int leadUnit(const GameRecord& first) {
-    for (int u : first.slots) {
-        if (u >= 0) {
-            return u;
-        }
-    }
-    return 0;
-}
-
 } // namespace
 
 BetweenGames spendBetweenGames(DataManager& dm, const SimOptions& options) {
@@ -160,7 +151,7 @@ std::string summariseCareers(const std::vector<GameRecord>& records, int perCare
     std::map<int, std::vector<double>>
         reachedAfter; // level -> game (1-based) after which the lead unit had it
     for (const auto& [c, games] : careers) {
-        const int lead = leadUnit(*games.front());
+        const int lead = games.front()->leadUnit();
         long long moves = 0, capped = 0, earned = 0, spentContinues = 0, draws = 0, continues = 0;
         double score = 0;
         std::map<int, long long> reached;
@@ -222,7 +213,7 @@ std::string summariseCareers(const std::vector<GameRecord>& records, int perCare
                 continue;
             }
             const GameRecord& r = *games[static_cast<std::size_t>(g)];
-            const int unit = leadUnit(*games.front());
+            const int unit = games.front()->leadUnit();
             ++n;
             capped += r.capped() ? 1 : 0;
             lead += r.unitLevelsAfter[static_cast<std::size_t>(unit)];

@@ -1,6 +1,5 @@
 #include "CareerReport.h"
-
-#include <cairo.h>
+#include "ReportPage.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,24 +9,11 @@
 namespace sim {
 namespace {
 
-constexpr int kWidth = 1400;
-constexpr int kHeight = 1000;
-
 struct Panel {
     const char* title;
     const char* unit;
     std::function<double(const GameRecord&)> value;
 };
-
-void text(cairo_t* cr, double x, double y, const std::string& s, double size, bool bold = false, double align = 0.0) {
-    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
-                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, size);
-    cairo_text_extents_t ext;
-    cairo_text_extents(cr, s.c_str(), &ext);
-    cairo_move_to(cr, x - ext.x_advance * align, y);
-    cairo_show_text(cr, s.c_str());
-}
 
 std::string number(double v) {
     char buffer[32];
@@ -104,15 +90,6 @@ void panel(cairo_t* cr, const Panel& p, const std::vector<std::vector<const Game
     text(cr, px - 6, py + ph, "0", 13, false, 1.0);
 }
 
-int leadUnit(const GameRecord& first) {
-    for (int u : first.slots) {
-        if (u >= 0) {
-            return u;
-        }
-    }
-    return 0;
-}
-
 } // namespace
 
 bool drawCareerReport(const std::vector<GameRecord>& records, int perCareer, const std::string& title,
@@ -129,7 +106,7 @@ bool drawCareerReport(const std::vector<GameRecord>& records, int perCareer, con
     for (auto& [c, games] : byCareer) {
         careers.push_back(games);
     }
-    const int lead = leadUnit(*careers.front().front());
+    const int lead = careers.front().front()->leadUnit();
     const Panel panels[] = {
         {"Lead unit's level", "after game",
          [lead](const GameRecord& r) { return static_cast<double>(r.unitLevelsAfter[static_cast<std::size_t>(lead)]); }},
@@ -138,27 +115,15 @@ bool drawCareerReport(const std::vector<GameRecord>& records, int perCareer, con
         {"Diamonds at the start", "game", [](const GameRecord& r) { return static_cast<double>(r.diamondsBefore); }},
         {"Score", "game", [](const GameRecord& r) { return r.scoreValue(); }},
     };
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 0.97, 0.97, 0.95);
-    cairo_paint(cr);
-    cairo_set_source_rgb(cr, 0.1, 0.1, 0.14);
-    text(cr, 40, 48, "velquor-sim: " + title, 23, true);
+    cairo_t* cr = beginPage(title, 23);
     cairo_set_source_rgb(cr, 0.35, 0.35, 0.4);
     text(cr, 40, 76, "line: the mean over " + std::to_string(careers.size()) +
                          " careers; yellow band: the lowest to the highest career", 15);
-    const double top = 100, cellW = (kWidth - 80) / 2.0, cellH = (kHeight - top - 30) / 2.0;
+    const double top = 100, cellW = (kPageWidth - 80) / 2.0, cellH = (kPageHeight - top - 30) / 2.0;
     for (int i = 0; i < 4; ++i) {
         panel(cr, panels[i], careers, perCareer, 40 + cellW * (i % 2), top + cellH * (i / 2), cellW - 20, cellH - 10);
     }
-    cairo_destroy(cr);
-    const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
-    cairo_surface_destroy(surface);
-    if (status != CAIRO_STATUS_SUCCESS) {
-        error = "cannot write " + path + ": " + cairo_status_to_string(status);
-        return false;
-    }
-    return true;
+    return finishPage(cr, path, error);
 }
 
 } // namespace sim

@@ -58,6 +58,15 @@ double GameRecord::expValue() const {
     return std::strtod(exp.c_str(), nullptr);
 }
 
+int GameRecord::leadUnit() const {
+    for (int u : slots) {
+        if (u >= 0) {
+            return u;
+        }
+    }
+    return 0;
+}
+
 std::string toJson(const GameRecord& r) {
     std::ostringstream out;
     out << "{\"seed\":" << r.seed << ",\"bot\":" << quoted(r.bot) << ",\"skills\":" << quoted(r.skills)

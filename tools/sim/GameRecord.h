@@ -74,6 +74,8 @@ struct GameRecord {
     bool finished() const { return end == "gave-up" || end == "continues-used"; }
     double scoreValue() const;
     double expValue() const;
+    // The unit of the first slot that holds one (0 when none does): the one a career levels.
+    int leadUnit() const;
 };
 
 std::string toJson(const GameRecord& record);

@@ -1,6 +1,5 @@
 #include "Report.h"
-
-#include <cairo.h>
+#include "ReportPage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,9 +9,6 @@
 
 namespace sim {
 namespace {
-
-constexpr int kWidth = 1400;
-constexpr int kHeight = 1000;
 
 struct Panel {
     const char* title;
@@ -31,17 +27,6 @@ std::string number(double v) {
         std::snprintf(buffer, sizeof buffer, "%.1f", v);
     }
     return buffer;
-}
-
-void text(cairo_t* cr, double x, double y, const std::string& s, double size, bool bold = false,
-          double align = 0.0) {
-    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
-                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, size);
-    cairo_text_extents_t ext;
-    cairo_text_extents(cr, s.c_str(), &ext);
-    cairo_move_to(cr, x - ext.x_advance * align, y);
-    cairo_show_text(cr, s.c_str());
 }
 
 // A histogram in the box (x, y, w, h) with the mean, the median and the 10th to 90th
@@ -152,12 +137,7 @@ bool drawReport(const std::vector<GameRecord>& all, const std::string& title, co
         error = all.empty() ? "no games to draw" : "every game stopped at --max-moves: nothing to draw";
         return false;
     }
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 0.97, 0.97, 0.95);
-    cairo_paint(cr);
-    cairo_set_source_rgb(cr, 0.1, 0.1, 0.14);
-    text(cr, 40, 48, "velquor-sim: " + title, 26, true);
+    cairo_t* cr = beginPage(title, 26);
     cairo_set_source_rgb(cr, 0.35, 0.35, 0.4);
     std::string legend = "bars: games per bin; black line: mean; red line: median; yellow band: 10th to 90th percentile";
     if (capped > 0) {
@@ -172,18 +152,11 @@ bool drawReport(const std::vector<GameRecord>& all, const std::string& title, co
         {"Diamonds earned", "diamonds per game (15 a mission)", [](const GameRecord& r) { return static_cast<double>(r.diamondsEarned); },
          true},
     };
-    const double top = 100, cellW = (kWidth - 80) / 2.0, cellH = (kHeight - top - 30) / 2.0;
+    const double top = 100, cellW = (kPageWidth - 80) / 2.0, cellH = (kPageHeight - top - 30) / 2.0;
     for (int i = 0; i < 4; ++i) {
         histogram(cr, panels[i], records, 40 + cellW * (i % 2), top + cellH * (i / 2), cellW - 20, cellH - 10);
     }
-    cairo_destroy(cr);
-    const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
-    cairo_surface_destroy(surface);
-    if (status != CAIRO_STATUS_SUCCESS) {
-        error = "cannot write " + path + ": " + cairo_status_to_string(status);
-        return false;
-    }
-    return true;
+    return finishPage(cr, path, error);
 }
 
 } // namespace sim
