@@ -16,6 +16,7 @@
 #include "platform/Nuvmanager.h"
 #include "puzzle/Game.h"
 #include "state/DataManager.h"
+#include "ui/FitText.h"
 #include "text/TranslateManager.h"
 #include "text/Utils.h"
 #include "ui/Modal.h"
@@ -28,9 +29,13 @@ constexpr engine::Color3B kTextColor = TranslateManager::TEXT_COLOR;
 const engine::Color3B kNoButtonTint(255, 126, 150);
 const std::array<const char*, 3> kEventNames = {"showDiamond", "hideDiamond", "videoMark"};
 
+// A counter's number runs from 20 inside its right edge to clear of its icon at the left.
+constexpr float kCounterRoom = 116.0f;
+
 void setCounterText(engine::Node* counter, int labelTag, const std::string& text) {
     if (auto* label = dynamic_cast<engine::Label*>(counter->getChildByTag(labelTag))) {
         label->setString(text);
+        fitToWidth(label, kCounterRoom);
     }
 }
 
@@ -43,6 +48,7 @@ engine::Sprite* makeCounter(const char* frame, engine::Vec2 position, int labelT
     label->setAnchorPoint(engine::Vec2(1.0f, 0.5f));
     const auto size = counter->getContentSize();
     label->setPosition(engine::Vec2(size.width - 20, size.height * 0.5f));
+    fitToWidth(label, kCounterRoom);
     counter->addChild(label, labelTag, labelTag);
     return counter;
 }

@@ -25,6 +25,18 @@ std::string dummyName(int i) {
     return format("dummybtn_%d", i);
 }
 
+// The skill text starts 130 above the card's foot and must end above the attack bonus
+// printed 25 above it: a text that runs longer is set smaller (down to 11) until it fits.
+void fitSkillText(engine::Label* skill) {
+    constexpr float kRoom = 92.0f;
+    for (float size = 16.0f; size >= 11.0f; size -= 1.0f) {
+        skill->setSystemFontSize(size);
+        if (skill->getContentSize().height <= kRoom) {
+            return;
+        }
+    }
+}
+
 } // namespace
 
 void Unit::showScrollView() {
@@ -156,6 +168,7 @@ void Unit::showLv(int i) {
         if (status != nullptr) {
             if (auto* skill = status->getChildByName<engine::Label*>("skill")) {
                 skill->setString(skillText);
+                fitSkillText(skill);
             }
         }
         return;
@@ -174,6 +187,7 @@ void Unit::showLv(int i) {
         skill->setAnchorPoint(Vec2(0.0f, 1.0f));
         skill->setPosition(Vec2(30, 130));
         skill->setWidth(150);
+        fitSkillText(skill);
         status->addChild(skill, 0, "skill");
     }
 }
@@ -293,6 +307,9 @@ void Unit::showSlot() {
         if (u < 0) {
             continue;
         }
+        auto* plate = engine::Sprite::createWithSpriteFrameName(assets::frame::kLvPlate);
+        plate->setPosition(Vec2(53, 36));
+        picture->addChild(plate);
         auto* lv = levelLabel(dm->getUnitLv(u));
         lv->setPosition(Vec2(41, 36));
         picture->addChild(lv);

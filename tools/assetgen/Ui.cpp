@@ -462,8 +462,24 @@ void addUiSprites(std::vector<PictureDef>& out) {
         cairo_stroke(cr);
         checkMark(cr, 440, 35, 13, palette::kCream);
     });
-    add(kWindowButtonM, 170, 110,
-        [](cairo_t* cr) { button(cr, 2, 2, 166, 106, 24, rgb(200, 206, 220), rgb(120, 126, 150), kInk); });
+    // Stands where a locked unit's level-up button would, tinted black by the roster: a
+    // padlock and its chain on a clear ground, so the tint leaves a silhouette, not a box.
+    add(kWindowButtonM, 170, 110, [](cairo_t* cr) {
+        setColour(cr, rgb(200, 206, 220));
+        cairo_set_line_width(cr, 7);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        for (double x : {14.0, 156.0}) {
+            cairo_move_to(cr, x, 58);
+            cairo_line_to(cr, x < 85 ? 58 : 112, 58);
+        }
+        cairo_stroke(cr);
+        cairo_new_path(cr);
+        cairo_arc(cr, 85, 44, 18, M_PI, 2 * M_PI);
+        cairo_set_line_width(cr, 9);
+        cairo_stroke(cr);
+        roundRect(cr, 58, 44, 54, 44, 9);
+        cairo_fill(cr);
+    });
     // Deep orange: the scenes write cream captions on both.
     add(kWindowButtonM2, 170, 110, [](cairo_t* cr) {
         button(cr, 2, 2, 166, 106, 24, rgb(148, 66, 20), rgb(100, 38, 10), rgb(56, 20, 6), 0.08);
@@ -643,6 +659,15 @@ void addUiSprites(std::vector<PictureDef>& out) {
         setColour(cr, palette::kCream, 0.6);
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
+    });
+    // Centred at (53, 36) in a portrait, under the level printed from (41, 36): the plate
+    // the portrait pictures once carried, now only where a level stands on it.
+    add(kLvPlate, 86, 44, [](cairo_t* cr) {
+        roundRect(cr, 0, 0, 86, 44, 12);
+        setColour(cr, kInk, 0.88);
+        cairo_fill(cr);
+        setFace(cr, Face::Black, 15);
+        outlinedText(cr, "Lv", 15, 22, palette::kCream, kInk, 1.5);
     });
     // Centred 20 below the roster's top: the lower rows only, clear of the text above it.
     add(kSelect0, 120, 50, [](cairo_t* cr) {

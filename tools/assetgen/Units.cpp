@@ -307,12 +307,8 @@ void portrait(cairo_t* cr, int unit, int variant, int size, bool sil) {
     setColour(cr, kInk);
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
-    // Level plate at the lower left, under the level number the scenes draw.
-    roundRect(cr, 10, size - 58, 86, 44, 12);
-    setColour(cr, kInk, 0.88);
-    cairo_fill(cr);
-    setFace(cr, Face::Black, 15);
-    outlinedText(cr, "Lv", 25, size - 36, palette::kCream, kInk, 1.5);
+    // No level plate: the roster prints the level below the portrait, on its card; where a
+    // level is printed on the portrait, the scene lays the plate "chara_lv_plate.png" under it.
     if (sil) {
         setFace(cr, Face::Black, size * 0.3);
         outlinedText(cr, "?", size / 2.0, size * 0.45, rgb(150, 160, 200), kInk, 3);
