@@ -25,6 +25,9 @@
 
 namespace {
 
+// The video window's "yes" caption, found again to follow its button.
+constexpr const char* kVideoYesName = "videoYes";
+
 constexpr engine::Color3B kTextColor = TranslateManager::TEXT_COLOR;
 const engine::Color3B kNoButtonTint(255, 126, 150);
 const std::array<const char*, 3> kEventNames = {"showDiamond", "hideDiamond", "videoMark"};
@@ -343,7 +346,9 @@ void Header::showScene() {
 
     auto* yes = translate->getTLabel("yes", 30, kTextColor);
     yes->setPosition(engine::Vec2(cx + 130, cy - 90));
+    yes->setName(kVideoYesName);
     layer->addChild(yes);
+    refreshVideoWindow();
     auto* no = translate->getTLabel("no", 30, kTextColor);
     no->setPosition(engine::Vec2(cx - 130, cy - 90));
     layer->addChild(no);
@@ -353,13 +358,21 @@ void Header::refreshVideoWindow() {
     if (countdownLabel_ == nullptr || videoButton_ == nullptr) {
         return;
     }
-    if (videoTimer_ >= VIDEO_COOLDOWN) {
+    const bool ready = videoTimer_ >= VIDEO_COOLDOWN;
+    if (ready) {
         videoButton_->setVisible(true);
         countdownLabel_->setVisible(false);
     } else {
         countdownLabel_->setString(Nuvmanager::formatTime(static_cast<int>(VIDEO_COOLDOWN - videoTimer_)));
         videoButton_->setVisible(false);
         countdownLabel_->setVisible(true);
+    }
+    // The caption goes with its button: a bare "Yes" during the cool-down offers what
+    // cannot be taken.
+    if (auto* layer = videoButton_->getParent()) {
+        if (auto* yes = layer->getChildByName(kVideoYesName)) {
+            yes->setVisible(ready);
+        }
     }
 }
 
