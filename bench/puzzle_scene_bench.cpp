@@ -6,7 +6,7 @@
 // which does not send a frame that shows what the last one did; "drawn whole" frames are
 // all sent, which is the cost of a frame in which everything moved.
 #include "BuildConfig.h"
-#include "app/AudioManager.h"
+#include "shared/AudioManager.h"
 #include "app/Loading.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"

@@ -1,6 +1,11 @@
-// Whole games through the real puzzle scene, headless and undrawn, as velquor-sim plays them.
+// Whole games through the real puzzle scene, headless and undrawn, as velquor-sim plays them,
+// beside the same bot on the rules alone (no scene), so the scene's share of a move shows.
+// Target: at least 10,000 moves a second for the greedy bot through the scene, in one process.
+#include "Bots.h"
 #include "Driver.h"
 #include "SimOptions.h"
+#include "rules/RandomSource.h"
+#include "state/DataManager.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,8 +44,41 @@ void BM_Game(benchmark::State& state, sim::BotKind bot) {
     state.counters["frames_per_move"] = moves > 0 ? static_cast<double>(frames) / static_cast<double>(moves) : 0;
 }
 
-BENCHMARK_CAPTURE(BM_Game, random, sim::BotKind::Random)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(BM_Game, greedy, sim::BotKind::Greedy)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(BM_Game, lookahead, sim::BotKind::Lookahead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// The same bot on the bots' own model of a turn: a deal, then moves until none is left or 400.
+void BM_RulesAlone(benchmark::State& state, sim::BotKind kind) {
+    long long moves = 0;
+    std::uint32_t seed = 1;
+    for (auto _ : state) {
+        RandomSource::ScopedSeed seeded(seed);
+        auto dm = DataManager::createWithoutStore();
+        dm->setGrid(5);
+        dm->initBoard();
+        sim::Model game;
+        game.copyFrom(*dm);
+        auto bot = sim::Bot::make(kind, seed++);
+        for (int m = 0; m < 400; ++m) {
+            const auto move = bot->choose(game.state());
+            if (!move) {
+                break;
+            }
+            game.play(*move);
+            ++moves;
+        }
+    }
+    state.SetItemsProcessed(moves);
+    state.counters["moves_per_s"] = benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);
+}
+
+// Five runs each: the median and the spread (standard deviation, coefficient of variation) of each.
+BENCHMARK_CAPTURE(BM_Game, random, sim::BotKind::Random)->Unit(benchmark::kMillisecond)->MinTime(1.0)
+    ->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_Game, greedy, sim::BotKind::Greedy)->Unit(benchmark::kMillisecond)->MinTime(1.0)
+    ->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_RulesAlone, greedy, sim::BotKind::Greedy)->Unit(benchmark::kMillisecond)->MinTime(1.0)
+    ->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_Game, lookahead, sim::BotKind::Lookahead)->Unit(benchmark::kMillisecond)->MinTime(1.0)
+    ->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_RulesAlone, lookahead, sim::BotKind::Lookahead)->Unit(benchmark::kMillisecond)->MinTime(1.0)
+    ->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace

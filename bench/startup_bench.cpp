@@ -2,7 +2,7 @@
 // (headless, so the splash's 1.5 s pass as 45 frames without waiting), and the
 // loading scene's own work in process.
 #include "BuildConfig.h"
-#include "app/AudioManager.h"
+#include "shared/AudioManager.h"
 #include "app/Loading.h"
 #include "engine/core/Director.h"
 #include "engine/core/Ref.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "BuildConfig.h"
-#include "app/AudioManager.h"
+#include "shared/AudioManager.h"
 #include "engine/core/Ref.h"
 #include "engine/io/FileUtils.h"
 #include "engine/media/Label.h"

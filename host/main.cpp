@@ -211,7 +211,6 @@ int main(int argc, char** argv) {
     AppDelegate app;
     app.initGLContextAttrs();
     engine::AppRunner::Options window;
-    window.title = "Velquor";
     window.width = size.first;
     window.height = size.second;
     window.headless = options.headless;

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstdio>
 
+#include "engine/core/Log.h"
 #include "engine/core/Node.h"
 
 namespace engine {
@@ -49,7 +50,7 @@ bool alreadyAdded(const EventListener* listener) {
     if (!listener->isRegistered()) {
         return false;
     }
-    std::fprintf(stderr, "engine: listener already added; the second registration is ignored\n");
+    writeLog(LogChannel{"engine", "engine: "}, "listener already added; the second registration is ignored");
     return true;
 }
 

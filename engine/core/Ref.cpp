@@ -1,5 +1,7 @@
 #include "engine/core/Ref.h"
 
+#include "engine/core/Log.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cstdio>
@@ -16,7 +18,7 @@ void Ref::retain() {
 
 void Ref::release() {
     if (refCount_ == 0) {
-        std::fprintf(stderr, "engine: release of an object with no references\n");
+        writeLog(LogChannel{"engine", "engine: "}, "release of an object with no references");
         std::abort();
     }
     if (--refCount_ == 0) {

@@ -1,5 +1,8 @@
 #include "engine/io/FileUtils.h"
 
+#include "engine/core/AppIdentity.h"
+#include "engine/io/detail/IoLog.h"
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -59,29 +62,19 @@ bool writeAll(int fd, const std::string& data) {
 
 } // namespace
 
-namespace io_detail {
-void logLine(const char* fmt, ...) {
-    std::va_list args;
-    va_start(args, fmt);
-    std::fputs("velquor io: ", stderr);
-    std::vfprintf(stderr, fmt, args);
-    std::fputc('\n', stderr);
-    va_end(args);
-}
-} // namespace io_detail
-
 FileUtils& FileUtils::getInstance() {
     static FileUtils instance;
     return instance;
 }
 
 std::string FileUtils::defaultWritableDir() {
-    if (const char* dir = nonEmptyEnv("VELQUOR_DATA_DIR")) {
+    const AppIdentity identity = appIdentity();
+    if (const char* dir = nonEmptyEnv(identity.dataDirVariable.c_str())) {
         return absoluteDir(dir);
     }
     // The XDG rules ignore a relative value.
     if (const char* xdg = nonEmptyEnv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
-        return withSlash(xdg) + "velquor/";
+        return withSlash(xdg) + identity.name + "/";
     }
     std::string home;
     if (const char* h = nonEmptyEnv("HOME")) {
@@ -90,9 +83,9 @@ std::string FileUtils::defaultWritableDir() {
         home = pw->pw_dir;
     }
     if (home.empty()) {
-        return absoluteDir("velquor");
+        return absoluteDir(identity.name);
     }
-    return withSlash(home) + ".local/share/velquor/";
+    return withSlash(home) + ".local/share/" + identity.name + "/";
 }
 
 std::string FileUtils::getWritablePath() {

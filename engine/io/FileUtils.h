@@ -10,7 +10,8 @@ namespace engine {
 // The writable folder, asset lookup and whole-file reads and writes.
 //
 // Writable folder, first match wins: setWritablePath() (the host's --data-dir),
-// $VELQUOR_DATA_DIR, $XDG_DATA_HOME/velquor/, ~/.local/share/velquor/.
+// the folder the application's variable names, $XDG_DATA_HOME/NAME/,
+// ~/.local/share/NAME/ (NAME and the variable from engine::appIdentity()).
 // It always ends with '/' and is created the first time it is asked for.
 //
 // A relative name is an asset: it is looked up in each search path in order.
@@ -60,10 +61,5 @@ private:
     std::string writablePath_; // the folder last created
     std::vector<std::string> searchPaths_;
 };
-
-namespace io_detail {
-// One line on stderr for a recoverable problem of the io layer.
-void logLine(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-} // namespace io_detail
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/io/Plist.h"
 
 #include "engine/io/FileUtils.h"
+#include "engine/io/detail/IoLog.h"
 
 #include <pugixml.hpp>
 

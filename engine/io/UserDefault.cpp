@@ -1,6 +1,7 @@
 #include "engine/io/UserDefault.h"
 
 #include "engine/io/FileUtils.h"
+#include "engine/io/detail/IoLog.h"
 
 #include <cerrno>
 #include <climits>

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/AppIdentity.h"
 #include "engine/core/Types.h"
 #include "engine/media/Image.h"
 
@@ -15,7 +16,7 @@ class SdlView;
 class AppRunner {
 public:
     struct Options {
-        std::string title = "Velquor";
+        std::string title = appIdentity().windowTitle;
         int width = 600;
         int height = 1024;
         bool headless = false;

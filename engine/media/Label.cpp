@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "engine/core/Director.h"
 #include "engine/media/Texture.h"
 #include "engine/media/TextureCache.h"
 #include "engine/media/detail/AssetPath.h"
@@ -186,11 +187,12 @@ void Label::refresh() {
     if (bitmap_)
         layoutBitmap();
     else
-        layoutSystem();
+        layoutSystem(Director::getInstance()->getCanvas() == nullptr);
 }
 
-void Label::layoutSystem() {
+void Label::layoutSystem(bool measureOnly) {
     glyphs_.clear();
+    pictureOwed_ = false;
     media_detail::TextStyle style;
     style.font = font_;
     style.size = fontSize_;
@@ -198,6 +200,7 @@ void Label::layoutSystem() {
     style.boxHeight = height_;
     style.hAlign = static_cast<int>(hAlign_);
     style.vAlign = static_cast<int>(vAlign_);
+    style.measureOnly = measureOnly;
     media_detail::TextResult result;
     texture_ = nullptr;
     if (!media_detail::renderText(text_, style, result)) {
@@ -208,7 +211,8 @@ void Label::layoutSystem() {
     }
     lines_ = result.lines;
     missing_ = result.missingGlyphs;
-    if (!result.image.empty())
+    pictureOwed_ = measureOnly && !result.image.empty();
+    if (!result.image.empty() && !measureOnly)
         texture_ = Texture::createFromImage(result.image);
     setContentSize(Size(static_cast<float>(result.image.width), static_cast<float>(result.image.height)));
 }
@@ -334,6 +338,8 @@ void Label::layoutBitmap() {
 
 void Label::draw(Canvas& canvas, const AffineTransform& world, std::uint8_t displayedOpacity,
                  Color3B displayedColor) {
+    if (pictureOwed_)
+        layoutSystem(false);
     const auto opacity = static_cast<std::uint8_t>(displayedOpacity * textColor_.a / 255);
     if (opacity == 0)
         return;

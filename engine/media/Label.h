@@ -96,7 +96,8 @@ private:
         int page;
     };
     void refresh();
-    void layoutSystem();
+    // Undrawn (no canvas), a system-font label is only measured; its picture waits for a draw.
+    void layoutSystem(bool measureOnly);
     void layoutBitmap();
 
     std::string text_;
@@ -114,6 +115,7 @@ private:
     int lines_ = 0;
     int missing_ = 0;
     int renders_ = 0;
+    bool pictureOwed_ = false; // measured undrawn: the picture is made at the first draw
     RefPtr<Texture> texture_;   // system-font picture
     std::vector<Glyph> glyphs_; // bitmap-font quads
     std::vector<Vertex> scratch_;

@@ -1,10 +1,12 @@
 #include "app/AppDelegate.h"
 
-#include "app/AssetNames.h"
-#include "app/AudioManager.h"
+#include "shared/AssetNames.h"
+#include "shared/AudioManager.h"
 #include "app/Loading.h"
 #include "app/Splash.h"
+#include "engine/core/AppIdentity.h"
 #include "engine/core/Director.h"
+#include "engine/core/Log.h"
 #include "engine/core/View.h"
 #include "engine/io/JniHelper.h"
 #include "engine/media/SdlView.h"
@@ -12,12 +14,8 @@
 #include "platform/Nuvmanager.h"
 #include "state/DataManager.h"
 
-#ifdef __ANDROID__
-#include <android/log.h>
-#endif
-
-#include <cstdio>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -33,20 +31,16 @@ std::unique_ptr<AppDelegate>& delegateOwner() {
 }
 
 void logMain(const char* line) {
-#ifdef __ANDROID__
-    __android_log_print(ANDROID_LOG_DEBUG, "main", "%s", line);
-#else
-    std::fprintf(stderr, "D/main: %s\n", line);
-#endif
+    engine::writeLog(engine::LogChannel{"main", "D/main: "}, line);
 }
 
 engine::View* makeView() {
-    if (engine::SdlView* view =
-            engine::SdlView::create("Velquor", kDefaultFrameWidth, kDefaultFrameHeight, false)) {
+    const std::string title = engine::appIdentity().windowTitle;
+    if (engine::SdlView* view = engine::SdlView::create(title, kDefaultFrameWidth, kDefaultFrameHeight, false)) {
         return view;
     }
     // No display and no offscreen driver: the game still runs, unseen.
-    return engine::HeadlessView::create("Velquor", kDefaultFrameWidth, kDefaultFrameHeight);
+    return engine::HeadlessView::create(title, kDefaultFrameWidth, kDefaultFrameHeight);
 }
 
 } // namespace
@@ -126,6 +120,8 @@ void AppDelegate::destroyDelegateOfNativeEntry() {
 }
 
 extern "C" void velquor_native_entry(JNIEnv*) {
+    // The phone's start: the log goes to the platform's (standard error on a desktop).
+    engine::setLogSink(engine::platformLogSink);
     logMain("velquor_native_entry: creating the application delegate");
     // One application at a time: the old delegate goes before the new one exists.
     delegateOwner().reset();

@@ -1,24 +1,24 @@
 #include "app/Loading.h"
 
-#include "app/AssetNames.h"
-#include "app/AudioManager.h"
+#include "shared/AssetNames.h"
+#include "shared/AudioManager.h"
+#include "shared/Navigator.h"
 #include "engine/core/Director.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/io/FileUtils.h"
 #include "engine/media/SpriteFrameCache.h"
 #include "engine/media/TextureCache.h"
-#include "puzzle/Game.h"
 #include "state/DataManager.h"
 #include "text/TranslateManager.h"
-#include "tutorial/Tutorial.h"
 
-#include <cstdio>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 
 namespace {
 
+const engine::LogChannel kLog{"Loading", "Loading: "};
 const char* const kLanguageAtlasPrefix = "images/image_";
 
 std::string plistOf(const std::string& base) {
@@ -155,16 +155,12 @@ void Loading::loadImages() {
 void Loading::onEnter() {
     engine::LayerColor::onEnter();
     if (!DataManager::getInstance()->getTutorialEndFlg()) {
-        if (Tutorial* tutorial = Tutorial::scene()) {
-            engine::Director::getInstance()->replaceScene(tutorial);
-        } else {
-            std::fprintf(stderr, "Loading: the tutorial could not be set up\n");
+        if (!Navigator::getInstance()->goTo(Destination::Tutorial)) {
+            engine::writeLog(kLog, "the tutorial could not be set up");
         }
         return;
     }
-    if (Game* game = Game::scene()) {
-        engine::Director::getInstance()->replaceScene(game);
-    } else {
-        std::fprintf(stderr, "Loading: the puzzle scene could not be set up\n");
+    if (!Navigator::getInstance()->goTo(Destination::Puzzle)) {
+        engine::writeLog(kLog, "the puzzle scene could not be set up");
     }
 }

@@ -1,7 +1,7 @@
 #include "app/Splash.h"
 
-#include "app/AssetNames.h"
-#include "app/Loading.h"
+#include "shared/AssetNames.h"
+#include "shared/Navigator.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/media/Sprite.h"
@@ -41,5 +41,5 @@ bool Splash::init() {
 }
 
 void Splash::gameStart(float) {
-    engine::Director::getInstance()->replaceScene(Loading::scene());
+    Navigator::getInstance()->goTo(Destination::Loading);
 }

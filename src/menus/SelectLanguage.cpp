@@ -1,8 +1,8 @@
 #include "menus/SelectLanguage.h"
 
-#include "app/AssetNames.h"
-#include "app/AudioManager.h"
-#include "app/Loading.h"
+#include "shared/AssetNames.h"
+#include "shared/AudioManager.h"
+#include "shared/Navigator.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/media/Label.h"
@@ -76,5 +76,5 @@ void SelectLanguage::select(LanguageType type) {
     AudioManager::getInstance()->playSE(assets::sound::kClick);
     DataManager::getInstance()->setLanguageType(static_cast<int>(type));
     TranslateManager::getInstance()->load();
-    engine::Director::getInstance()->replaceScene(Loading::scene());
+    Navigator::getInstance()->goTo(Destination::Loading);
 }

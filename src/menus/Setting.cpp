@@ -1,7 +1,8 @@
 #include "menus/Setting.h"
 
-#include "app/AssetNames.h"
-#include "app/AudioManager.h"
+#include "shared/AssetNames.h"
+#include "shared/AudioManager.h"
+#include "shared/Navigator.h"
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
 #include "engine/io/UserDefault.h"
@@ -13,7 +14,6 @@
 #include "menus/Help.h"
 #include "menus/SelectLanguage.h"
 #include "menus/Shop.h"
-#include "puzzle/Game.h"
 #include "state/DataManager.h"
 #include "text/TranslateManager.h"
 #include "text/Utils.h"
@@ -21,7 +21,6 @@
 #include "ui/Information.h"
 #include "ui/Modal.h"
 #include "ui/Status.h"
-#include "units/Unit.h"
 
 #include <iterator>
 #include <string>
@@ -101,7 +100,7 @@ bool Setting::init() {
         engine::Sprite::createWithSpriteFrameName(assets::frame::kWindowX),
         engine::Sprite::createWithSpriteFrameName(assets::frame::kWindowX), [](engine::Ref*) {
             playClick();
-            engine::Director::getInstance()->replaceScene(Game::scene());
+            Navigator::getInstance()->goTo(Destination::Puzzle);
         });
     closeItem->setPosition(engine::Vec2(origin.x + visible.width - 50, origin.y + visible.height - 100));
     auto* closeMenu = engine::Menu::create(closeItem);
@@ -241,7 +240,7 @@ void Setting::showUnitWindow() {
                                            auto* dm = DataManager::getInstance();
                                            dm->clearBoard();
                                            dm->initBoard();
-                                           engine::Director::getInstance()->replaceScene(Unit::scene());
+                                           Navigator::getInstance()->goTo(Destination::Units);
                                        });
     yes->setPosition(engine::Vec2(centerX_ + 130, centerY_ - 40));
     auto* layer = window->getChildLayer();

@@ -2,15 +2,12 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
+#include "engine/core/Log.h"
 #include "engine/io/JniHelper.h"
 #include "engine/io/UserDefault.h"
 #include "state/BigInt.h"
 #include "state/DataManager.h"
 #include "state/WallClock.h"
-
-#ifdef __ANDROID__
-#include <android/log.h>
-#endif
 
 #include <algorithm>
 #include <atomic>
@@ -31,31 +28,14 @@ std::atomic<Nuvmanager*> mNuvmanager{nullptr};
 // Resolved when the library loads, where the application's class loader is in reach.
 const bool kActivityClassCached = (engine::JniHelper::addClassToCache(kActivityClass), true);
 
-std::mutex& logMutex() {
-    static std::mutex* mutex = new std::mutex;
-    return *mutex;
-}
-
-Nuvmanager::LogSink& logSink() {
-    static Nuvmanager::LogSink* sink = new Nuvmanager::LogSink;
-    return *sink;
-}
-
 __attribute__((format(printf, 1, 2))) void nuvLog(const char* format, ...) {
     char line[512];
     va_list args;
     va_start(args, format);
     std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
-#ifdef __ANDROID__
-    __android_log_print(ANDROID_LOG_DEBUG, "Nuvmanager", "%s", line);
-#else
-    std::fprintf(stderr, "%s\n", line);
-#endif
-    std::lock_guard<std::mutex> lock(logMutex());
-    if (logSink()) {
-        logSink()(line);
-    }
+    // The lines carry their own mark, "Nuv ------", so a terminal shows them as they are.
+    engine::writeLog(engine::LogChannel{"Nuvmanager", ""}, line);
 }
 
 void dispatch(const char* eventName) {
@@ -67,11 +47,6 @@ void dispatch(const char* eventName) {
 Nuvmanager* Nuvmanager::getInstance() {
     static Nuvmanager* instance = new Nuvmanager;
     return instance;
-}
-
-void Nuvmanager::setLogSink(LogSink sink) {
-    std::lock_guard<std::mutex> lock(logMutex());
-    logSink() = std::move(sink);
 }
 
 void Nuvmanager::initJni() {

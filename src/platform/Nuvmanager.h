@@ -48,10 +48,6 @@ public:
     void setActivityStandIn(ActivityStandIn standIn) { standIn_ = std::move(standIn); }
     const ActivityStandIn& getActivityStandIn() const { return standIn_; }
 
-    // Where the "Nuv ------" lines go besides the platform log (tests read them).
-    using LogSink = std::function<void(const std::string& line)>;
-    static void setLogSink(LogSink sink);
-
     float designWidth = 600.0f;
     float bottomMargin = 0.0f;
 

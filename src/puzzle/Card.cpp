@@ -1,6 +1,6 @@
 #include "puzzle/Card.h"
 
-#include "app/AudioManager.h"
+#include "shared/AudioManager.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"

@@ -1,7 +1,7 @@
 #include "puzzle/ContinueOffer.h"
 
-#include "app/AssetNames.h"
-#include "app/AudioManager.h"
+#include "shared/AssetNames.h"
+#include "shared/AudioManager.h"
 #include "engine/core/Action.h"
 #include "engine/media/Label.h"
 #include "engine/media/Sprite.h"

@@ -1,7 +1,7 @@
 #include "puzzle/Game.h"
 
-#include "app/AudioManager.h"
-#include "app/MusicFade.h"
+#include "shared/AudioManager.h"
+#include "shared/MusicFade.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"

@@ -1,6 +1,6 @@
 #include "puzzle/ResultButton.h"
 
-#include "app/AssetNames.h"
+#include "shared/AssetNames.h"
 #include "engine/media/Label.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/widgets/Menu.h"

@@ -1,7 +1,8 @@
 #include "puzzle/ResultWindow.h"
 
-#include "app/AssetNames.h"
-#include "app/AudioManager.h"
+#include "shared/AssetNames.h"
+#include "shared/AudioManager.h"
+#include "shared/Navigator.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/io/FileUtils.h"
@@ -20,7 +21,6 @@
 #include "text/Utils.h"
 #include "ui/Header.h"
 #include "ui/Modal.h"
-#include "units/Unit.h"
 
 namespace {
 const engine::Color3B kTextColor(255, 251, 205);
@@ -129,9 +129,7 @@ void ResultWindow::show(Game* game) {
                           auto* data = DataManager::getInstance();
                           data->clearBoard();
                           data->initBoard();
-                          if (auto* unit = Unit::scene()) {
-                              engine::Director::getInstance()->replaceScene(unit);
-                          }
+                          Navigator::getInstance()->goTo(Destination::Units);
                       });
     auto* restart = ResultButton::add(layer, RESTART_BUTTON, translate->getTLabel("restart", 26, kTextColor),
                                       engine::Vec2(cx, cy - 165), [game, window] {

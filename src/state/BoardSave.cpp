@@ -3,6 +3,7 @@
 #include "state/GameState.h"
 #include "state/SaveDb.h"
 #include "state/SaveGuards.h"
+#include "state/StateLog.h"
 
 #include <sqlite3.h>
 
@@ -53,7 +54,7 @@ void DataManager::saveBoardData() {
     }
     // Dropped, rebuilt and filled in one transaction, so a crash never leaves the board half written.
     if (!save_db::inTransaction(handle, [&] { return save_db::writeBoard(handle, rows); })) {
-        engine::io_detail::logLine("save: the s_->board.cards was not written; the previous one stays");
+        state_detail::logLine("save: the board was not written; the previous one stays");
     }
     save_db::close(handle);
 }
@@ -89,8 +90,7 @@ void DataManager::loadBoardData() {
     }
     const save_guards::BoardCheck check = save_guards::checkBoard(records, history, s_->board.grid);
     if (check == save_guards::BoardCheck::Refused) {
-        engine::io_detail::logLine(
-            "save: the saved s_->board.cards holds panels no s_->board.cards can hold; dealing a new one");
+        state_detail::logLine("save: the saved board holds panels no board can hold; dealing a new one");
         return;
     }
     s_->board.cards.clear();

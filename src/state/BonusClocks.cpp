@@ -2,14 +2,13 @@
 #include "state/DataManager.h"
 #include "state/GameState.h"
 #include "state/WallClock.h"
-#include "text/Utils.h"
 
 bool DataManager::canReceiveLoginBonus() {
-    return getTutorialEndFlg() && s_->clocks.loginBonusDate < Utils::todayUtc();
+    return getTutorialEndFlg() && s_->clocks.loginBonusDate < WallClock::todayUtc();
 }
 
 void DataManager::receiveLoginBonus() {
-    s_->clocks.loginBonusDate = Utils::todayUtc();
+    s_->clocks.loginBonusDate = WallClock::todayUtc();
 }
 
 void DataManager::startMovieDiamondWaitTime() {

@@ -2,6 +2,7 @@
 
 #include "BuildConfig.h"
 #include "engine/io/FileUtils.h"
+#include "state/StateLog.h"
 
 #include <sqlite3.h>
 
@@ -12,7 +13,7 @@
 namespace save_db {
 namespace {
 
-using engine::io_detail::logLine;
+using state_detail::logLine;
 
 std::optional<std::string>& passphraseOverride() {
     static std::optional<std::string> value;

@@ -4,6 +4,7 @@
 #include "state/SaveDb.h"
 #include "state/SaveGuards.h"
 #include "state/SavedFields.h"
+#include "state/StateLog.h"
 #include "state/WallClock.h"
 
 #include <sqlite3.h>
@@ -14,7 +15,7 @@
 
 namespace {
 
-using engine::io_detail::logLine;
+using state_detail::logLine;
 
 // Keeps a damaged file, and its journal, under a name nothing will open again.
 bool moveAside(const std::string& path) {

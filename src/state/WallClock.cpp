@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <utility>
 
@@ -27,6 +28,13 @@ double nowSeconds() {
 
 std::time_t now() {
     return static_cast<std::time_t>(std::floor(nowSeconds()));
+}
+
+int todayUtc() {
+    const std::time_t seconds = now();
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    return (utc.tm_year + 1900) * 10000 + (utc.tm_mon + 1) * 100 + utc.tm_mday;
 }
 
 void setSource(Source s) {

@@ -14,6 +14,8 @@ using Source = std::function<double()>;
 double nowSeconds();
 // Whole seconds since 1970.
 std::time_t now();
+// The current UTC date as yyyymmdd (year x 10000 + month x 100 + day).
+int todayUtc();
 
 // Replaces the clock for the whole process; an empty source restores the system clock.
 void setSource(Source source);

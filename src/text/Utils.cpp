@@ -82,12 +82,7 @@ std::string Utils::formatNumberK(cpp_int x) {
 }
 
 int Utils::todayUtc() {
-    const std::time_t now = WallClock::now();
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y%m%d", &utc);
-    return std::atoi(text);
+    return WallClock::todayUtc();
 }
 
 std::string Utils::intToHMS2(int seconds) {

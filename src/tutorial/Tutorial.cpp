@@ -1,11 +1,13 @@
 #include "tutorial/Tutorial.h"
 
-#include "app/AssetNames.h"
-#include "app/AudioManager.h"
+#include "shared/AssetNames.h"
+#include "shared/AudioManager.h"
+#include "shared/Navigator.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Layer.h"
+#include "engine/core/Log.h"
 #include "engine/media/Label.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/SpriteFrameCache.h"
@@ -25,7 +27,6 @@
 #include "ui/Modal.h"
 
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -451,9 +452,7 @@ void Tutorial::finish() {
     dm->setTutorialState(DataManager::TUTORIAL_LAST_STATE + 1);
     dm->setGrid(5);
     dm->clearBoard();
-    if (Game* game = Game::scene()) {
-        engine::Director::getInstance()->replaceScene(game);
-    } else {
-        std::fprintf(stderr, "Tutorial: the puzzle scene could not be set up\n");
+    if (!Navigator::getInstance()->goTo(Destination::Puzzle)) {
+        engine::writeLog(engine::LogChannel{"Tutorial", "Tutorial: "}, "the puzzle scene could not be set up");
     }
 }

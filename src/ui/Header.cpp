@@ -1,7 +1,8 @@
 #include "ui/Header.h"
 
-#include "app/AssetNames.h"
-#include "app/AudioManager.h"
+#include "shared/AssetNames.h"
+#include "shared/AudioManager.h"
+#include "shared/Navigator.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
@@ -11,10 +12,7 @@
 #include "engine/media/Sprite.h"
 #include "engine/media/widgets/Button.h"
 #include "engine/media/widgets/Menu.h"
-#include "menus/Setting.h"
-#include "menus/Shop.h"
 #include "platform/Nuvmanager.h"
-#include "puzzle/Game.h"
 #include "state/DataManager.h"
 #include "ui/FitText.h"
 #include "text/TranslateManager.h"
@@ -149,9 +147,7 @@ void Header::showMenu() {
     }
     const auto size = background->getContentSize();
     auto* item = makeIcon(assets::frame::kHeaderOther, [](engine::Ref*) {
-        if (auto* scene = Setting::scene()) {
-            engine::Director::getInstance()->replaceScene(scene);
-        }
+        Navigator::getInstance()->goTo(Destination::Setting);
     });
     item->setAnchorPoint(engine::Vec2(1.0f, 1.0f));
     item->setPosition(engine::Vec2(size.width, size.height));
@@ -168,9 +164,7 @@ void Header::showClose() {
     auto* item = makeIcon(assets::frame::kHeaderClose, [](engine::Ref*) {
         AudioManager::getInstance()->playSE(assets::sound::kClick);
         DataManager::getInstance()->save();
-        if (auto* scene = Game::scene()) {
-            engine::Director::getInstance()->replaceScene(scene);
-        }
+        Navigator::getInstance()->goTo(Destination::Puzzle);
     });
     item->setAnchorPoint(engine::Vec2(1.0f, 1.0f));
     item->setPosition(engine::Vec2(size.width, size.height));
@@ -185,12 +179,7 @@ void Header::addShopIcon(bool keepDiamond) {
         if (keepDiamond) {
             setHideDiamondFlg(false);
         }
-        auto* parent = getParent();
-        auto* shop = parent != nullptr ? Shop::create() : nullptr;
-        if (shop != nullptr) {
-            parent->addChild(shop, TAG_SHOP, TAG_SHOP);
-            shop->createLayer();
-        }
+        Navigator::getInstance()->openShop(getParent());
     });
     item->setPosition(engine::Vec2(size.width / 2 - 50, size.height / 2));
     background->addChild(makeIconMenu(item), TAG_DIAMOND_MENU, TAG_DIAMOND_MENU);

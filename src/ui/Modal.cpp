@@ -1,6 +1,6 @@
 #include "ui/Modal.h"
 
-#include "app/AudioManager.h"
+#include "shared/AudioManager.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"

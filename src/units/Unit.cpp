@@ -2,14 +2,14 @@
 
 #include "units/UnitParts.h"
 
-#include "app/AssetNames.h"
-#include "app/MusicFade.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/media/Label.h"
 #include "engine/media/Sprite.h"
 #include "platform/Nuvmanager.h"
+#include "shared/AssetNames.h"
+#include "shared/MusicFade.h"
 #include "state/BigInt.h"
 #include "ui/Header.h"
 #include "ui/Information.h"

@@ -4,13 +4,13 @@
 
 #include "units/UnitParts.h"
 
-#include "app/AssetNames.h"
 #include "engine/core/Layer.h"
 #include "engine/media/Label.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/nodes/DrawNode.h"
 #include "engine/media/widgets/ScrollView.h"
 #include "rules/Tuning.h"
+#include "shared/AssetNames.h"
 #include "ui/Modal.h"
 
 using engine::Color3B;

@@ -4,12 +4,12 @@
 
 #include "units/UnitParts.h"
 
-#include "app/AssetNames.h"
 #include "engine/core/Layer.h"
 #include "engine/media/Label.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/nodes/DrawNode.h"
 #include "engine/media/widgets/Button.h"
+#include "shared/AssetNames.h"
 #include "state/BigInt.h"
 #include "text/Utils.h"
 #include "ui/Modal.h"

@@ -1,10 +1,10 @@
 #include "units/UnitParts.h"
 
-#include "app/AssetNames.h"
 #include "engine/media/Label.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/nodes/ParticleSystem.h"
 #include "engine/media/widgets/Button.h"
+#include "shared/AssetNames.h"
 
 #include <cstdio>
 

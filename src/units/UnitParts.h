@@ -3,11 +3,11 @@
 // What the unit scene's files share (src/units/Unit*.cpp): its look, its
 // constants and the small builders each part uses.
 
-#include "app/AudioManager.h"
 #include "engine/core/Types.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/widgets/Menu.h"
 #include "engine/media/widgets/Widget.h"
+#include "shared/AudioManager.h"
 #include "state/DataManager.h"
 #include "text/TranslateManager.h"
 

@@ -5,12 +5,12 @@
 
 #include "units/UnitParts.h"
 
-#include "app/AssetNames.h"
 #include "engine/media/Label.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/widgets/Button.h"
 #include "engine/media/widgets/ScrollView.h"
 #include "platform/Nuvmanager.h"
+#include "shared/AssetNames.h"
 #include "state/BigInt.h"
 #include "text/Utils.h"
 

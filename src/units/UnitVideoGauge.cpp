@@ -4,7 +4,6 @@
 
 #include "units/UnitParts.h"
 
-#include "app/AssetNames.h"
 #include "engine/io/UserDefault.h"
 #include "engine/media/Label.h"
 #include "engine/media/Sprite.h"
@@ -12,6 +11,7 @@
 #include "engine/media/widgets/Button.h"
 #include "engine/media/widgets/ScrollView.h"
 #include "platform/Nuvmanager.h"
+#include "shared/AssetNames.h"
 #include "ui/Modal.h"
 
 using engine::Color3B;

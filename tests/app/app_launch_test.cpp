@@ -1,8 +1,9 @@
 #include "app/AppDelegate.h"
-#include "app/AudioManager.h"
+#include "shared/AudioManager.h"
 #include "app/Splash.h"
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/View.h"
 #include "engine/io/JniHelper.h"
@@ -76,9 +77,14 @@ INSTANTIATE_TEST_SUITE_P(Screens, AppDesignSizeTest,
 
 TEST_F(AppLaunchTest, LaunchStartsTheBridgeAndRunsTheSplash) {
     std::vector<std::string> lines;
-    Nuvmanager::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    engine::setLogSink([&lines](const engine::LogChannel& channel, const std::string& line) {
+        if (channel.tag == "Nuvmanager") {
+            lines.push_back(line);
+        }
+        engine::standardErrorSink(channel, line);
+    });
     launchOn(1080, 1920);
-    Nuvmanager::setLogSink(nullptr);
+    engine::setLogSink(nullptr);
     EXPECT_THAT(lines, ::testing::Contains("Nuv ------ Nuvmanager::initJni"));
 
     engine::Scene* scene = director()->getRunningScene();

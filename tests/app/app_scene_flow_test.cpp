@@ -1,5 +1,5 @@
-#include "app/AssetNames.h"
-#include "app/AudioManager.h"
+#include "shared/AssetNames.h"
+#include "shared/AudioManager.h"
 #include "app/Loading.h"
 #include "app/Splash.h"
 #include "engine/core/Director.h"

@@ -1,4 +1,4 @@
-#include "app/AssetNames.h"
+#include "shared/AssetNames.h"
 #include "app/Loading.h"
 #include "engine/core/Director.h"
 #include "engine/io/UserDefault.h"

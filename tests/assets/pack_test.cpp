@@ -1,4 +1,4 @@
-#include "app/AssetNames.h"
+#include "shared/AssetNames.h"
 
 #include "BuildConfig.h"
 #include "engine/io/Plist.h"

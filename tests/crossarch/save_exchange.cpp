@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/FileUtils.h"
 #include "rules/PanelValues.h"
 #include "state/BigInt.h"
 #include "state/DataManager.h"
@@ -72,7 +73,7 @@ int main(int argc, char** argv) {
     const std::string mode = argv[1];
     const std::string dir = argv[2];
     const std::string expectedPath = dir + "/expected.txt";
-    setenv("VELQUOR_DATA_DIR", dir.c_str(), 1);
+    engine::FileUtils::getInstance().setWritablePath(dir);
 
     if (mode == "write") {
         fill(*DataManager::getInstance());

@@ -2,6 +2,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
+#include "engine/core/Log.h"
 #include "engine/io/UserDefault.h"
 #include "state/BigInt.h"
 #include "state/DataManager.h"
@@ -30,7 +31,12 @@ protected:
                     offEngineThread |= std::this_thread::get_id() != mainThread;
                 });
         }
-        Nuvmanager::setLogSink([this](const std::string& line) { log.push_back(line); });
+        engine::setLogSink([this](const engine::LogChannel& channel, const std::string& line) {
+            if (channel.tag == "Nuvmanager") {
+                log.push_back(line);
+            }
+            engine::standardErrorSink(channel, line);
+        });
         nuv->setActivityStandIn([this](const std::string& command) { commands.push_back(command); });
         nuv->setBackgroundHandler([this] { ++backgroundCalls; });
         nuv->setNativeQuitFlg(true);
@@ -40,7 +46,7 @@ protected:
     }
 
     void TearDown() override {
-        Nuvmanager::setLogSink(nullptr);
+        engine::setLogSink(nullptr);
         nuv->setActivityStandIn(nullptr);
         nuv->setBackgroundHandler(nullptr);
         engine::Director::resetInstance();

@@ -13,7 +13,8 @@ namespace {
 TEST(Tuning, DefaultMissionTargetsAreTheTables) {
     const rules::Tuning defaults;
     for (const Mission& m : DataManager::MISSION_LIST) {
-        EXPECT_EQ(defaults.missionTargets.at(static_cast<std::size_t>(m.order)), m.target) << "order " << m.order;
+        EXPECT_EQ(defaults.missionTargets.at(static_cast<std::size_t>(m.order)), m.target)
+            << "order " << m.order;
     }
 }
 

@@ -1,6 +1,6 @@
 #include "tutorial/Tutorial.h"
 
-#include "app/AssetNames.h"
+#include "shared/AssetNames.h"
 #include "puzzle/Card.h"
 #include "puzzle/Game.h"
 #include "puzzle/Skill.h"

@@ -2,7 +2,7 @@
 
 #include "Art.h"
 #include "Pack.h"
-#include "app/AssetNames.h"
+#include "shared/AssetNames.h"
 
 #include <cmath>
 #include <cstdio>

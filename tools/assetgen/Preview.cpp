@@ -3,7 +3,7 @@
 #include "Art.h"
 #include "Fonts.h"
 #include "Pack.h"
-#include "app/AssetNames.h"
+#include "shared/AssetNames.h"
 
 #include <fstream>
 #include <map>

@@ -1,6 +1,6 @@
 #include "Sound.h"
 
-#include "app/AssetNames.h"
+#include "shared/AssetNames.h"
 
 #include <spawn.h>
 #include <sys/wait.h>

@@ -1,5 +1,5 @@
 #include "Art.h"
-#include "app/AssetNames.h"
+#include "shared/AssetNames.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 #include "Particles.h"
 #include "Preview.h"
 #include "Sound.h"
-#include "app/AssetNames.h"
+#include "shared/AssetNames.h"
 
 #include <algorithm>
 #include <atomic>

@@ -3,7 +3,7 @@
 #include "BuildConfig.h"
 #include "StandInActivity.h"
 #include "app/AppDelegate.h"
-#include "app/AudioManager.h"
+#include "shared/AudioManager.h"
 #include "app/Loading.h"
 #include "engine/core/Canvas.h"
 #include "engine/core/Director.h"

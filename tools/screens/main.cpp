@@ -6,7 +6,6 @@
 #include "Screens.h"
 #include "Stage.h"
 
-#include "platform/Nuvmanager.h"
 
 #include <chrono>
 #include <cstdio>
@@ -466,7 +465,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velquor-screens: %s\n", error.c_str());
         return 2;
     }
-    Nuvmanager::setLogSink([](const std::string&) {});
     if (o.worker || (o.languages.size() == 1 && o.sizes.size() == 1)) {
         return runOne(o, *o.languages.front(), o.sizes.front(), expected);
     }

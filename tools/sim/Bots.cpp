@@ -12,12 +12,6 @@
 namespace sim {
 namespace {
 
-// What a move is worth now: its score, its gauge points, and a merge counted as
-// much as defeating an enemy of the level it reaches.
-double valueOf(const Model::Gain& gain) {
-    return gain.score + gain.gauge + 15.0 * gain.mergedLevel;
-}
-
 class RandomBot : public Bot {
 public:
     explicit RandomBot(std::uint32_t seed) : engine_(seed * 2654435761u + 1u) {}
@@ -59,12 +53,25 @@ private:
     Model model_;
 };
 
-// Two moves deep. The spawns come from a copy of the rules' own random source, so
-// the look-ahead sees the panels the game will really add; the source is put back
-// before the move is made.
+// Two moves deep. A fair look-ahead samples the coming spawns from the rules' own odds
+// with a stream of its own: every candidate meets the same sampled spawns, and the
+// stream moves on once a turn. One that sees spawns reads a copy of the game's stream,
+// the panels the game will really add. Either way the game's stream is put back.
 class LookaheadBot : public Bot {
 public:
+    LookaheadBot(std::uint32_t seed, bool seesSpawns)
+        : seesSpawns_(seesSpawns), own_(seed * 2246822519u + 7u) {}
+
     std::optional<Move> choose(DataManager& state) override {
+        if (seesSpawns_) {
+            return look(state);
+        }
+        std::mt19937 turn(own_());
+        return withOwnStream(turn, [&] { return look(state); });
+    }
+
+private:
+    std::optional<Move> look(DataManager& state) {
         const std::optional<std::mt19937> start = RandomSource::saveStream();
         first_.copyFrom(state);
         const auto moves = first_.legalMoves();
@@ -98,11 +105,16 @@ public:
         return best;
     }
 
-private:
+    bool seesSpawns_;
+    std::mt19937 own_;
     Model first_;
 };
 
 } // namespace
+
+double valueOf(const Model::Gain& gain) {
+    return gain.score + gain.gauge + 15.0 * gain.mergedLevel;
+}
 
 Model::Model() : state_(DataManager::createWithoutStore()) {}
 Model::~Model() = default;
@@ -169,14 +181,16 @@ std::vector<keyValue> savedRowsOf(DataManager& state) {
     return rows;
 }
 
-std::unique_ptr<Bot> Bot::make(BotKind kind, std::uint32_t seed) {
+std::unique_ptr<Bot> Bot::make(BotKind kind, std::uint32_t seed, bool seesSpawns) {
     switch (kind) {
     case BotKind::Random:
         return std::make_unique<RandomBot>(seed);
     case BotKind::Greedy:
         return std::make_unique<GreedyBot>();
     case BotKind::Lookahead:
-        return std::make_unique<LookaheadBot>();
+        return std::make_unique<LookaheadBot>(seed, seesSpawns);
+    case BotKind::Mission:
+        return makeMissionBot();
     }
     return nullptr;
 }

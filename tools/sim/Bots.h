@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SimOptions.h"
+#include "rules/RandomSource.h"
 #include "state/GameTypes.h"
 
 #include <cstdint>
@@ -64,8 +65,36 @@ public:
     virtual ~Bot() = default;
     virtual std::optional<Move> choose(DataManager& state) = 0;
 
-    // The bot's own draws come from the game's seed, never from the rules' source.
-    static std::unique_ptr<Bot> make(BotKind kind, std::uint32_t seed);
+    // The bot's own draws come from the game's seed, never from the rules' source. A look-ahead
+    // samples the coming spawns from a stream of its own unless it sees the game's.
+    static std::unique_ptr<Bot> make(BotKind kind, std::uint32_t seed, bool seesSpawns = false);
 };
+
+// What a move is worth now: its score, its gauge points, and a merge counted as
+// much as defeating an enemy of the level it reaches.
+double valueOf(const Model::Gain& gain);
+
+// The greedy choice with the moves towards the state's current mission first.
+std::unique_ptr<Bot> makeMissionBot();
+
+// Runs `look` with the rules' random source swapped for `own`, which then stands where
+// the look left it; the game's own stream is put back as it was.
+template <typename Look> auto withOwnStream(std::mt19937& own, Look&& look) {
+    const std::optional<std::mt19937> game = RandomSource::saveStream();
+    RandomSource::restoreStream(own);
+    struct PutBack {
+        const std::optional<std::mt19937>& game;
+        std::mt19937& own;
+        ~PutBack() {
+            own = *RandomSource::saveStream();
+            if (game) {
+                RandomSource::restoreStream(*game);
+            } else {
+                RandomSource::useSystem();
+            }
+        }
+    } putBack{game, own};
+    return look();
+}
 
 } // namespace sim

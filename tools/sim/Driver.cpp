@@ -1,12 +1,14 @@
 #include "Driver.h"
 
-#include "BuildConfig.h"
 #include "Bots.h"
+#include "BuildConfig.h"
 #include "InputTap.h"
+#include "SkillChoice.h"
 #include "StandInActivity.h"
 #include "StateDump.h"
 #include "app/AppDelegate.h"
-#include "app/AudioManager.h"
+#include "shared/AudioManager.h"
+#include "engine/core/AppIdentity.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/core/View.h"
@@ -29,10 +31,10 @@
 
 #include <chrono>
 #include <cstdio>
-#include <optional>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <unistd.h>
 
 namespace sim {
@@ -193,23 +195,6 @@ std::string firstDifference(const std::vector<keyValue>& expected, const std::ve
     return {};
 }
 
-// Whether the skill policy fires now; the slot is the first one holding a unit.
-bool wantsSkill(SkillPolicy policy, DataManager& dm) {
-    if (policy == SkillPolicy::Never || dm.getSkillGauge() < rules::tuning().skillCost) {
-        return false;
-    }
-    if (policy == SkillPolicy::Asap || dm.getSkillGauge() >= skills::gaugeFull()) {
-        return true;
-    }
-    const int top = dm.getCurrentMaxRedLv();
-    for (const auto& card : dm.getBoard()) {
-        if (card.type == CardType::ENEMY && card.lv >= top && top > 1) {
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 long residentKb() {
@@ -307,9 +292,9 @@ bool Driver::makeStartSave() {
     return true;
 }
 
-void Driver::resetState(std::uint32_t seed) {
+void Driver::resetState(const std::string& from, std::uint32_t seed) {
     std::string ignored;
-    copySave(startDir_, workDir_, ignored);
+    copySave(from, workDir_, ignored);
     engine::FileUtils::getInstance().setWritablePath(workDir_);
     DataManager::destroyInstance();
     DataManager::getInstance();
@@ -325,10 +310,10 @@ bool Driver::launch() {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
     auto* director = engine::Director::getInstance();
-    director->setView(engine::HeadlessView::create("Velquor", kFrameWidth, kFrameHeight));
+    director->setView(engine::HeadlessView::create(engine::appIdentity().windowTitle, kFrameWidth, kFrameHeight));
     AudioManager::getInstance()->setPlayer(std::make_unique<AudioManager::Player>());
     StandInActivity::install();
-    resetState(options_.seed);
+    resetState(startDir_, options_.seed);
 
     app_ = std::make_unique<AppDelegate>();
     app_->initGLContextAttrs();
@@ -350,12 +335,27 @@ bool Driver::launch() {
     return false;
 }
 
+bool Driver::keepSave(const std::string& folder) {
+    DataManager::getInstance()->save();
+    std::string error;
+    if (!copySave(workDir_, folder, error)) {
+        error_ = error;
+        return false;
+    }
+    return true;
+}
+
 GameRecord Driver::play(long long index, std::uint32_t seed, Recording* recording) {
+    return playFrom(startDir_, index, seed, recording);
+}
+
+GameRecord Driver::playFrom(const std::string& folder, long long index, std::uint32_t seed,
+                            Recording* recording) {
     GameRecord record;
     record.index = index;
     record.seed = seed;
-    record.bot = botName(options_.bot);
-    record.skills = skillPolicyName(options_.skills);
+    record.bot = botLabel(options_);
+    record.skills = skillPlanName(options_.skills);
     record.continuePolicy = continuePolicyName(options_.continues);
 
     const auto began = Clock::now();
@@ -365,13 +365,21 @@ GameRecord Driver::play(long long index, std::uint32_t seed, Recording* recordin
     director->replaceScene(engine::Scene::create());
     director->step(dt);
 
-    resetState(seed);
+    resetState(folder, seed);
     DataManager* dm = DataManager::getInstance();
     const cpp_int exp0 = dm->getExp();
     const int diamonds0 = dm->getDiamond();
     const int missions0 = dm->getMissionProgress();
     const int skills0 = dm->getUseSkillNum();
     const cpp_int gauge0 = dm->getSkillGauge();
+    for (int u = 0; u < DataManager::UNIT_COUNT; ++u) {
+        record.unitLevels[static_cast<std::size_t>(u)] = dm->getUnitLv(u);
+    }
+    for (int s = 0; s < DataManager::SLOT_COUNT; ++s) {
+        record.slots[static_cast<std::size_t>(s)] = dm->getUnitSlot(s);
+    }
+    record.missionsBefore = missions0;
+    record.diamondsBefore = diamonds0;
 
     Game* game = Game::scene();
     if (game == nullptr) {
@@ -397,7 +405,25 @@ GameRecord Driver::play(long long index, std::uint32_t seed, Recording* recordin
         send(Kind::TouchEnded, at);
     };
 
-    std::unique_ptr<Bot> bot = Bot::make(options_.bot, seed);
+    std::unique_ptr<Bot> bot = Bot::make(options_.bot, seed, options_.seesSpawns);
+    SkillChoice skillChoice(options_.skills);
+    // The timeline: missions and skills as the state counts them, the unit of the skill last asked for.
+    int missionsSeen = missions0;
+    int skillsSeen = skills0;
+    int askedUnit = -1;
+    long long gaugeBrought = 0;
+    long long nextGaugeMark = 100;
+    auto noteTimeline = [&] {
+        for (; missionsSeen < dm->getMissionProgress(); ++missionsSeen) {
+            record.missionMoves.push_back(dm->getMoveNum());
+        }
+        for (; skillsSeen < dm->getUseSkillNum(); ++skillsSeen) {
+            record.skillsFired.emplace_back(dm->getMoveNum(), askedUnit);
+        }
+        for (; dm->getMoveNum() >= nextGaugeMark; nextGaugeMark += 100) {
+            record.gaugeBy100.push_back(gaugeBrought);
+        }
+    };
     // With --check-forecast: every saved field the bots' model expects once the last move's turn is over.
     std::optional<std::vector<keyValue>> forecast;
     Model model;
@@ -427,6 +453,7 @@ GameRecord Driver::play(long long index, std::uint32_t seed, Recording* recordin
             director->step(dt);
             timing_.frames += since(stepped);
             noteContinues();
+            noteTimeline();
             ++local;
             if (++idle > kStallFrames || local > frameCap) {
                 record.end = "stalled";
@@ -458,21 +485,28 @@ GameRecord Driver::play(long long index, std::uint32_t seed, Recording* recordin
             engine::Node* layer = window->getChildLayer();
             if (window == ContinueOffer::getOpenWindow(game)) {
                 const int used = dm->getContinueNum();
-                if (used != offerCounted) {
+                const bool fresh = used != offerCounted;
+                if (fresh) {
                     ++record.continueOffers;
                     offerCounted = used;
                 }
                 const int price = ContinueOffer::getPrice(used);
                 auto* video = ResultButton::find(layer, ContinueOffer::VIDEO_BUTTON);
+                const char* answer = "none";
                 if (options_.continues == ContinuePolicy::Video && video != nullptr) {
                     answered = ContinuePolicy::Video;
+                    answer = "video";
                     tapAt(centreOf(video));
                 } else if (options_.continues == ContinuePolicy::Diamonds && dm->getDiamond() >= price) {
                     answered = ContinuePolicy::Diamonds;
+                    answer = "diamonds";
                     tapAt(centreOf(ResultButton::find(layer, ContinueOffer::DIAMOND_BUTTON)));
                 } else {
                     gaveUp = true;
                     tapAt(centreOf(ResultButton::find(layer, ContinueOffer::GIVE_UP_BUTTON)));
+                }
+                if (fresh) {
+                    record.offers.push_back({dm->getMoveNum(), toLong(dm->getSkillGauge()), answer});
                 }
                 acted = true;
             } else if (auto* reward = dynamic_cast<engine::Button*>(
@@ -490,13 +524,25 @@ GameRecord Driver::play(long long index, std::uint32_t seed, Recording* recordin
                 record.end = "move-cap";
                 break;
             }
-            int slot = -1;
-            for (int s = 0; s < DataManager::SLOT_COUNT && slot < 0; ++s) {
-                if (dm->getUnitSlot(s) >= 0 && skillButton(game, s) != nullptr) {
-                    slot = s;
-                }
+            std::array<bool, 3> offered{};
+            bool any = false;
+            for (int s = 0; s < DataManager::SLOT_COUNT; ++s) {
+                offered[static_cast<std::size_t>(s)] =
+                    dm->getUnitSlot(s) >= 0 && skillButton(game, s) != nullptr;
+                any = any || offered[static_cast<std::size_t>(s)];
             }
-            if (slot >= 0 && wantsSkill(options_.skills, *dm)) {
+            int slot = -1;
+            if (any) {
+                int movesLeft = 0;
+                if (skillChoice.needsMoveCount()) {
+                    model.copyFrom(*dm);
+                    movesLeft = static_cast<int>(model.legalMoves().size());
+                }
+                slot = skillChoice.pick(*dm, offered, movesLeft);
+            }
+            if (slot >= 0) {
+                askedUnit = dm->getUnitSlot(slot);
+                skillChoice.fired(slot);
                 tapAt(centreOf(skillButton(game, slot)));
                 acted = true;
             } else if (auto move = [&] {
@@ -506,6 +552,7 @@ GameRecord Driver::play(long long index, std::uint32_t seed, Recording* recordin
                            return chosen;
                        }()) {
                 const CardStruct target = dm->getCardStruct(move->to);
+                const CardStruct mover = dm->getCardStruct(move->from);
                 const int movesBefore = dm->getMoveNum();
                 if (options_.checkForecast) {
                     const std::optional<std::mt19937> stream = RandomSource::saveStream();
@@ -526,15 +573,19 @@ GameRecord Driver::play(long long index, std::uint32_t seed, Recording* recordin
                 }
                 if (target.type == CardType::ENEMY) {
                     ++record.kills[target.lv];
+                } else if (target.type == CardType::SKILL && mover.type == CardType::WEAPON) {
+                    gaugeBrought += toLong(dm->getUpSkillPoint(target.lv));
                 }
                 acted = true;
             }
         }
         noteContinues();
+        noteTimeline();
         const auto stepped = Clock::now();
         director->step(dt);
         timing_.frames += since(stepped);
         noteContinues();
+        noteTimeline();
         ++local;
         idle = acted ? 0 : idle + 1;
         if (idle > kStallFrames || local > frameCap) {
@@ -548,7 +599,10 @@ GameRecord Driver::play(long long index, std::uint32_t seed, Recording* recordin
     record.score = dm->getScore().str();
     record.highScore = dm->getHighScore().str();
     record.skillUses = dm->getUseSkillNum() - skills0;
-    record.gaugePoints = toLong(dm->getSkillGauge() - gauge0) + rules::tuning().skillCost * record.skillUses;
+    record.gaugeKept = toLong(dm->getSkillGauge() - gauge0) + rules::tuning().skillCost * record.skillUses;
+    record.gaugePoints = gaugeBrought;
+    record.diamondsAfter = dm->getDiamond();
+    record.expBanked = dm->getExp().str();
     record.missions = dm->getMissionProgress() - missions0;
     record.diamondsEarned = dm->getDiamond() - diamonds0 + record.diamondsSpent;
     record.exp = (dm->getExp() - exp0).str();

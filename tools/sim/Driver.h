@@ -38,16 +38,24 @@ public:
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }
 
+    // A game from the start save.
     GameRecord play(long long index, std::uint32_t seed, Recording* recording = nullptr);
+    // A game from the save in `folder` (a career's save between games).
+    GameRecord playFrom(const std::string& folder, long long index, std::uint32_t seed,
+                        Recording* recording = nullptr);
+    // Saves the state the last game left, as changed since, into `folder`: the next game's start.
+    [[nodiscard]] bool keepSave(const std::string& folder);
     // The bot and the policies of the games that follow.
     void setPlayer(BotKind bot, SkillPolicy skills, ContinuePolicy continues) {
         options_.bot = bot;
-        options_.skills = skills;
+        options_.skills.fill(skills);
         options_.continues = continues;
     }
 
     // The folder every game starts from (the save the host must be given for a replay).
     const std::string& startFolder() const { return startDir_; }
+    // A folder of this driver's own that goes when it does (a career's save between games).
+    std::string scratchFolder(const std::string& name) const { return rootDir_ + "/" + name; }
     // The host frame at which the puzzle scene is made, once the splash and loading are over.
     unsigned long long firstGameFrame() const { return firstFrame_; }
 
@@ -64,7 +72,7 @@ public:
 private:
     bool makeStartSave();
     bool launch();
-    void resetState(std::uint32_t seed);
+    void resetState(const std::string& from, std::uint32_t seed);
 
     SimOptions options_;
     std::string error_;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 
 namespace sim {
 namespace {
@@ -17,7 +18,7 @@ struct Panel {
     const char* title;
     const char* unit;
     std::function<double(const GameRecord&)> value;
-    bool whole; // counts: one bar per value when few
+    bool whole; // whole numbers: bins of whole widths, one bar per value when few
 };
 
 std::string number(double v) {
@@ -77,6 +78,11 @@ void histogram(cairo_t* cr, const Panel& panel, const std::vector<GameRecord>& r
         bins = static_cast<int>(high - low + 1);
         binWidth = 1;
         start = low - 0.5;
+    } else if (panel.whole) {
+        // Every bin holds the same count of whole numbers: [start + k w, start + (k + 1) w).
+        binWidth = std::ceil((high - low + 1) / bins);
+        bins = static_cast<int>(std::ceil((high - low + 1) / binWidth));
+        start = low;
     }
     std::vector<int> counts(static_cast<std::size_t>(bins), 0);
     for (double v : values) {
@@ -122,7 +128,10 @@ void histogram(cairo_t* cr, const Panel& panel, const std::vector<GameRecord>& r
         text(cr, xOf(low), py + ph + 18, number(low), 13, false, 0.5);
     } else {
         for (int t = 0; t <= 4; ++t) {
-            const double v = low + (high - low) * t / 4.0;
+            double v = low + (high - low) * t / 4.0;
+            if (panel.whole) {
+                v = std::round(v);
+            }
             text(cr, xOf(v), py + ph + 18, number(v), 13, false, t == 0 ? 0.0 : t == 4 ? 1.0 : 0.5);
         }
     }
@@ -133,10 +142,14 @@ void histogram(cairo_t* cr, const Panel& panel, const std::vector<GameRecord>& r
 
 } // namespace
 
-bool drawReport(const std::vector<GameRecord>& records, const std::string& title, const std::string& path,
+bool drawReport(const std::vector<GameRecord>& all, const std::string& title, const std::string& path,
                 std::string& error) {
+    // A capped game has no result: it is left out of the pictures, and the page says how many.
+    std::vector<GameRecord> records;
+    std::copy_if(all.begin(), all.end(), std::back_inserter(records), [](const GameRecord& r) { return !r.capped(); });
+    const std::size_t capped = all.size() - records.size();
     if (records.empty()) {
-        error = "no games to draw";
+        error = all.empty() ? "no games to draw" : "every game stopped at --max-moves: nothing to draw";
         return false;
     }
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
@@ -146,15 +159,18 @@ bool drawReport(const std::vector<GameRecord>& records, const std::string& title
     cairo_set_source_rgb(cr, 0.1, 0.1, 0.14);
     text(cr, 40, 48, "velquor-sim: " + title, 26, true);
     cairo_set_source_rgb(cr, 0.35, 0.35, 0.4);
-    text(cr, 40, 76, "bars: games per bin; black line: mean; red line: median; yellow band: 10th to 90th percentile",
-         15);
+    std::string legend = "bars: games per bin; black line: mean; red line: median; yellow band: 10th to 90th percentile";
+    if (capped > 0) {
+        legend += "; " + std::to_string(capped) + " games stopped at --max-moves left out";
+    }
+    text(cr, 40, 76, legend, 15);
 
     const Panel panels[] = {
-        {"Score", "points per game", [](const GameRecord& r) { return r.scoreValue(); }, false},
-        {"Game length", "moves per game", [](const GameRecord& r) { return static_cast<double>(r.moves); }, false},
+        {"Score", "points per game", [](const GameRecord& r) { return r.scoreValue(); }, true},
+        {"Game length", "moves per game", [](const GameRecord& r) { return static_cast<double>(r.moves); }, true},
         {"Skill uses", "skills fired per game", [](const GameRecord& r) { return static_cast<double>(r.skillUses); }, true},
         {"Diamonds earned", "diamonds per game (15 a mission)", [](const GameRecord& r) { return static_cast<double>(r.diamondsEarned); },
-         false},
+         true},
     };
     const double top = 100, cellW = (kWidth - 80) / 2.0, cellH = (kHeight - top - 30) / 2.0;
     for (int i = 0; i < 4; ++i) {

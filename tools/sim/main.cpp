@@ -1,22 +1,30 @@
 // velquor-sim: bots play whole games through the real puzzle scene and report on them.
+#include "Career.h"
 #include "Driver.h"
 #include "GameRecord.h"
 #include "InputScript.h"
 #include "Report.h"
 #include "SimOptions.h"
+#include "Sweep.h"
+#include "Tunables.h"
+#include "rules/Tuning.h"
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <iostream>
+#include <iterator>
+#include <limits>
+#include <malloc.h>
+#include <memory>
 #include <sstream>
 #include <string>
-#include <csignal>
-#include <malloc.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,24 +69,79 @@ bool playRange(sim::Driver& driver, const sim::SimOptions& options, long long be
                 after100 = rss;
             }
             std::fprintf(stderr,
-                         "velquor-sim: soak %lld games, resident %ld kB, %+ld kB since game 100 (heap in use %zu kB)\n",
+                         "velquor-sim: soak %lld games, resident %ld kB, %+ld kB since game 100 (heap in use "
+                         "%zu kB)\n",
                          played, rss, after100 < 0 ? 0 : rss - after100, mallinfo2().uordblks / 1024);
         }
     }
     const double total = t.total - before.total;
     if (total > 0) {
-        std::fprintf(stderr,
-                     "velquor-sim: time in this process: scene frames %.0f %%, bot %.0f %%, game start %.0f %%, "
-                     "reading the scene %.0f %%\n",
-                     100 * (t.frames - before.frames) / total, 100 * (t.bot - before.bot) / total,
-                     100 * (t.start - before.start) / total,
-                     100 * (total - (t.frames - before.frames) - (t.bot - before.bot) - (t.start - before.start)) /
-                         total);
+        std::fprintf(
+            stderr,
+            "velquor-sim: time in this process: scene frames %.0f %%, bot %.0f %%, game start %.0f %%, "
+            "reading the scene %.0f %%\n",
+            100 * (t.frames - before.frames) / total, 100 * (t.bot - before.bot) / total,
+            100 * (t.start - before.start) / total,
+            100 * (total - (t.frames - before.frames) - (t.bot - before.bot) - (t.start - before.start)) /
+                total);
     }
     return true;
 }
 
-// Runs the games in `jobs` processes of this program and merges their lines in seed order.
+// The next unit of work from the queue the jobs share: a counter in a file, under a lock.
+long long takeNext(int fd) {
+    flock(fd, LOCK_EX);
+    long long next = 0;
+    if (pread(fd, &next, sizeof next, 0) != static_cast<ssize_t>(sizeof next)) {
+        next = 0;
+    }
+    const long long after = next + 1;
+    const bool written = pwrite(fd, &after, sizeof after, 0) == static_cast<ssize_t>(sizeof after);
+    flock(fd, LOCK_UN);
+    return written ? next : std::numeric_limits<long long>::max();
+}
+
+// Plays one unit of work: a game, or a whole career.
+bool playUnit(sim::Driver& driver, const sim::SimOptions& options, long long unit,
+              const std::function<void(const GameRecord&)>& sink) {
+    if (options.careerMode()) {
+        std::string error;
+        if (!sim::playCareer(driver, options, unit, sink, error)) {
+            logLine(error);
+            return false;
+        }
+        return true;
+    }
+    sink(driver.play(unit, seedOf(options, unit)));
+    return true;
+}
+
+// A job: takes games (or careers) from the shared queue until none is left.
+int runQueueJob(const sim::SimOptions& options) {
+    std::ofstream out(options.queueOut, std::ios::trunc);
+    const int fd = open(options.queueFile.c_str(), O_RDWR);
+    if (fd < 0 || !out) {
+        logLine("cannot open the jobs' queue " + options.queueFile);
+        return 1;
+    }
+    sim::Driver driver(options);
+    if (!driver.ok()) {
+        logLine(driver.error());
+        close(fd);
+        return 1;
+    }
+    bool ok = true;
+    for (long long unit = takeNext(fd); ok && unit < options.queueTotal; unit = takeNext(fd)) {
+        ok = playUnit(driver, options, unit, [&](const GameRecord& r) {
+            out << sim::toJson(r) << "\n" << std::flush;
+        });
+    }
+    close(fd);
+    return ok && out ? 0 : 1;
+}
+
+// Runs the games in `jobs` processes of this program, which take them from one queue as each
+// is free, and merges their lines in seed order.
 bool playInProcesses(const sim::SimOptions& options, const std::vector<std::string>& args,
                      std::vector<GameRecord>& out) {
     char pattern[] = "/tmp/velquor-sim-jobs-XXXXXX";
@@ -87,17 +150,21 @@ bool playInProcesses(const sim::SimOptions& options, const std::vector<std::stri
         return false;
     }
     const fs::path dir = pattern;
-    const long long games = options.games;
-    const int jobs = static_cast<int>(std::min<long long>(options.jobs, games));
+    const long long units = options.units();
+    const int jobs = static_cast<int>(std::min<long long>(options.jobs, units));
+    const fs::path queue = dir / "queue";
+    {
+        const long long zero = 0;
+        std::ofstream counter(queue, std::ios::binary);
+        counter.write(reinterpret_cast<const char*>(&zero), sizeof zero);
+    }
     std::vector<pid_t> children;
     std::vector<fs::path> files;
     for (int k = 0; k < jobs; ++k) {
-        const long long begin = games * k / jobs;
-        const long long end = games * (k + 1) / jobs;
-        files.push_back(dir / ("shard-" + std::to_string(k) + ".jsonl"));
+        files.push_back(dir / ("job-" + std::to_string(k) + ".jsonl"));
         std::vector<std::string> argsK = args;
-        for (const std::string& extra : {std::string("--jobs"), std::string("1"), std::string("--shard"),
-                                         std::to_string(begin), std::to_string(end), files.back().string()}) {
+        for (const std::string& extra : {std::string("--jobs"), std::string("1"), std::string("--queue"),
+                                         queue.string(), std::to_string(units), files.back().string()}) {
             argsK.push_back(extra);
         }
         const pid_t pid = fork();
@@ -130,8 +197,6 @@ bool playInProcesses(const sim::SimOptions& options, const std::vector<std::stri
     }
     for (const fs::path& file : files) {
         std::ifstream in(file);
-        // The forecast's counts are not part of a game's line: they come beside it, one line a game.
-        std::ifstream counts(file.string() + ".forecast");
         for (std::string line; std::getline(in, line);) {
             std::string error;
             auto record = sim::fromJson(line, error);
@@ -140,18 +205,100 @@ bool playInProcesses(const sim::SimOptions& options, const std::vector<std::stri
                 ok = false;
                 continue;
             }
-            counts >> record->forecastChecks >> record->forecastMisses;
             out.push_back(*record);
         }
     }
     std::error_code ignored;
     fs::remove_all(dir, ignored);
-    std::sort(out.begin(), out.end(), [](const GameRecord& a, const GameRecord& b) { return a.index < b.index; });
+    std::sort(out.begin(), out.end(),
+              [](const GameRecord& a, const GameRecord& b) { return a.index < b.index; });
+    const long long games = options.careerMode() ? units * options.career : units;
     if (ok && static_cast<long long>(out.size()) != games) {
-        logLine("the jobs returned " + std::to_string(out.size()) + " of " + std::to_string(games) + " games");
+        logLine("the jobs returned " + std::to_string(out.size()) + " of " + std::to_string(games) +
+                " games");
         ok = false;
     }
     return ok;
+}
+
+// Every game of the run, in this process or in jobs; lines go to `sink` as they are known
+// in this process, and in seed order once the jobs are done.
+bool playAll(const sim::SimOptions& options, const std::vector<std::string>& args,
+             std::unique_ptr<sim::Driver>& driver, std::vector<GameRecord>& records,
+             const std::function<void(const GameRecord&)>& sink) {
+    if (options.jobs > 1) {
+        const bool ok = playInProcesses(options, args, records);
+        for (const auto& r : records) {
+            sink(r);
+        }
+        return ok;
+    }
+    if (!driver) {
+        driver = std::make_unique<sim::Driver>(options);
+    }
+    if (!options.careerMode()) {
+        return playRange(*driver, options, 0, options.games, records, sink);
+    }
+    if (!driver->ok()) {
+        logLine(driver->error());
+        return false;
+    }
+    for (long long c = 0; c < options.careers; ++c) {
+        if (!playUnit(*driver, options, c, [&](const GameRecord& r) {
+                records.push_back(r);
+                sink(r);
+            })) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The arguments without the sweep, for the runs of each of its values.
+std::vector<std::string> withoutSweep(const std::vector<std::string>& args) {
+    std::vector<std::string> kept;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--sweep") {
+            ++i;
+            continue;
+        }
+        kept.push_back(args[i]);
+    }
+    return kept;
+}
+
+int runSweep(sim::SimOptions options, const std::vector<std::string>& args, const rules::Tuning& base) {
+    sim::Sweep sweep;
+    std::string error;
+    if (!sim::parseSweep(options.sweep, base, sweep, error)) {
+        logLine(error + " (see --help)");
+        return 2;
+    }
+    std::cout << sim::sweepHeader() << "\n" << std::flush;
+    std::unique_ptr<sim::Driver> driver;
+    for (const std::string& value : sweep.values) {
+        rules::Tuning numbers = base;
+        if (!sim::setTunable(numbers, sweep.name, value, error)) {
+            logLine(error);
+            return 2;
+        }
+        rules::useTuning(numbers);
+        std::vector<std::string> argsV = withoutSweep(args);
+        argsV.push_back("--set");
+        argsV.push_back(sweep.name + "=" + value);
+        const auto started = std::chrono::steady_clock::now();
+        std::vector<GameRecord> records;
+        if (!playAll(options, argsV, driver, records, [](const GameRecord&) {})) {
+            return 1;
+        }
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        std::cout << sim::sweepRow(sweep.name, value, records) << "\n" << std::flush;
+        logLine(sweep.name + " = " + value + ": " + std::to_string(records.size()) + " games in " +
+                std::to_string(static_cast<long long>(seconds)) + " s");
+    }
+    rules::useTuning(base);
+    return 0;
 }
 
 bool writeFile(const fs::path& path, const std::string& text) {
@@ -165,7 +312,8 @@ bool writeReplay(sim::Driver& driver, const GameRecord& game, const fs::path& di
     sim::Recording recording;
     const GameRecord again = driver.play(game.index, game.seed, &recording);
     if (sim::toJson(again) != sim::toJson(game)) {
-        logLine("the " + name + " game (seed " + std::to_string(game.seed) + ") came out differently when played again");
+        logLine("the " + name + " game (seed " + std::to_string(game.seed) +
+                ") came out differently when played again");
         return false;
     }
     std::string text = host::formatHeader(game.seed, 600, 1300);
@@ -179,7 +327,8 @@ bool writeReplay(sim::Driver& driver, const GameRecord& game, const fs::path& di
     const fs::path start = dir / (name + "-start");
     fs::remove_all(start, ec);
     fs::copy(driver.startFolder(), start, fs::copy_options::recursive, ec);
-    if (ec || !writeFile(dir / (name + ".txt"), text) || !writeFile(dir / (name + "-state.json"), recording.finalState)) {
+    if (ec || !writeFile(dir / (name + ".txt"), text) ||
+        !writeFile(dir / (name + "-state.json"), recording.finalState)) {
         logLine("cannot write the replays into " + dir.string());
         return false;
     }
@@ -201,18 +350,28 @@ int main(int argc, char** argv) {
         std::fputs(sim::usage("velquor-sim").c_str(), stdout);
         return 0;
     }
-
-    if (options.shardBegin >= 0) {
-        std::ofstream out(options.shardOut, std::ios::trunc);
-        std::ofstream counts(options.shardOut + ".forecast", std::ios::trunc);
-        std::vector<GameRecord> records;
-        sim::Driver driver(options);
-        const bool ok = playRange(driver, options, options.shardBegin, options.shardEnd, records,
-                                  [&](const GameRecord& r) {
-                                      out << sim::toJson(r) << "\n" << std::flush;
-                                      counts << r.forecastChecks << " " << r.forecastMisses << "\n";
-                                  });
-        return ok && out && counts ? 0 : 1;
+    // The rule numbers of the whole run: the game's own, then the file's, then each --set.
+    rules::Tuning numbers;
+    if (!options.tuningFile.empty() && !sim::readTuningFile(options.tuningFile, numbers, error)) {
+        logLine(error);
+        return 2;
+    }
+    for (const std::string& change : options.tuningChanges) {
+        if (!sim::applyTuningChange(numbers, change, error)) {
+            logLine("--set " + error);
+            return 2;
+        }
+    }
+    rules::useTuning(numbers);
+    if (options.printTuning) {
+        std::fputs(sim::formatTuning(numbers).c_str(), stdout);
+        return 0;
+    }
+    if (!options.queueFile.empty()) {
+        return runQueueJob(options);
+    }
+    if (!options.sweep.empty()) {
+        return runSweep(options, args, numbers);
     }
 
     if (options.soak > 0) {
@@ -221,49 +380,56 @@ int main(int argc, char** argv) {
     }
     const auto started = std::chrono::steady_clock::now();
     std::vector<GameRecord> records;
-    bool ok = false;
+    if (options.csv) {
+        std::cout << sim::csvHeader() << "\n";
+    }
+    auto print = [&](const GameRecord& r) {
+        std::cout << (options.csv ? sim::toCsv(r) : sim::toJson(r)) << "\n" << std::flush;
+    };
     // One application per process: the singletons cannot be launched twice.
     std::unique_ptr<sim::Driver> driver;
-    if (options.jobs > 1) {
-        ok = playInProcesses(options, args, records);
-        for (const auto& r : records) {
-            std::cout << sim::toJson(r) << "\n";
-        }
-    } else {
-        driver = std::make_unique<sim::Driver>(options);
-        ok = playRange(*driver, options, 0, options.games, records,
-                       [](const GameRecord& r) { std::cout << sim::toJson(r) << "\n" << std::flush; });
-    }
+    const bool ok = playAll(options, args, driver, records, print);
     std::cout.flush();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::cerr << sim::summarise(records, seconds, options.jobs);
+    if (options.careerMode() && !records.empty()) {
+        std::cerr << sim::summariseCareers(records, options.career);
+    }
     if (!ok) {
         return 1;
     }
 
     if (!options.report.empty()) {
         std::ostringstream title;
-        title << records.size() << " games, bot " << sim::botName(options.bot) << ", skills "
-              << sim::skillPolicyName(options.skills) << ", continue " << sim::continuePolicyName(options.continues)
-              << ", seeds from " << options.seed;
+        title << records.size() << " games, bot " << sim::botLabel(options) << ", skills "
+              << sim::skillPlanName(options.skills) << ", continue "
+              << sim::continuePolicyName(options.continues) << ", seeds from " << options.seed;
         if (!sim::drawReport(records, title.str(), options.report, error)) {
             logLine(error);
             return 1;
         }
     }
-    if (!options.replayOut.empty() && !records.empty()) {
+    // The best and the worst among the games that came to a result; a capped game has none.
+    std::vector<GameRecord> finished;
+    std::copy_if(records.begin(), records.end(), std::back_inserter(finished),
+                 [](const GameRecord& r) { return r.finished(); });
+    if (!options.replayOut.empty() && finished.empty()) {
+        logLine("no game came to a result: no replay written");
+    }
+    if (!options.replayOut.empty() && !finished.empty()) {
         std::error_code ec;
         fs::create_directories(options.replayOut, ec);
         auto byScore = [](const GameRecord& a, const GameRecord& b) {
             const double sa = a.scoreValue(), sb = b.scoreValue();
             return sa != sb ? sa < sb : a.index > b.index;
         };
-        const GameRecord best = *std::max_element(records.begin(), records.end(), byScore);
+        const GameRecord best = *std::max_element(finished.begin(), finished.end(), byScore);
         // Among equal lowest scores, the first game.
-        const GameRecord worst = *std::min_element(records.begin(), records.end(), [](const GameRecord& a, const GameRecord& b) {
-            const double sa = a.scoreValue(), sb = b.scoreValue();
-            return sa != sb ? sa < sb : a.index < b.index;
-        });
+        const GameRecord worst =
+            *std::min_element(finished.begin(), finished.end(), [](const GameRecord& a, const GameRecord& b) {
+                const double sa = a.scoreValue(), sb = b.scoreValue();
+                return sa != sb ? sa < sb : a.index < b.index;
+            });
         if (!driver) {
             driver = std::make_unique<sim::Driver>(options);
         }

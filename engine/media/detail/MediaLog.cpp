@@ -1,5 +1,7 @@
 #include "engine/media/detail/MediaLog.h"
 
+#include "engine/core/Log.h"
+
 #include <cstdarg>
 #include <cstdio>
 
@@ -11,7 +13,7 @@ void logLine(const char* fmt, ...) {
     va_start(args, fmt);
     std::vsnprintf(buf, sizeof buf, fmt, args);
     va_end(args);
-    std::fprintf(stderr, "[media] %s\n", buf);
+    writeLog(LogChannel{"media", "[media] "}, buf);
 }
 
 } // namespace engine::media_detail

@@ -229,12 +229,22 @@ std::string fallbackFontPath() {
     return path;
 }
 
+// The first installed Roboto, looked up once: system fonts do not move while the program runs.
+const std::string& installedRoboto() {
+    static const std::string path = [] {
+        for (const char* c : kRobotoCandidates)
+            if (exists(c))
+                return std::string(c);
+        return std::string();
+    }();
+    return path;
+}
+
 std::string resolveFontPath(const std::string& font) {
     // The device font of the phone maps to the same family on the desktop.
     if (font.empty() || font == "/system/fonts/Roboto.ttf" || font == "Roboto" || font == "sans-serif") {
-        for (const char* c : kRobotoCandidates)
-            if (exists(c))
-                return c;
+        if (!installedRoboto().empty())
+            return installedRoboto();
     }
     if (exists(font))
         return font;
@@ -242,9 +252,8 @@ std::string resolveFontPath(const std::string& font) {
         return p;
     if (reported().insert("name:" + font).second)
         logLine("font not found: '%s'; using the default", font.c_str());
-    for (const char* c : kRobotoCandidates)
-        if (exists(c))
-            return c;
+    if (!installedRoboto().empty())
+        return installedRoboto();
     return fallbackFontPath();
 }
 
@@ -315,6 +324,8 @@ bool renderText(const std::string& utf8, const TextStyle& style, TextResult& out
     Image& img = out.image;
     img.width = boxW;
     img.height = boxH;
+    if (style.measureOnly)
+        return true;
     img.rgba.assign(static_cast<size_t>(boxW) * boxH * 4, 255);
     for (size_t i = 3; i < img.rgba.size(); i += 4)
         img.rgba[i] = 0;

@@ -14,6 +14,8 @@ struct TextStyle {
     float boxHeight = 0; // 0: as tall as the text
     int hAlign = 0;      // 0 left, 1 centre, 2 right
     int vAlign = 0;      // 0 top, 1 centre, 2 bottom
+    // Only the layout: the image gets its size but no pixels (nothing will draw it).
+    bool measureOnly = false;
 };
 
 struct TextResult {

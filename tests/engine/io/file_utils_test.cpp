@@ -1,3 +1,4 @@
+#include "engine/core/AppIdentity.h"
 #include "engine/io/FileUtils.h"
 #include "support/TestFolders.h"
 
@@ -17,10 +18,16 @@ namespace fs = std::filesystem;
 class FileUtilsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The engine names no application: the folder and the variable are the one it is given.
+        identity_ = engine::appIdentity();
+        engine::AppIdentity demo;
+        demo.name = "demo";
+        demo.dataDirVariable = "DEMO_DATA_DIR";
+        engine::setAppIdentity(demo);
         folder_ = std::make_unique<testsupport::TempFolder>("files");
         root_ = folder_->path();
         saved_ = files().getSearchPaths();
-        for (const char* name : {"VELQUOR_DATA_DIR", "XDG_DATA_HOME", "HOME"}) {
+        for (const char* name : {"DEMO_DATA_DIR", "XDG_DATA_HOME", "HOME"}) {
             const char* v = std::getenv(name);
             env_.push_back(v ? std::optional<std::string>(v) : std::nullopt);
         }
@@ -28,7 +35,7 @@ protected:
     void TearDown() override {
         files().setWritablePath("");
         files().setSearchPaths(saved_);
-        const char* names[] = {"VELQUOR_DATA_DIR", "XDG_DATA_HOME", "HOME"};
+        const char* names[] = {"DEMO_DATA_DIR", "XDG_DATA_HOME", "HOME"};
         for (std::size_t i = 0; i < env_.size(); ++i) {
             if (env_[i]) {
                 ::setenv(names[i], env_[i]->c_str(), 1);
@@ -37,6 +44,7 @@ protected:
             }
         }
         folder_.reset();
+        engine::setAppIdentity(identity_);
     }
 
     static engine::FileUtils& files() { return engine::FileUtils::getInstance(); }
@@ -46,6 +54,7 @@ protected:
         std::ofstream(root_ + "/" + rel, std::ios::binary) << text;
     }
 
+    engine::AppIdentity identity_;
     std::unique_ptr<testsupport::TempFolder> folder_;
     std::string root_;
     std::vector<std::string> saved_;
@@ -63,9 +72,9 @@ TEST_F(FileUtilsTest, WritableFolderFollowsTheFirstSettingGiven) {
     const Case cases[] = {
         {"cli", "env", "xdg", "home", "/cli/"},
         {nullptr, "env", "xdg", "home", "/env/"},
-        {nullptr, nullptr, "xdg", "home", "/xdg/velquor/"},
-        {nullptr, nullptr, nullptr, "home", "/home/.local/share/velquor/"},
-        {nullptr, "", "", "home", "/home/.local/share/velquor/"},
+        {nullptr, nullptr, "xdg", "home", "/xdg/demo/"},
+        {nullptr, nullptr, nullptr, "home", "/home/.local/share/demo/"},
+        {nullptr, "", "", "home", "/home/.local/share/demo/"},
     };
     for (const Case& c : cases) {
         auto set = [this](const char* name, const char* value) {
@@ -75,7 +84,7 @@ TEST_F(FileUtilsTest, WritableFolderFollowsTheFirstSettingGiven) {
                 ::setenv(name, value[0] ? (root_ + "/" + value).c_str() : "", 1);
             }
         };
-        set("VELQUOR_DATA_DIR", c.dataDir);
+        set("DEMO_DATA_DIR", c.dataDir);
         set("XDG_DATA_HOME", c.xdg);
         set("HOME", c.home);
         files().setWritablePath(c.setter ? root_ + "/" + c.setter : "");
@@ -86,12 +95,12 @@ TEST_F(FileUtilsTest, WritableFolderFollowsTheFirstSettingGiven) {
 }
 
 TEST_F(FileUtilsTest, RelativeXdgIsIgnoredAndTheFolderComesBackIfRemoved) {
-    ::unsetenv("VELQUOR_DATA_DIR");
+    ::unsetenv("DEMO_DATA_DIR");
     ::setenv("XDG_DATA_HOME", "relative/data", 1);
     ::setenv("HOME", root_.c_str(), 1);
     files().setWritablePath("");
     const std::string path = files().getWritablePath();
-    EXPECT_EQ(path, root_ + "/.local/share/velquor/");
+    EXPECT_EQ(path, root_ + "/.local/share/demo/");
     fs::remove_all(path);
     EXPECT_EQ(files().getWritablePath(), path);
     EXPECT_TRUE(files().isDirectoryExist(path));
@@ -100,12 +109,12 @@ TEST_F(FileUtilsTest, RelativeXdgIsIgnoredAndTheFolderComesBackIfRemoved) {
 // Outside the temporary folder the environment's choice is the player's own: a
 // test that reaches it fails, and writes in its process's folder instead.
 TEST_F(FileUtilsTest, ATestFallingBackToThePlayersFolderFails) {
-    ::unsetenv("VELQUOR_DATA_DIR");
+    ::unsetenv("DEMO_DATA_DIR");
     ::unsetenv("XDG_DATA_HOME");
     ::setenv("HOME", "/nonexistent-velquor-home", 1);
     files().setWritablePath("");
     static std::string instead;
-    EXPECT_NONFATAL_FAILURE(instead = files().getWritablePath(), "/nonexistent-velquor-home/.local/share/velquor/");
+    EXPECT_NONFATAL_FAILURE(instead = files().getWritablePath(), "/nonexistent-velquor-home/.local/share/demo/");
     EXPECT_EQ(instead.rfind(testsupport::processFolder() + "/", 0), 0u) << instead;
     EXPECT_FALSE(fs::exists("/nonexistent-velquor-home"));
 }

@@ -1,5 +1,6 @@
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
 #include "platform/Nuvmanager.h"
@@ -83,7 +84,11 @@ JNIEXPORT void JNICALL Java_velquor_jnitest_Probe_setUp(JNIEnv* env, jclass, jst
     std::filesystem::create_directories(dir, ignored);
     engine::FileUtils::getInstance().setWritablePath(dir + "/");
     recorder().engineThread = std::this_thread::get_id();
-    Nuvmanager::setLogSink([](const std::string& line) {
+    engine::setLogSink([](const engine::LogChannel& channel, const std::string& line) {
+        engine::standardErrorSink(channel, line);
+        if (channel.tag != "Nuvmanager") {
+            return;
+        }
         std::lock_guard<std::mutex> lock(recorder().mutex);
         recorder().log.push_back(line);
     });

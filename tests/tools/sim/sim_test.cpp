@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -49,6 +51,51 @@ std::string word(const std::string& line, const std::string& key) {
         return "";
     }
     return found[1];
+}
+
+// The numbers of a flat array field, such as "mission_moves":[3,9].
+long long entries(const std::string& line, const std::string& key) {
+    std::smatch found;
+    if (!std::regex_search(line, found, std::regex("\"" + key + "\":\\[([^\\]]*)\\]"))) {
+        return -1;
+    }
+    const std::string inside = found[1];
+    return inside.empty() ? 0 : 1 + std::count(inside.begin(), inside.end(), ',');
+}
+
+std::vector<int> numbers(const std::string& line, const std::string& key) {
+    std::smatch found;
+    std::vector<int> out;
+    if (std::regex_search(line, found, std::regex("\"" + key + "\":\\[([-\\d,]*)\\]"))) {
+        std::stringstream in(found[1].str());
+        for (std::string item; std::getline(in, item, ',');) {
+            out.push_back(std::stoi(item));
+        }
+    }
+    return out;
+}
+
+// The first two numbers of each entry of an array of arrays, such as "skills_fired":[[68,0],[139,2]].
+std::vector<std::pair<long long, long long>> pairs(const std::string& line, const std::string& key) {
+    std::vector<std::pair<long long, long long>> out;
+    const auto at = line.find("\"" + key + "\":[");
+    if (at == std::string::npos) {
+        return out;
+    }
+    // To the bracket that closes the field's own.
+    std::size_t end = line.find('[', at);
+    for (int depth = 0; end < line.size(); ++end) {
+        depth += line[end] == '[' ? 1 : line[end] == ']' ? -1 : 0;
+        if (depth == 0) {
+            break;
+        }
+    }
+    const std::string body = line.substr(at, end - at);
+    const std::regex entry(R"(\[(\d+),(-?\d+))");
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), entry); it != std::sregex_iterator(); ++it) {
+        out.emplace_back(std::stoll((*it)[1]), std::stoll((*it)[2]));
+    }
+    return out;
 }
 
 // An environment setting for a child run: whatever the caller already asked for, then ours, which wins.
@@ -127,7 +174,7 @@ TEST_F(SimTest, ASeededRunGivesTheSameLinesTwiceAndOnAnyNumberOfJobs) {
 // the game accepts, every game comes to a proper end, and the bots' model of each turn
 // (merge, slide chain, spawn from the game's own stream) gives the board the game shows.
 TEST_F(SimTest, BotsNeverMakeAMoveTheGameRefuses) {
-    for (const char* bot : {"random", "greedy", "lookahead"}) {
+    for (const char* bot : {"random", "greedy", "lookahead", "mission"}) {
         for (const char* skills : {"asap", "save"}) {
             SCOPED_TRACE(std::string(bot) + ", skills " + skills);
             const Outcome r = simulate(std::string("--games 2 --seed 5 --max-moves 250 --continue video --check-forecast --bot ") +
@@ -148,6 +195,10 @@ TEST_F(SimTest, BotsNeverMakeAMoveTheGameRefuses) {
                 // Offers and continues as the game counts them: at most three taken, one offer each.
                 EXPECT_LE(field(line, "continues"), 3) << line;
                 EXPECT_LE(field(line, "continue_offers"), field(line, "continues") + 1) << line;
+                // The timeline holds one entry for each mission, skill and offer the counts hold.
+                EXPECT_EQ(entries(line, "mission_moves"), field(line, "missions")) << line;
+                EXPECT_EQ(pairs(line, "skills_fired").size(), static_cast<std::size_t>(field(line, "skill_uses"))) << line;
+                EXPECT_EQ(static_cast<long long>(pairs(line, "offers").size()), field(line, "continue_offers")) << line;
             }
         }
     }
@@ -167,6 +218,13 @@ TEST_F(SimTest, FlagsOutOfRangeAreRefusedWithTheReason) {
         {"--slots 0,0,-1", "two slots"},
         {"--from-save /nonexistent/velquor", "holds no save"},
         {"--seeds 3", "unknown option"},
+        {"--skills asap,never", "three separated by commas"},
+        {"--sees-spawns", "for --bot lookahead"},
+        {"--set skill_cost=0", "skill_cost wants a whole number from 1"},
+        {"--set spawn_enemy_share=0.9", "would pass 1"},
+        {"--set gauge=3", "no rule number"},
+        {"--sweep mission_reward=15,x", "not a number"},
+        {"--career 2 --replay-out /tmp/x", "start save"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -247,6 +305,178 @@ TEST_F(SimTest, ARecordedGamePlaysBackInTheHostToTheSameScoreAndBoard) {
                                    withAsanOptions("detect_leaks=0"));
         ASSERT_EQ(played.exitCode, 0) << played.err;
         EXPECT_EQ(readAll(dump), expected);
+    }
+}
+
+// A career carries the save: the file a game's player leaves (after the result, the level-ups
+// and the draws) is, byte for byte, the file the next game starts from, and what it holds
+// (levels, diamonds, missions) is what the next line starts with.
+TEST_F(SimTest, ACareerCarriesTheSaveFromGameToGame) {
+    const fs::path saves = root / "saves";
+    const Outcome r = simulate("--career 3 --seed 21 --bot random --continue never --diamonds 120 --draws asap "
+                               "--keep-saves '" + saves.string() + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto lines = linesOf(r.out);
+    ASSERT_EQ(lines.size(), 3u) << r.out;
+    for (int g = 0; g < 3; ++g) {
+        SCOPED_TRACE("game " + std::to_string(g));
+        const std::string line = lines[static_cast<std::size_t>(g)];
+        EXPECT_EQ(field(line, "career"), 0);
+        EXPECT_EQ(field(line, "game"), g);
+        EXPECT_EQ(field(line, "seed"), 21 + g);
+        EXPECT_TRUE(word(line, "end") == "gave-up") << line;
+        const std::string start = readAll(saves / ("game-0-" + std::to_string(g) + "-start") / "data.sqlite");
+        const std::string end = readAll(saves / ("game-0-" + std::to_string(g) + "-end") / "data.sqlite");
+        ASSERT_FALSE(start.empty());
+        ASSERT_FALSE(end.empty());
+        EXPECT_NE(start, end);
+        if (g + 1 < 3) {
+            const std::string next = lines[static_cast<std::size_t>(g + 1)];
+            EXPECT_EQ(readAll(saves / ("game-0-" + std::to_string(g + 1) + "-start") / "data.sqlite"), end);
+            EXPECT_EQ(numbers(next, "units"), numbers(line, "units_after"));
+            EXPECT_EQ(field(next, "diamonds_before"), field(line, "diamonds_after") - 100 * field(line, "draws"));
+            EXPECT_EQ(field(next, "missions_before"), field(line, "missions_before") + field(line, "missions"));
+        }
+    }
+    // The first game's score became experience, spent on unit 0 (the first slot's); the 120
+    // diamonds and the missions' pay bought a draw, whose unit took the empty second slot.
+    const std::string first = lines[0];
+    EXPECT_GT(field(first, "level_ups"), 0) << first;
+    EXPECT_EQ(numbers(first, "units_after")[0], numbers(first, "units")[0] + field(first, "level_ups"));
+    EXPECT_GE(field(first, "draws"), 1) << first;
+    EXPECT_GE(numbers(lines[1], "slots")[1], 2) << lines[1];
+    EXPECT_NE(r.err.find("lead unit reached level"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("game,careers,lead_level_after"), std::string::npos) << r.err;
+}
+
+// Between games: how much experience is kept and when a unit is bought.
+TEST_F(SimTest, TheBetweenGamePoliciesSpendAsTheySay) {
+    struct Case {
+        const char* args;
+        long long draws; // -1: at least one
+        long long leftBelow; // the diamonds left after the draws stay below this (and at 30 or more with reserve)
+    };
+    const Case cases[] = {
+        {"--draws never --level-up never", 0, 1000000},
+        {"--draws asap", -1, 100},
+        {"--draws reserve", -1, 130},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Outcome r = simulate(std::string("--career 1 --seed 21 --bot random --continue never --diamonds 240 ") + c.args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::string line = linesOf(r.out).at(0);
+        const long long draws = field(line, "draws");
+        if (c.draws >= 0) {
+            EXPECT_EQ(draws, c.draws) << line;
+        } else {
+            EXPECT_GE(draws, 1) << line;
+        }
+        const long long left = field(line, "diamonds_after") - 100 * draws;
+        EXPECT_LT(left, c.leftBelow) << line;
+        if (std::string(c.args) == "--draws reserve") {
+            EXPECT_GE(left, 30) << line;
+        }
+        if (std::string(c.args).find("--level-up never") != std::string::npos) {
+            EXPECT_EQ(field(line, "level_ups"), 0) << line;
+            EXPECT_EQ(field(line, "exp_banked"), field(line, "exp")) << line;
+        }
+    }
+    // Experience kept back: what is left never falls below the floor, and a level more would break it.
+    const Outcome kept = simulate("--career 1 --seed 21 --bot random --continue never --keep-exp 5000");
+    ASSERT_EQ(kept.exitCode, 0) << kept.err;
+    const std::string line = linesOf(kept.out).at(0);
+    EXPECT_GE(field(line, "exp_banked"), 5000) << line;
+    EXPECT_LT(field(line, "exp_banked"), 5000 + 900) << line;
+}
+
+// Each slot fires by its own policy, and the slots that want to fire take turns.
+TEST_F(SimTest, EachSlotFiresByItsOwnPolicy) {
+    struct Case {
+        const char* skills;
+        std::set<long long> fired; // the units whose skills must all be seen
+        std::set<long long> allowed;
+    };
+    const Case cases[] = {
+        {"asap", {0, 2, 5}, {0, 2, 5}},
+        {"never,asap,never", {2}, {2}},
+        {"never,asap,asap", {2, 5}, {2, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.skills);
+        const Outcome r = simulate(std::string("--games 2 --seed 3 --max-moves 700 --units 1,0,1,0,0,1,0 --slots 0,2,5 "
+                                               "--skills ") + c.skills);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::set<long long> seen;
+        for (const auto& line : linesOf(r.out)) {
+            EXPECT_EQ(word(line, "skills"), c.skills) << line;
+            for (const auto& [move, unit] : pairs(line, "skills_fired")) {
+                EXPECT_EQ(c.allowed.count(unit), 1u) << line;
+                seen.insert(unit);
+            }
+        }
+        EXPECT_EQ(seen, c.fired);
+    }
+}
+
+// The rule numbers: the printed file holds the game's own (a run from it plays the same games),
+// a changed number changes the games, and a sweep prints a CSV row per value on the same seeds.
+TEST_F(SimTest, RuleNumbersComeFromAFileAndASweepPrintsOneRowAValue) {
+    const Outcome printed = simulate("--print-tuning");
+    ASSERT_EQ(printed.exitCode, 0) << printed.err;
+    EXPECT_NE(printed.out.find("continue_price_1 = 5"), std::string::npos) << printed.out;
+    EXPECT_NE(printed.out.find("skill_cost = 200"), std::string::npos) << printed.out;
+    const fs::path file = root / "tuning.txt";
+    std::ofstream(file) << printed.out;
+
+    const std::string games = "--games 2 --seed 8 --bot random --continue never";
+    const Outcome plain = simulate(games);
+    const Outcome fromFile = simulate(games + " --tuning '" + file.string() + "'");
+    ASSERT_EQ(fromFile.exitCode, 0) << fromFile.err;
+    EXPECT_EQ(fromFile.out, plain.out);
+    std::ofstream(file, std::ios::app) << "skill_cost = 1000\n";
+    const Outcome dear = simulate(games + " --tuning '" + file.string() + "'");
+    ASSERT_EQ(dear.exitCode, 0) << dear.err;
+    auto skillUses = [](const Outcome& o) {
+        long long sum = 0;
+        for (const auto& line : linesOf(o.out)) {
+            sum += field(line, "skill_uses");
+        }
+        return sum;
+    };
+    EXPECT_LT(skillUses(dear), skillUses(plain));
+
+    const Outcome sweep = simulate("--sweep skill_cost=200,1000 " + games + " --jobs 2");
+    ASSERT_EQ(sweep.exitCode, 0) << sweep.err;
+    const auto rows = linesOf(sweep.out);
+    ASSERT_EQ(rows.size(), 3u) << sweep.out;
+    auto cells = [](const std::string& row) {
+        std::vector<std::string> out;
+        std::stringstream in(row);
+        for (std::string cell; std::getline(in, cell, ',');) {
+            out.push_back(cell);
+        }
+        return out;
+    };
+    const auto header = cells(rows[0]);
+    ASSERT_GE(header.size(), 6u);
+    EXPECT_EQ(header[0], "name");
+    EXPECT_EQ(header[1], "value");
+    const auto column = [&](const char* name) {
+        return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+    };
+    const auto cheap = cells(rows[1]);
+    const auto costly = cells(rows[2]);
+    ASSERT_EQ(cheap.size(), header.size());
+    ASSERT_EQ(costly.size(), header.size());
+    EXPECT_EQ(cheap[1], "200");
+    EXPECT_EQ(costly[1], "1000");
+    EXPECT_EQ(cheap[column("games")], "2");
+    EXPECT_EQ(cheap[column("capped")], "0");
+    EXPECT_GT(std::stod(cheap[column("skill_uses")]), std::stod(costly[column("skill_uses")]));
+    // Each figure has its standard error beside it.
+    for (std::size_t i = 4; i < header.size(); i += 2) {
+        EXPECT_EQ(header[i + 1], header[i] + "_se");
     }
 }
 

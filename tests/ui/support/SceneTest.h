@@ -1,8 +1,8 @@
 #pragma once
 
 #include "BuildConfig.h"
-#include "app/AssetNames.h"
-#include "app/AudioManager.h"
+#include "shared/AssetNames.h"
+#include "shared/AudioManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/io/FileUtils.h"

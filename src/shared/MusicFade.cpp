@@ -1,6 +1,6 @@
-#include "app/MusicFade.h"
+#include "shared/MusicFade.h"
 
-#include "app/AudioManager.h"
+#include "shared/AudioManager.h"
 
 MusicFade* MusicFade::create(float duration, float targetVolume, bool pauseAtEnd) {
     auto* fade = new MusicFade();

@@ -7,7 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/AudioManager.h"
+#include "shared/AudioManager.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
 #include "engine/media/SimpleAudio.h"

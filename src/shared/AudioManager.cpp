@@ -1,4 +1,4 @@
-#include "app/AudioManager.h"
+#include "shared/AudioManager.h"
 
 #include "engine/io/UserDefault.h"
 #include "engine/media/SimpleAudio.h"

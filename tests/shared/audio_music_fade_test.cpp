@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/AudioManager.h"
-#include "app/MusicFade.h"
+#include "shared/AudioManager.h"
+#include "shared/MusicFade.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "support/TestFolders.h"

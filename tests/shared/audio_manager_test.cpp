@@ -6,7 +6,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/AudioManager.h"
+#include "shared/AudioManager.h"
 #include "engine/io/UserDefault.h"
 #include "support/TestFolders.h"
 

@@ -1,0 +1,2 @@
+#include "state/DataManager.h"
+#include "ui/Header.h"
