@@ -7,7 +7,7 @@ STEP := bash tools/step.sh
 TESTS_SUMMARY := --show 'tests passed|tests failed|Total Test time'
 MAKEFLAGS += --no-print-directory
 
-.PHONY: play test test-arm64 setup configure game build bench clean
+.PHONY: play test test-tsan test-arm64 setup configure game build bench clean
 
 setup:
 	@bash tools/setup.sh
@@ -30,6 +30,13 @@ test: build
 	@$(STEP) $(LOGS)/configure-asan.log "configure build/asan" cmake --preset asan
 	@$(STEP) $(LOGS)/build-asan.log "build build/asan (ASan+UBSan)" cmake --build --preset asan -j $(JOBS)
 	@$(STEP) $(TESTS_SUMMARY) $(LOGS)/test-asan.log "test build/asan" ctest --preset asan
+	@$(MAKE) test-tsan
+
+# ThreadSanitizer over the tests that run threads (the tsan presets; suppressions in tests/tsan.supp).
+test-tsan: setup
+	@$(STEP) $(LOGS)/configure-tsan.log "configure build/tsan" cmake --preset tsan
+	@$(STEP) $(LOGS)/build-tsan.log "build build/tsan (TSan)" cmake --build --preset tsan -j $(JOBS)
+	@$(STEP) $(TESTS_SUMMARY) $(LOGS)/test-tsan.log "test build/tsan" ctest --preset tsan
 
 test-arm64: setup
 	@bash tools/test-arm64.sh

@@ -28,6 +28,8 @@ AppRunner::AppRunner(const Options& options) {
 }
 
 AppRunner::~AppRunner() {
+    // Before the process's exit tears down the libraries a reading thread still uses.
+    TextureCache::getInstance()->dropReadAhead();
     if (!view_)
         return;
     Director* d = Director::getInstance();

@@ -71,6 +71,11 @@ void TextureCache::readAhead(const std::string& file) {
     }
 }
 
+void TextureCache::dropReadAhead() {
+    // Each future of std::async waits for its thread as it goes.
+    ahead_.clear();
+}
+
 void TextureCache::addTexture(const std::string& key, Texture* texture) {
     if (texture)
         textures_[key] = RefPtr<Texture>(texture);

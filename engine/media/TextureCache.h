@@ -26,6 +26,9 @@ public:
     // when no file has that name (addImage reports that).
     void readAhead(const std::string& file);
     bool isReadingAhead(const std::string& file) const { return ahead_.count(file) != 0; }
+    // Waits for the pictures still decoding and forgets every one read ahead, so no
+    // reading thread outlives the window it was read for.
+    void dropReadAhead();
     // Caches a texture made elsewhere under a key of the caller's choice.
     void addTexture(const std::string& key, Texture* texture);
     Texture* getTextureForKey(const std::string& key) const;

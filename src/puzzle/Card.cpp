@@ -332,7 +332,9 @@ void Card::move(int sourceGrid) {
             source->showLabel();
         })));
 
-    // Every number shows the boosts as they stand before the merge, once a charge.
+    // Every number shows the boosts left on the board before the merge: one refresh a
+    // charge spent, as before the charges were counted in the rules (the last refresh
+    // wins within this call, and a refresh writes nothing a boost changes).
     for (int i = 0; i < begun.chargesSpent; ++i) {
         dispatcher->dispatchCustomEvent("showLabel");
     }
