@@ -195,4 +195,66 @@ TEST_F(Labels, UnusableBitmapFontFallsBackToTheSystemFont) {
     }
 }
 
+// Undrawn (no canvas), a system-font label is only measured: it has the size, lines and missing
+// glyphs a drawn one has, and once a frame draws it, the same picture.
+class LabelsMadeUndrawn : public Labels {
+protected:
+    struct Text {
+        const char* text;
+        float size;
+        float wrap;
+    };
+    static constexpr Text kTexts[] = {
+        {"SP 455", 20, 0},
+        {"A line that wraps at a width of one hundred and twenty", 18, 120},
+        {"繁體中文的說明文字會換行。한국어", 20, 100},
+        {"\xef\xbf\xbf\xf0\x9f\x98\x80 missing", 16, 0},
+    };
+
+    void SetUp() override {
+        engine::Director::resetInstance();
+        undrawnWithoutCanvas_ = engine::Director::getInstance()->getCanvas() == nullptr;
+        for (const Text& t : kTexts) {
+            undrawn_.emplace_back(Label::createWithSystemFont(t.text, kRoboto, t.size, engine::Size(t.wrap, 0)));
+        }
+        Labels::SetUp();
+    }
+
+    void TearDown() override {
+        undrawn_.clear();
+        Labels::TearDown();
+    }
+
+    bool undrawnWithoutCanvas_ = false;
+    std::vector<engine::RefPtr<Label>> undrawn_;
+};
+
+TEST_F(LabelsMadeUndrawn, MeasureAndDrawAsLabelsMadeDrawn) {
+    ASSERT_TRUE(undrawnWithoutCanvas_);
+    ASSERT_NE(director()->getCanvas(), nullptr);
+    for (std::size_t i = 0; i < undrawn_.size(); ++i) {
+        SCOPED_TRACE(kTexts[i].text);
+        Label* early = undrawn_[i].get();
+        // Held: the frame of the first picture gives the release pool's reference back.
+        const engine::RefPtr<Label> held(Label::createWithSystemFont(kTexts[i].text, kRoboto, kTexts[i].size,
+                                                                     engine::Size(kTexts[i].wrap, 0)));
+        Label* drawn = held.get();
+        EXPECT_EQ(early->getContentSize().width, drawn->getContentSize().width);
+        EXPECT_EQ(early->getContentSize().height, drawn->getContentSize().height);
+        EXPECT_EQ(early->getStringNumLines(), drawn->getStringNumLines());
+        EXPECT_EQ(early->getMissingGlyphCount(), drawn->getMissingGlyphCount());
+        Image shown[2];
+        int k = 0;
+        for (Label* label : {early, drawn}) {
+            label->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
+            label->setPosition(4, 60);
+            scene_->addChild(label);
+            shown[k++] = frame();
+            label->removeFromParent();
+        }
+        EXPECT_EQ(shown[0].rgba, shown[1].rgba);
+        EXPECT_GT(coverage(shown[0], 4, 60, 120, 100), 0.0);
+    }
+}
+
 } // namespace

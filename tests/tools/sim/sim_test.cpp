@@ -480,6 +480,21 @@ TEST_F(SimTest, RuleNumbersComeFromAFileAndASweepPrintsOneRowAValue) {
     }
 }
 
+// A game stopped by --max-moves has no result: it is counted apart, out of the means, and never
+// picked as the best or the worst game to replay.
+TEST_F(SimTest, CappedGamesAreCountedApart) {
+    const fs::path replays = root / "replays";
+    const Outcome r = simulate("--games 2 --seed 4 --max-moves 30 --replay-out '" + replays.string() + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (const auto& line : linesOf(r.out)) {
+        EXPECT_EQ(word(line, "end"), "move-cap") << line;
+    }
+    EXPECT_NE(r.err.find("2 games stopped at --max-moves, left out"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("  score "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("no game came to a result"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(replays / "best.txt"));
+}
+
 TEST_F(SimTest, SoakKeepsResidentMemoryFlatAfterTheFirstHundredGames) {
     // Under AddressSanitizer freed blocks wait in a quarantine (256 MB by default) before they are
     // reused, which would read as growth; a small one keeps the figure about the game.
