@@ -39,7 +39,9 @@ public:
     static const std::vector<std::string> MISSION_ICON_SUFFIX;
 
     // The accessors in declaration order; the fields are the plain structs of
-    // state/GameState.h.
+    // state/GameState.h. The setters of the counts (moves, continues, skills
+    // fired, diamonds, games, mission progress) keep them within 0 to 10^9, the
+    // values a load accepts (state/SavedFields.h); the others store their argument.
     virtual int getCloudSaveTime() const;
     virtual void setCloudSaveTime(int value);
     virtual bool getCloudSaveSceneReload() const;
