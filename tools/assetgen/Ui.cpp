@@ -320,12 +320,21 @@ void drawArrow(cairo_t* cr, double x0, double y0, double x1, double y1, Rgb c) {
     cairo_restore(cr);
 }
 
-void addUiSprites(std::vector<PictureDef>& out) {
+namespace {
+
+// Adds one picture to the pack's list.
+struct Adder {
+    std::vector<PictureDef>& out;
+    void operator()(std::string name, int w, int h, std::function<void(cairo_t*)> draw) const {
+        out.push_back({std::move(name), w, h, std::move(draw)});
+    }
+};
+
+// The board's gauges: the tap effect, the skill bar, the mission banner and its icons.
+void addGaugeSprites(std::vector<PictureDef>& out) {
     using namespace assets;
     using namespace assets::frame;
-    auto add = [&](std::string name, int w, int h, std::function<void(cairo_t*)> f) {
-        out.push_back({std::move(name), w, h, std::move(f)});
-    };
+    const Adder add{out};
     add(kTapEffect, 160, 160, [](cairo_t* cr) {
         glow(cr, 80, 80, 70, palette::kSky, 0.5);
         cairo_arc(cr, 80, 80, 56, 0, 2 * M_PI);
@@ -423,6 +432,13 @@ void addUiSprites(std::vector<PictureDef>& out) {
         setFace(cr, Face::Black, 40);
         outlinedText(cr, "?", 36, 36, rgb(170, 176, 200), kInk, 2.5);
     });
+}
+
+// The windows' frames, buttons, plates and icons.
+void addWindowSprites(std::vector<PictureDef>& out) {
+    using namespace assets;
+    using namespace assets::frame;
+    const Adder add{out};
     add(kWindowWaku, 620, 28, [](cairo_t* cr) {
         roundRect(cr, 4, 8, 612, 12, 6);
         setVGradient(cr, 8, 20, lighter(palette::kGold, 0.4), palette::kGoldDark);
@@ -526,6 +542,13 @@ void addUiSprites(std::vector<PictureDef>& out) {
             cairo_fill(cr);
         }
     });
+}
+
+// The header bar, its icons and its counters.
+void addHeaderSprites(std::vector<PictureDef>& out) {
+    using namespace assets;
+    using namespace assets::frame;
+    const Adder add{out};
     // Anchored at the top-right corner, over the score and move counters that start at the
     // top-left: 170 wide, it leaves room for a move count of five digits. Its icons sit at
     // its middle, 50 left of it and in its top-right corner, side by side without sharing
@@ -590,6 +613,13 @@ void addUiSprites(std::vector<PictureDef>& out) {
     };
     counter(kNumberBgExp, false);
     counter(kNumberBgDiamond, true);
+}
+
+// The setting scene's buttons.
+void addSettingSprites(std::vector<PictureDef>& out) {
+    using namespace assets;
+    using namespace assets::frame;
+    const Adder add{out};
     for (int i : settingIndices()) {
         add(setting(i), 150, 130, [i](cairo_t* cr) {
             button(cr, 4, 4, 142, 122, 24, rgb(70, 110, 190), rgb(26, 48, 110), palette::kGold);
@@ -597,6 +627,13 @@ void addUiSprites(std::vector<PictureDef>& out) {
         });
     }
     add(kSettingOff, 150, 130, [](cairo_t* cr) { cross(cr, 75, 62, 34, palette::kRose, 9); });
+}
+
+// The unit scene: the roster's arrows, strips, cards and markers, the gacha and the offers.
+void addUnitSceneSprites(std::vector<PictureDef>& out) {
+    using namespace assets;
+    using namespace assets::frame;
+    const Adder add{out};
     add(kArrow, 52, 84, [](cairo_t* cr) {
         cairo_move_to(cr, 8, 6);
         cairo_line_to(cr, 46, 42);
@@ -750,6 +787,16 @@ void addUiSprites(std::vector<PictureDef>& out) {
         fillStroke(cr, palette::kGoldDark, 3);
         checkMark(cr, 28, 114, 11, palette::kMint);
     });
+}
+
+} // namespace
+
+void addUiSprites(std::vector<PictureDef>& out) {
+    addGaugeSprites(out);
+    addWindowSprites(out);
+    addHeaderSprites(out);
+    addSettingSprites(out);
+    addUnitSceneSprites(out);
 }
 
 namespace {
