@@ -1097,10 +1097,14 @@ void addLocalisedSprites(std::vector<PictureDef>& out, const std::string& locale
                    }});
     // Anchored at the middle of the portrait's bottom edge, where the level number starts
     // 41 from the left: the button is drawn in the right part only, beside the number.
-    out.push_back({kCharaSkill, 164, 36, [t, face](cairo_t* cr) {
-                       button(cr, 98, 2, 64, 32, 13, rgb(255, 230, 120), rgb(240, 140, 40), rgb(90, 40, 10));
-                       fitFont(cr, face, 19, t.skillButton, 54);
-                       outlinedText(cr, t.skillButton, 130, 17, palette::kCream, rgb(120, 50, 10), 2.5);
+    // The skill button lies over the whole portrait (anchored at its foot, as wide and as
+    // tall), so a tap anywhere on the portrait uses the skill; its look is a badge right of
+    // the portrait's middle, inside the tutorial's spotlight on the first portrait and clear
+    // of the level plate at the lower left.
+    out.push_back({kCharaSkill, 180, 180, [t, face](cairo_t* cr) {
+                       button(cr, 94, 96, 62, 30, 12, rgb(255, 230, 120), rgb(240, 140, 40), rgb(90, 40, 10));
+                       fitFont(cr, face, 18, t.skillButton, 52);
+                       outlinedText(cr, t.skillButton, 125, 111, palette::kCream, rgb(120, 50, 10), 2.5);
                    }});
     // Small: the header puts it between and over the corners of its two left icons.
     out.push_back({kIconNew, 44, 22, [t, face](cairo_t* cr) {
