@@ -315,6 +315,20 @@ void portrait(cairo_t* cr, int unit, int variant, int size, bool sil) {
     }
 }
 
+// A bust that fades out over [fadeFrom, fadeTo], above the picture's lower edge, instead of
+// ending in the hard flat edge where the picture cuts the body.
+void fadingBust(cairo_t* cr, int unit, int variant, double cx, double cy, double size, double fadeFrom,
+                double fadeTo) {
+    cairo_push_group(cr);
+    drawUnit(cr, unit, variant, cx, cy, size, false);
+    cairo_pop_group_to_source(cr);
+    cairo_pattern_t* mask = cairo_pattern_create_linear(0, fadeFrom, 0, fadeTo);
+    cairo_pattern_add_color_stop_rgba(mask, 0, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(mask, 1, 0, 0, 0, 0);
+    cairo_mask(cr, mask);
+    cairo_pattern_destroy(mask);
+}
+
 } // namespace
 
 void addUnitSprites(std::vector<PictureDef>& out) {
@@ -325,14 +339,14 @@ void addUnitSprites(std::vector<PictureDef>& out) {
                 {frame::mainChara(u, v), 180, 180, [u, v](cairo_t* cr) { portrait(cr, u, v, 180, false); }});
             out.push_back({frame::skillCutChara(u, v), 300, 300, [u, v](cairo_t* cr) {
                                glow(cr, 150, 160, 140, lighter(kLooks[u].accent, 0.2), 0.6);
-                               drawUnit(cr, u, v, 150, 160, 282, false);
+                               fadingBust(cr, u, v, 150, 160, 282, 225, 292);
                            }});
         }
         out.push_back(
             {frame::mainCharaSilhouette(u), 180, 180, [u](cairo_t* cr) { portrait(cr, u, 0, 180, true); }});
         out.push_back({frame::gachaChara(u), 260, 260, [u](cairo_t* cr) {
                            glow(cr, 130, 130, 125, palette::kGold, 0.5);
-                           drawUnit(cr, u, 0, 130, 140, 240, false);
+                           fadingBust(cr, u, 0, 130, 140, 240, 195, 252);
                        }});
     }
 }
