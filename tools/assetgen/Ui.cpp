@@ -553,14 +553,16 @@ void addHeaderSprites(std::vector<PictureDef>& out) {
     // top-left: 170 wide, it leaves room for a move count of five digits. Its icons sit at
     // its middle, 50 left of it and in its top-right corner, side by side without sharing
     // touch area; 64 high keeps it above the unit scene's experience counter on a tall phone.
+    // The plate itself ends 55 down, just below its icons' circles: at 1080x2340 the mission
+    // banner's top lies about 58 below the screen's top edge.
     add(kHeaderBg, 170, 64, [](cairo_t* cr) {
         cairo_move_to(cr, 0, 0);
         cairo_line_to(cr, 170, 0);
-        cairo_line_to(cr, 170, 62);
-        cairo_line_to(cr, 22, 62);
-        cairo_curve_to(cr, 8, 62, 3, 50, 2, 34);
+        cairo_line_to(cr, 170, 55);
+        cairo_line_to(cr, 22, 55);
+        cairo_curve_to(cr, 8, 55, 3, 44, 2, 30);
         cairo_close_path(cr);
-        setVGradient(cr, 0, 62, palette::kBlue, palette::kDeep, 0.95);
+        setVGradient(cr, 0, 55, palette::kBlue, palette::kDeep, 0.95);
         cairo_fill_preserve(cr);
         setColour(cr, palette::kGold);
         cairo_set_line_width(cr, 3);
