@@ -1,5 +1,5 @@
 // The record/replay file: any text read; what reads is written back out and must read
-// back to the same seed, size, events and end.
+// back to the same seed, size, language, clock, events and end.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -15,7 +15,7 @@ bool sameBits(float a, float b) {
 
 std::string write(const host::InputScript& script) {
     const auto size = script.size.value_or(std::pair<int, int>(540, 960));
-    std::string text = host::formatHeader(script.seed, size.first, size.second);
+    std::string text = host::formatHeader(script.seed, size.first, size.second, script.language, script.clock);
     for (const host::InputEvent& event : script.events)
         text += host::formatEvent(event) + "\n";
     if (script.endFrame)
@@ -36,6 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto again = host::parseInputScript(text, error);
     FUZZ_CHECK(again.has_value(), "its own output does not read: %s\n%s", error.c_str(), text.c_str());
     FUZZ_CHECK(again->seed == script->seed, "the seed changed");
+    FUZZ_CHECK(again->language == script->language, "the language changed");
+    FUZZ_CHECK(again->clock == script->clock, "the clock changed");
     FUZZ_CHECK(!script->size || again->size == script->size, "the size changed");
     FUZZ_CHECK(again->endFrame == script->endFrame, "the end frame changed");
     FUZZ_CHECK(again->events.size() == script->events.size(), "%zu events became %zu", script->events.size(),
@@ -44,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const host::InputEvent& a = script->events[i];
         const host::InputEvent& b = again->events[i];
         FUZZ_CHECK(a.frame == b.frame && a.kind == b.kind && a.touchId == b.touchId && a.key == b.key &&
+                       a.answer == b.answer &&
                        sameBits(a.location.x, b.location.x) && sameBits(a.location.y, b.location.y),
                    "event %zu changed: %s became %s", i, host::formatEvent(a).c_str(),
                    host::formatEvent(b).c_str());

@@ -38,13 +38,27 @@ std::optional<std::pair<int, int>> parseSize(const std::string& text) {
     return std::make_pair(static_cast<int>(*w), static_cast<int>(*h));
 }
 
+namespace {
+using LanguageType = SelectLanguage::LanguageType;
+const std::pair<const char*, LanguageType> kLanguageCodes[] = {{"en", LanguageType::ENGLISH},
+                                                               {"zh-tw", LanguageType::CHINESE},
+                                                               {"ja", LanguageType::JAPANESE},
+                                                               {"ko", LanguageType::KOREAN}};
+} // namespace
+
 std::optional<int> parseLanguage(const std::string& code) {
-    using Type = SelectLanguage::LanguageType;
-    static const std::pair<const char*, Type> kCodes[] = {
-        {"en", Type::ENGLISH}, {"zh-tw", Type::CHINESE}, {"ja", Type::JAPANESE}, {"ko", Type::KOREAN}};
-    for (const auto& [name, type] : kCodes) {
+    for (const auto& [name, type] : kLanguageCodes) {
         if (code == name) {
             return static_cast<int>(type);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> languageCode(int type) {
+    for (const auto& [name, t] : kLanguageCodes) {
+        if (static_cast<int>(t) == type) {
+            return std::string(name);
         }
     }
     return std::nullopt;

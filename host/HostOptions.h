@@ -36,6 +36,8 @@ std::optional<std::pair<int, int>> parseSize(const std::string& text);
 
 // "en", "zh-tw", "ja" or "ko" to the state object's language type.
 std::optional<int> parseLanguage(const std::string& code);
+// The reverse: the code of a language type, none for a type without one.
+std::optional<std::string> languageCode(int type);
 
 // The language type a POSIX locale name ("ja_JP.UTF-8", "zh_HK") asks for, if the game has it.
 std::optional<int> languageOfLocale(const std::string& locale);

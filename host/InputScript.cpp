@@ -18,8 +18,11 @@ using Kind = InputEvent::Kind;
 const std::pair<Kind, const char*> kKindNames[] = {
     {Kind::TouchBegan, "began"},         {Kind::TouchMoved, "moved"},      {Kind::TouchEnded, "ended"},
     {Kind::TouchCancelled, "cancelled"}, {Kind::KeyPressed, "key-down"},   {Kind::KeyReleased, "key-up"},
-    {Kind::Background, "background"},    {Kind::Foreground, "foreground"},
+    {Kind::Background, "background"},    {Kind::Foreground, "foreground"}, {Kind::TimeAnswer, "time-answer"},
 };
+
+// The values of DeviceTimeCheckerResult.
+const std::pair<int, const char*> kAnswerNames[] = {{0, "network-error"}, {1, "ok"}, {2, "mismatch"}};
 
 const std::pair<engine::KeyCode, const char*> kKeyNames[] = {
     {engine::KeyCode::None, "none"}, {engine::KeyCode::Enter, "enter"}, {engine::KeyCode::Space, "space"},
@@ -108,12 +111,37 @@ std::optional<int> keyFromName(const std::string& name) {
     return std::nullopt;
 }
 
-std::string formatHeader(std::optional<std::uint32_t> seed, int width, int height) {
-    std::string text = "velquor-input 1\n";
+std::string answerName(int answer) {
+    for (const auto& [value, name] : kAnswerNames) {
+        if (value == answer) {
+            return name;
+        }
+    }
+    return "network-error";
+}
+
+std::optional<int> answerFromName(const std::string& name) {
+    for (const auto& [value, n] : kAnswerNames) {
+        if (name == n) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string formatHeader(std::optional<std::uint32_t> seed, int width, int height, std::optional<int> language,
+                         std::optional<long long> clock) {
+    std::string text = "velquor-input " + std::to_string(kInputScriptVersion) + "\n";
     if (seed) {
         text += "seed " + std::to_string(*seed) + "\n";
     }
     text += "size " + std::to_string(width) + "x" + std::to_string(height) + "\n";
+    if (const std::optional<std::string> code = language ? languageCode(*language) : std::nullopt) {
+        text += "language " + *code + "\n";
+    }
+    if (clock) {
+        text += "clock " + std::to_string(*clock) + "\n";
+    }
     return text;
 }
 
@@ -124,6 +152,8 @@ std::string formatEvent(const InputEvent& event) {
                 floatText(event.location.y);
     } else if (isKey(event.kind)) {
         line += " " + keyName(event.key);
+    } else if (event.kind == Kind::TimeAnswer) {
+        line += " " + answerName(event.answer);
     }
     return line;
 }
@@ -157,12 +187,17 @@ std::optional<InputScript> parseInputScript(const std::string& text, std::string
             continue;
         }
         if (!sawHeader) {
-            if (words.size() != 2 || words[0] != "velquor-input" || words[1] != "1") {
-                return fail("expected \"velquor-input 1\"");
+            if (words.size() != 2 || words[0] != "velquor-input" || (words[1] != "1" && words[1] != "2")) {
+                return fail("expected \"velquor-input 2\" (or 1)");
             }
+            script.version = words[1][0] - '0';
             sawHeader = true;
             continue;
         }
+        // What version 2 added.
+        auto later = [&](const std::string& what) {
+            return fail(what + " needs \"velquor-input 2\"");
+        };
         if (script.endFrame) {
             return fail("nothing may follow \"end\"");
         }
@@ -180,6 +215,29 @@ std::optional<InputScript> parseInputScript(const std::string& text, std::string
                 return fail("a size is WIDTHxHEIGHT in pixels");
             }
             script.size = value;
+            continue;
+        }
+        if (words[0] == "language") {
+            if (script.version < 2) {
+                return later("a language");
+            }
+            const auto value = words.size() == 2 ? parseLanguage(words[1]) : std::nullopt;
+            if (!value) {
+                return fail("a language is en, zh-tw, ja or ko");
+            }
+            script.language = value;
+            continue;
+        }
+        if (words[0] == "clock") {
+            if (script.version < 2) {
+                return later("a clock");
+            }
+            const auto value = words.size() == 2 ? parseCount(words[1]) : std::nullopt;
+            // Up to the year 10000: far enough, and clear of every overflow.
+            if (!value || *value > 253402300799ull) {
+                return fail("a clock is whole seconds since 1970");
+            }
+            script.clock = static_cast<long long>(*value);
             continue;
         }
         const auto frame = parseCount(words[0]);
@@ -219,6 +277,15 @@ std::optional<InputScript> parseInputScript(const std::string& text, std::string
                 return fail("a key is FRAME " + words[1] + " NAME (back, enter, space, ...)");
             }
             event.key = *key;
+        } else if (*kind == Kind::TimeAnswer) {
+            if (script.version < 2) {
+                return later("a time answer");
+            }
+            const auto answer = words.size() == 3 ? answerFromName(words[2]) : std::nullopt;
+            if (!answer) {
+                return fail("a time answer is FRAME time-answer ok, mismatch or network-error");
+            }
+            event.answer = *answer;
         } else if (words.size() != 2) {
             return fail("\"" + words[1] + "\" takes nothing more");
         }
@@ -226,7 +293,7 @@ std::optional<InputScript> parseInputScript(const std::string& text, std::string
     }
     if (!sawHeader) {
         ++number;
-        return fail("expected \"velquor-input 1\"");
+        return fail("expected \"velquor-input 2\" (or 1)");
     }
     return script;
 }

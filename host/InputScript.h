@@ -11,8 +11,9 @@ namespace engine {
 enum class KeyCode : int;
 }
 
-// The text of a recorded session: every touch and key with the frame it came in,
-// plus the seed and the window size that make a replay take the same course.
+// The text of a recorded session: every touch and key with the frame it came in, every
+// answer of the time service with the frame it arrived at, plus the seed, the window size,
+// the language and the wall clock at the start that make a replay take the same course.
 namespace host {
 
 struct InputEvent {
@@ -24,7 +25,8 @@ struct InputEvent {
         KeyPressed,
         KeyReleased,
         Background,
-        Foreground
+        Foreground,
+        TimeAnswer // the time service's judged answer reached the game
     };
 
     unsigned long long frame = 0;
@@ -32,10 +34,18 @@ struct InputEvent {
     int touchId = 0;
     engine::Vec2 location; // design units
     int key = 0;           // engine::KeyCode value
+    int answer = 0;        // DeviceTimeCheckerResult value
 };
 
+// The version formatHeader writes. Version 1 had no language, clock or time answers; it
+// still reads, and its replays ask the time service itself.
+constexpr int kInputScriptVersion = 2;
+
 struct InputScript {
+    int version = kInputScriptVersion;
     std::optional<std::uint32_t> seed;
+    std::optional<int> language; // a language type of the state object
+    std::optional<long long> clock; // the wall clock at the start, in whole seconds since 1970
     std::optional<std::pair<int, int>> size;
     std::vector<InputEvent> events; // by frame, in the order they came
     // The frame the session was closed at; none when it was cut short.
@@ -44,7 +54,8 @@ struct InputScript {
 
 // One line of the format (without the line break).
 std::string formatEvent(const InputEvent& event);
-std::string formatHeader(std::optional<std::uint32_t> seed, int width, int height);
+std::string formatHeader(std::optional<std::uint32_t> seed, int width, int height,
+                         std::optional<int> language = std::nullopt, std::optional<long long> clock = std::nullopt);
 std::string formatEnd(unsigned long long frame);
 
 // The whole text; on a fault, error names the line and what is wrong.
@@ -53,5 +64,8 @@ std::optional<InputScript> parseInputScript(const std::string& text, std::string
 // Key names in the text: "back", "enter", ... ; "other" for keys without a name.
 std::string keyName(int key);
 std::optional<int> keyFromName(const std::string& name);
+// Answer names in the text: "ok", "mismatch", "network-error".
+std::string answerName(int answer);
+std::optional<int> answerFromName(const std::string& name);
 
 } // namespace host

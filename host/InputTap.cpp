@@ -5,6 +5,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "platform/DeviceTimeChecker.h"
 
 namespace host {
 namespace {
@@ -106,6 +107,9 @@ void InputTap::inject(const InputEvent& event) {
         if (auto* app = engine::Application::getInstance()) {
             app->enterForeground();
         }
+        break;
+    case Kind::TimeAnswer:
+        DeviceTimeChecker::getInstance()->answer(static_cast<DeviceTimeCheckerResult>(event.answer));
         break;
     }
     injecting_ = false;

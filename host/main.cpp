@@ -23,9 +23,11 @@
 #include "engine/io/FileUtils.h"
 #include "engine/media/AppRunner.h"
 #include "engine/media/SdlView.h"
+#include "platform/DeviceTimeChecker.h"
 #include "puzzle/Game.h"
 #include "rules/RandomSource.h"
 #include "state/DataManager.h"
+#include "state/WallClock.h"
 #include "text/TranslateManager.h"
 
 #ifdef VELQUOR_HOST_STAND_IN
@@ -94,9 +96,8 @@ void useAssetFolders() {
 
 // Until the tutorial is over nothing of the player's is saved, so such a start speaks the
 // desktop's language; --language wins over both the desktop and the save.
-void chooseLanguage(const host::HostOptions& options) {
+void chooseLanguage(std::optional<int> language) {
     DataManager* data = DataManager::getInstance();
-    std::optional<int> language = options.language;
     if (!language && !data->getTutorialEndFlg()) {
         language =
             host::languageOfLocale(host::messagesLocale([](const char* name) { return std::getenv(name); }));
@@ -109,12 +110,13 @@ void chooseLanguage(const host::HostOptions& options) {
 
 class Recorder {
 public:
-    bool open(const std::string& path, std::optional<std::uint32_t> seed, int width, int height) {
+    bool open(const std::string& path, std::optional<std::uint32_t> seed, int width, int height, int language,
+              long long clock) {
         file_ = std::fopen(path.c_str(), "w");
         if (file_ == nullptr) {
             return false;
         }
-        write(host::formatHeader(seed, width, height));
+        write(host::formatHeader(seed, width, height, language, clock));
         return true;
     }
     ~Recorder() {
@@ -200,7 +202,15 @@ int main(int argc, char** argv) {
     if (seed) {
         RandomSource::useSeed(*seed);
     }
-    chooseLanguage(options);
+    // A replay's wall clock starts where the recording's did and goes with the frames, so the
+    // login day and the cool-downs come out as they did.
+    if (script.clock) {
+        const double start = static_cast<double>(*script.clock);
+        WallClock::setSource([start] { return start + engine::Director::getInstance()->getTotalTime(); });
+    }
+    const long long startClock = static_cast<long long>(WallClock::now());
+    // The language the recording was played in, unless --language says otherwise.
+    chooseLanguage(options.language ? options.language : script.language);
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 
@@ -223,7 +233,8 @@ int main(int argc, char** argv) {
     auto* director = engine::Director::getInstance();
 
     Recorder recorder;
-    if (!options.record.empty() && !recorder.open(options.record, seed, size.first, size.second)) {
+    if (!options.record.empty() && !recorder.open(options.record, seed, size.first, size.second,
+                                                  DataManager::getInstance()->getLanguageType(), startClock)) {
         logLine("cannot write the record " + options.record);
         return 2;
     }
@@ -231,6 +242,20 @@ int main(int argc, char** argv) {
     host::InputTap tap;
     const bool replaying = !options.replay.empty();
     tap.blockLiveInput(replaying);
+    // The time service's answers are part of the recording: a replay takes them from it, at
+    // the frames they came (a recording of version 1 has none and asks the service).
+    if (replaying && script.version >= 2) {
+        DeviceTimeChecker::getInstance()->setAnswersFromOutside(true);
+    }
+    if (recorder.isOpen()) {
+        DeviceTimeChecker::getInstance()->setAnswerListener([&](DeviceTimeCheckerResult result) {
+            host::InputEvent event;
+            event.frame = frame;
+            event.kind = host::InputEvent::Kind::TimeAnswer;
+            event.answer = static_cast<int>(result);
+            recorder.add(event);
+        });
+    }
     if (recorder.isOpen()) {
         tap.record([&](host::InputEvent::Kind kind, int id, engine::Vec2 at, int key) {
             recorder.add(host::InputEvent{frame, kind, id, at, key});
@@ -286,7 +311,6 @@ int main(int argc, char** argv) {
         }
         director->step(dt);
         view->present();
-        runner.afterFrame();
         ++frame;
         if (!sawPuzzle && dynamic_cast<Game*>(director->getRunningScene()) != nullptr) {
             sawPuzzle = true;
@@ -319,6 +343,8 @@ int main(int argc, char** argv) {
         }
     }
     if (recorder.isOpen()) {
+        // Nothing may follow the end line, not even an answer that comes in at the last step.
+        DeviceTimeChecker::getInstance()->setAnswerListener(nullptr);
         recorder.end(frame);
     }
     trace.mark("exit", frame);

@@ -43,15 +43,6 @@ void AppRunner::frame(float dt) {
     Director* d = Director::getInstance();
     d->step(dt);
     view_->present();
-    afterFrame();
-}
-
-void AppRunner::afterFrame() {
-    Director* d = Director::getInstance();
-    if (d->getRunningScene() != lastScene_) {
-        lastScene_ = d->getRunningScene();
-        TextureCache::getInstance()->removeUnusedTextures();
-    }
 }
 
 void AppRunner::runFrames(int n) {

@@ -39,11 +39,6 @@ public:
     int run(Application* app = nullptr, unsigned long long maxFrames = 0);
     // Steps n frames with the director's interval as dt, without waiting.
     void runFrames(int n);
-    // What follows every frame here; a loop of its own calls it after each frame: once the
-    // running scene has changed, pictures nothing shows any more (a splash picture) leave
-    // the texture cache, to be read again if a later scene asks for them.
-    void afterFrame();
-
     // Draws the running scene as it is now and reads the frame back.
     [[nodiscard]] bool grabFrame(Image& out);
     [[nodiscard]] bool saveScreenshot(const std::string& path);
@@ -60,7 +55,6 @@ public:
 private:
     void frame(float dt);
     SdlView* view_ = nullptr;
-    const void* lastScene_ = nullptr; // compared only, to see the scene change
 };
 
 } // namespace engine

@@ -106,13 +106,4 @@ void TextureCache::removeAllTextures() {
     ahead_.clear();
 }
 
-void TextureCache::removeUnusedTextures() {
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second->getReferenceCount() == 1)
-            it = textures_.erase(it);
-        else
-            ++it;
-    }
-}
-
 } // namespace engine

@@ -36,8 +36,6 @@ public:
     void removeTextureForKey(const std::string& key);
     void removeTexture(Texture* texture);
     void removeAllTextures();
-    // Drops textures nobody but the cache holds.
-    void removeUnusedTextures();
 
 private:
     TextureCache() = default;

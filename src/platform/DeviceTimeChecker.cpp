@@ -35,6 +35,9 @@ DeviceTimeChecker::DeviceTimeChecker() : serviceUrl_(build_config::kTimeServiceU
 
 void DeviceTimeChecker::check(Callback callback) {
     pending_ = std::move(callback);
+    if (fromOutside_) {
+        return;
+    }
 
     engine::HttpRequest request;
     request.type = engine::HttpRequest::Type::GET;
@@ -84,9 +87,19 @@ DeviceTimeCheckerResult DeviceTimeChecker::resultOf(const engine::HttpResponse& 
 }
 
 void DeviceTimeChecker::onResponse(const engine::HttpResponse& response) {
+    // An answer the service still sends after a replay took over is not the replay's.
+    if (!fromOutside_) {
+        answer(resultOf(response));
+    }
+}
+
+void DeviceTimeChecker::answer(DeviceTimeCheckerResult result) {
     // A copy, so a callback that starts the next check does not destroy itself while it runs.
     Callback callback = pending_;
+    if (listener_) {
+        listener_(result);
+    }
     if (callback) {
-        callback(resultOf(response));
+        callback(result);
     }
 }

@@ -32,6 +32,15 @@ public:
     // The judgement of one answer against the device clock; whatever the bytes, it returns.
     static DeviceTimeCheckerResult resultOf(const engine::HttpResponse& response);
 
+    // Sees every judged answer as it reaches the caller (a recording of the session).
+    void setAnswerListener(std::function<void(DeviceTimeCheckerResult)> listener) {
+        listener_ = std::move(listener);
+    }
+    // While on, check() asks no service: the answers come through answer() (a replay).
+    void setAnswersFromOutside(bool on) { fromOutside_ = on; }
+    // Hands the pending check an answer judged elsewhere, as if the service had given it.
+    void answer(DeviceTimeCheckerResult result);
+
     DeviceTimeChecker(const DeviceTimeChecker&) = delete;
     DeviceTimeChecker& operator=(const DeviceTimeChecker&) = delete;
 
@@ -41,4 +50,6 @@ private:
 
     Callback pending_;
     std::string serviceUrl_;
+    std::function<void(DeviceTimeCheckerResult)> listener_;
+    bool fromOutside_ = false;
 };

@@ -9,6 +9,7 @@
 #include "engine/media/widgets/Button.h"
 #include "engine/media/widgets/Menu.h"
 #include "puzzle/Game.h"
+#include "rules/RandomSource.h"
 #include "rules/Tuning.h"
 #include "state/DataManager.h"
 #include "text/TranslateManager.h"
@@ -16,7 +17,6 @@
 #include "ui/Modal.h"
 
 #include <cstdio>
-#include <random>
 #include <string>
 
 namespace {
@@ -29,14 +29,9 @@ Header* headerOf(Game* game) {
     return dynamic_cast<Header*>(game->getChildByTag(Header::TAG));
 }
 
-std::uint32_t randomWord() {
-    static std::mt19937 engine{std::random_device{}()};
-    return static_cast<std::uint32_t>(engine());
-}
-
 engine::Vec2 sparklePoint(Game* game) {
-    const float x = MissionDisplay::sparkleX(game->getCenterX(), randomWord());
-    const float y = MissionDisplay::sparkleY(game->getCenterY(), randomWord());
+    const float x = MissionDisplay::sparkleX(game->getCenterX(), RandomSource::showValue());
+    const float y = MissionDisplay::sparkleY(game->getCenterY(), RandomSource::showValue());
     return engine::Vec2(x, y);
 }
 

@@ -145,7 +145,7 @@ void Skill::showSkillProgress(Game* game) {
 
 void Skill::showChara(Game* game) {
     auto* dm = DataManager::getInstance();
-    const int slots = dm->getTutorialEndFlg() ? DataManager::SLOT_COUNT : 1;
+    const int slots = dm->getTutorialEndFlg() ? DataManager::SLOT_COUNT : tutorial_script::SLOTS_SHOWN;
     const bool skillReady = skills::affordable(*dm);
     const float cx = game->getCenterX();
     const float m = bottomMargin();

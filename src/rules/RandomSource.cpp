@@ -12,7 +12,20 @@ std::unique_ptr<std::mt19937>& seeded() {
     return engine;
 }
 
+std::unique_ptr<std::mt19937>& seededShow() {
+    static std::unique_ptr<std::mt19937> engine;
+    return engine;
+}
+
 } // namespace
+
+std::uint32_t showValue() {
+    if (auto& e = seededShow()) {
+        return static_cast<std::uint32_t>((*e)());
+    }
+    static std::mt19937 system{std::random_device{}()};
+    return static_cast<std::uint32_t>(system());
+}
 
 std::uint32_t nextSeed() {
     if (auto& e = seeded()) {
@@ -32,10 +45,14 @@ std::uint32_t spawnValue() {
 
 void useSeed(std::uint32_t seed) {
     seeded() = std::make_unique<std::mt19937>(seed);
+    // Another sequence than the rules' own from the same seed.
+    std::seed_seq show{seed, 0x73686f77u};
+    seededShow() = std::make_unique<std::mt19937>(show);
 }
 
 void useSystem() {
     seeded().reset();
+    seededShow().reset();
 }
 
 std::optional<std::mt19937> saveStream() {

@@ -65,6 +65,11 @@ inline Mt19937 freshEngine() {
 // One uniformly distributed 32-bit value for the spawn rule.
 std::uint32_t spawnValue();
 
+// One 32-bit value for what a scene shows at random (the mission sparkle). It has a
+// stream of its own, seeded by useSeed() as well, so a replay shows the same and the
+// rules' stream, which a look-ahead copies and puts back, never depends on drawing.
+std::uint32_t showValue();
+
 void useSeed(std::uint32_t seed);
 void useSystem();
 bool isSeeded();

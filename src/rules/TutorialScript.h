@@ -10,6 +10,8 @@
 namespace tutorial_script {
 
 constexpr int STEP_COUNT = 23;
+// Unit slots the tutorial shows: the first, with the unit its draw gave.
+constexpr int SLOTS_SHOWN = 1;
 
 enum class Show {
     Nothing,  // waits: for the skill, or the tutorial is over

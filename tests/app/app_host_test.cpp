@@ -5,6 +5,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/io/FileUtils.h"
+#include "platform/DeviceTimeChecker.h"
 #include "puzzle/Game.h"
 #include "state/DataManager.h"
 #include "ui/support/SceneTest.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -115,8 +117,11 @@ TEST(AppHostInputScript, WrittenEventsReadBackExactly) {
         {9, Kind::KeyReleased, 0, engine::Vec2(), static_cast<int>(engine::KeyCode::Enter)},
         {12, Kind::Background, 0, engine::Vec2(), 0},
         {40, Kind::Foreground, 0, engine::Vec2(), 0},
+        {40, Kind::TimeAnswer, 0, engine::Vec2(), 0, 1},
+        {41, Kind::TimeAnswer, 0, engine::Vec2(), 0, 2},
+        {41, Kind::TimeAnswer, 0, engine::Vec2(), 0, 0},
     };
-    std::string text = host::formatHeader(99u, 1080, 2160) + "# a comment\n\n";
+    std::string text = host::formatHeader(99u, 1080, 2160, 9, 1798858033LL) + "# a comment\n\n";
     for (const auto& e : events) {
         text += host::formatEvent(e) + "\n";
     }
@@ -128,12 +133,15 @@ TEST(AppHostInputScript, WrittenEventsReadBackExactly) {
     EXPECT_EQ(script->seed, 99u);
     EXPECT_EQ(script->size, std::make_pair(1080, 2160));
     EXPECT_EQ(script->endFrame, 41u);
+    EXPECT_EQ(script->version, host::kInputScriptVersion);
+    EXPECT_EQ(script->language, 9);
+    EXPECT_EQ(script->clock, 1798858033LL);
     ASSERT_EQ(script->events.size(), events.size());
     for (std::size_t i = 0; i < events.size(); ++i) {
         const auto& a = events[i];
         const auto& b = script->events[i];
-        EXPECT_EQ(std::tie(a.frame, a.kind, a.touchId, a.location.x, a.location.y, a.key),
-                  std::tie(b.frame, b.kind, b.touchId, b.location.x, b.location.y, b.key))
+        EXPECT_EQ(std::tie(a.frame, a.kind, a.touchId, a.location.x, a.location.y, a.key, a.answer),
+                  std::tie(b.frame, b.kind, b.touchId, b.location.x, b.location.y, b.key, b.answer))
             << "event " << i << ": " << host::formatEvent(a);
     }
 }
@@ -149,7 +157,7 @@ TEST_P(AppHostBadScripts, NameTheLine) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, AppHostBadScripts,
     ::testing::Values(std::make_pair("", "line 1"), std::make_pair("5 began 0 1 2\n", "line 1"),
-                      std::make_pair("velquor-input 2\n", "line 1"),
+                      std::make_pair("velquor-input 3\n", "line 1"),
                       std::make_pair("velquor-input 1\n5 began 0 1\n", "line 2"),
                       std::make_pair("velquor-input 1\n5 began 0 1 2\n3 ended 0 1 2\n", "line 3"),
                       std::make_pair("velquor-input 1\n1 key-down f1\n", "line 2"),
@@ -157,7 +165,28 @@ INSTANTIATE_TEST_SUITE_P(
                       std::make_pair("velquor-input 1\n1 began 0 nan 2\n", "line 2"),
                       std::make_pair("velquor-input 1\n1 began 0 1 1e39\n", "line 2"),
                       std::make_pair("velquor-input 1\nseed -1\n", "line 2"),
-                      std::make_pair("velquor-input 1\n4 end\n5 began 0 1 2\n", "line 3")));
+                      std::make_pair("velquor-input 1\n4 end\n5 began 0 1 2\n", "line 3"),
+                      // What version 2 added is refused in a file of version 1, and checked in one of 2.
+                      std::make_pair("velquor-input 1\nlanguage ja\n", "line 2"),
+                      std::make_pair("velquor-input 1\nclock 5\n", "line 2"),
+                      std::make_pair("velquor-input 1\n5 time-answer ok\n", "line 2"),
+                      std::make_pair("velquor-input 2\nlanguage de\n", "line 2"),
+                      std::make_pair("velquor-input 2\nclock -5\n", "line 2"),
+                      std::make_pair("velquor-input 2\nclock 99999999999999\n", "line 2"),
+                      std::make_pair("velquor-input 2\n5 time-answer late\n", "line 2"),
+                      std::make_pair("velquor-input 2\n5 time-answer\n", "line 2")));
+
+// A recording of version 1 (no language, clock or time answers) still reads as it did.
+TEST(AppHostInputScript, VersionOneStillReads) {
+    std::string error;
+    const auto script = host::parseInputScript("velquor-input 1\nseed 4\n3 began 0 1 2\n9 end\n", error);
+    ASSERT_TRUE(script) << error;
+    EXPECT_EQ(script->version, 1);
+    EXPECT_EQ(script->seed, 4u);
+    EXPECT_FALSE(script->language);
+    EXPECT_FALSE(script->clock);
+    EXPECT_EQ(script->events.size(), 1u);
+}
 
 class AppHostInputTap : public scenetest::SceneTest {
 protected:
@@ -206,6 +235,27 @@ TEST_F(AppHostInputTap, WhileReplayingOnlyScriptedInputReachesTheGame) {
     tap.inject(InputEvent{0, Kind::TouchEnded, 0, engine::Vec2(30, 5), 0});
     tap.inject(InputEvent{0, Kind::KeyReleased, 0, engine::Vec2(), static_cast<int>(engine::KeyCode::Back)});
     EXPECT_EQ(seen, (std::vector<std::string>{"began 30", "ended", "key"}));
+}
+
+// In a replay the time service is not asked: the answer comes from the script at its frame,
+// reaches the pending check, and a recording listening sees it as it would a real one.
+TEST_F(AppHostInputTap, ATimeAnswerOfTheScriptReachesThePendingCheck) {
+    auto* checker = DeviceTimeChecker::getInstance();
+    checker->setAnswersFromOutside(true);
+    std::vector<DeviceTimeCheckerResult> heard, recorded;
+    checker->setAnswerListener([&](DeviceTimeCheckerResult r) { recorded.push_back(r); });
+    checker->check([&](DeviceTimeCheckerResult r) { heard.push_back(r); });
+    advance(1.0f); // no service answers meanwhile
+    EXPECT_TRUE(heard.empty());
+    host::InputTap tap;
+    tap.blockLiveInput(true);
+    InputEvent answer{7, Kind::TimeAnswer, 0, engine::Vec2(), 0, static_cast<int>(DeviceTimeCheckerResult::OK)};
+    tap.inject(answer);
+    checker->setAnswersFromOutside(false);
+    checker->setAnswerListener(nullptr);
+    EXPECT_EQ(heard, std::vector<DeviceTimeCheckerResult>{DeviceTimeCheckerResult::OK});
+    EXPECT_EQ(recorded, heard);
+    EXPECT_EQ(host::formatEvent(answer), "7 time-answer ok");
 }
 
 // The real executable, headless: a seeded game with one scripted drag, dumped at exit.
@@ -359,6 +409,29 @@ TEST_F(AppHostRun, RecordingWithoutSeedWritesTheSeedItDrewAndTheEnd) {
     EXPECT_EQ(read->size, std::make_pair(600, 1024));
     EXPECT_EQ(read->endFrame, 30u);
     EXPECT_TRUE(read->events.empty());
+}
+
+// A session played in another language replays in it, whatever the desktop's locale; its
+// recording keeps the wall clock it started at.
+TEST_F(AppHostRun, ARecordingKeepsItsLanguageAndClockAndTheReplayPlaysInThatLanguage) {
+    const std::string script = root + "/lang.txt";
+    ASSERT_FALSE(runWithLocale("fresh-rec", "en_US.UTF-8", "--frames 20 --language ja --record '" + script + "'")
+                     .empty());
+    std::ifstream in(script);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    const auto read = host::parseInputScript(text.str(), error);
+    ASSERT_TRUE(read) << error << "\n" << text.str();
+    EXPECT_EQ(read->language, 9) << text.str();
+    ASSERT_TRUE(read->clock) << text.str();
+    EXPECT_NEAR(static_cast<double>(*read->clock), static_cast<double>(std::time(nullptr)), 600.0);
+
+    EXPECT_EQ(fieldOf(runWithLocale("fresh-play", "ko_KR.UTF-8", "--replay '" + script + "'"), "_languageType"), 9);
+    // --language still wins over the recording's.
+    EXPECT_EQ(fieldOf(runWithLocale("fresh-flag", "ko_KR.UTF-8", "--replay '" + script + "' --language en"),
+                      "_languageType"),
+              0);
 }
 
 TEST_F(AppHostRun, DataFolderThatIsAFileIsRefusedAtStart) {

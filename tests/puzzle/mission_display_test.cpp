@@ -7,6 +7,7 @@
 #include "engine/media/widgets/Button.h"
 #include "engine/media/widgets/Menu.h"
 #include "puzzle/MissionDisplay.h"
+#include "rules/RandomSource.h"
 #include "text/TranslateManager.h"
 #include "ui/Header.h"
 #include "ui/Modal.h"
@@ -118,6 +119,25 @@ TEST_F(MissionDisplayTest, TheSparkleJumpsAboutTheBanner) {
         advance(0.5f);
     }
     EXPECT_NEAR(sparkle->getScale(), 0.7f, 0.05f);
+}
+
+// With a seed the sparkle takes the same jumps in every run, so a replay redraws its band.
+TEST_F(MissionDisplayTest, ASeededRunShowsTheSameSparkleJumps) {
+    auto jumps = [this] {
+        RandomSource::ScopedSeed seed(11);
+        MissionDisplay::showProgress(game);
+        auto* sparkle = game->getChildByTag(MissionDisplay::TAG_SPARKLE);
+        std::vector<engine::Vec2> at;
+        for (int jump = 0; sparkle != nullptr && jump < 5; ++jump) {
+            at.push_back(sparkle->getPosition());
+            advance(0.5f);
+        }
+        return at;
+    };
+    play(kSkillLevelMission, kSkillLevelMission);
+    const std::vector<engine::Vec2> first = jumps();
+    ASSERT_EQ(first.size(), 5u);
+    EXPECT_EQ(jumps(), first);
 }
 
 TEST_F(MissionDisplayTest, AnUnfinishedMissionsWindowCanBeClosedButNotClaimed) {

@@ -40,6 +40,34 @@ TEST(RandomSource, SeededStreamRepeatsAndSystemIsTheDefault) {
     EXPECT_NE(draws(), draws());
 }
 
+// What the scenes show at random repeats with the seed, from a stream of its own: drawing it
+// never moves the rules' stream, so a look-ahead that copies that stream stays true.
+TEST(RandomSource, ShowValuesRepeatWithTheSeedAndLeaveTheRulesStreamAlone) {
+    std::vector<std::uint32_t> shown, again, rules, rulesAlone;
+    {
+        RandomSource::ScopedSeed seed(7);
+        for (int i = 0; i < 8; ++i) {
+            shown.push_back(RandomSource::showValue());
+            rules.push_back(RandomSource::spawnValue());
+        }
+    }
+    {
+        RandomSource::ScopedSeed seed(7);
+        for (int i = 0; i < 8; ++i) {
+            rulesAlone.push_back(RandomSource::spawnValue());
+        }
+    }
+    {
+        RandomSource::ScopedSeed seed(7);
+        for (int i = 0; i < 8; ++i) {
+            again.push_back(RandomSource::showValue());
+        }
+    }
+    EXPECT_EQ(shown, again);
+    EXPECT_EQ(rules, rulesAlone);
+    EXPECT_NE(shown, rules);
+}
+
 } // namespace
 
 namespace {

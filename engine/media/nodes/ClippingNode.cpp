@@ -266,7 +266,9 @@ void ClippingNode::visit(Canvas& canvas, const AffineTransform& parentTransform,
         // The software renderer cannot mask: leave the cut to the CPU path.
         if (threshold_ < 1.0f && !canvasCannotMask_)
             maskTexture = thresholdedMask(canvas, world);
-        else
+        // A canvas that cannot read its pixels back (one that draws nothing, for one) gets the
+        // stencil as it is; that says nothing of the next canvas, so nothing is remembered.
+        if (!maskTexture)
             maskTexture = mask_.get();
         canvas.popRenderTarget();
     }

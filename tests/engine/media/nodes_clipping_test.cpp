@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Canvas.h"
+#include "engine/core/Director.h"
 #include "engine/core/Layer.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/Texture.h"
@@ -76,6 +78,31 @@ TEST_F(Clipping, StencilCutsTheContentByModeAndThreshold) {
         EXPECT_TRUE(near(at(img, 30, 170), c.outside, c.outside, c.outside));
         EXPECT_TRUE(near(at(img, 100, 125), c.outside, c.outside, c.outside));
     }
+}
+
+// Drawing frames that show nothing first (as a tool steps between its captures) leaves the
+// node as it was: the next real frame still cuts the clean hole.
+TEST_F(Clipping, FramesThroughACanvasThatDrawsNothingLeaveTheCutAsItWas) {
+    class Nothing : public engine::Canvas {
+    public:
+        void drawTriangles(const engine::Texture*, const engine::Vertex*, int, const int*, int,
+                           engine::BlendMode) override {}
+        engine::Size viewportSize() const override { return engine::Size(kWidth, kHeight); }
+        bool pushRenderTarget(engine::Texture*) override { return true; }
+        bool applyMask(const engine::Texture*, const engine::Vertex*, int, const int*, int, bool) override {
+            return true;
+        }
+    } nothing;
+    spotlight(true, 0.0f);
+    director()->setCanvas(&nothing);
+    for (int i = 0; i < 3; ++i) {
+        director()->step(1.0f / 30.0f);
+    }
+    director()->setCanvas(nullptr);
+    const Image img = frame();
+    EXPECT_TRUE(near(at(img, 100, 100), 255, 255, 255));
+    EXPECT_TRUE(near(at(img, 115, 100), 255, 255, 255, 4)) << "the faint rim is darkened: the cut was lost";
+    EXPECT_TRUE(near(at(img, 30, 170), kDark, kDark, kDark));
 }
 
 TEST_F(Clipping, SoftStencilDarkensTheFaintRimInProportion) {

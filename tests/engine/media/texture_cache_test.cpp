@@ -147,26 +147,23 @@ TEST_F(TextureCacheTest, MissingOrDamagedPicturesReadAheadGiveNoTexture) {
     EXPECT_NE(cache->addImage(damaged), nullptr);
 }
 
-TEST_F(TextureCacheTest, PicturesNothingShowsLeaveOnceTheSceneChanges) {
+// A picture a scene showed may show again: a scene change keeps it, and asking for it again
+// reads no file (the file is gone by then).
+TEST_F(TextureCacheTest, PicturesStayCachedWhenTheSceneChanges) {
     auto* cache = TextureCache::getInstance();
-    const std::string kept = media_test::savePicture(dir_ + "/kept.png", gradient(4, 4));
-    const std::string gone = media_test::savePicture(dir_ + "/gone.png", gradient(4, 4));
-    runner_->runFrames(1); // the first scene has been seen
-    ASSERT_NE(cache->addImage(gone), nullptr);
-
-    // The same scene: nothing goes, however often the loop asks.
+    const std::string shown = media_test::savePicture(dir_ + "/shown.png", gradient(4, 4));
+    auto* first = engine::Scene::create();
+    first->addChild(engine::Sprite::create(shown));
+    director()->replaceScene(first);
     runner_->runFrames(2);
-    runner_->afterFrame();
-    EXPECT_NE(cache->getTextureForKey(gone), nullptr);
+    engine::Texture* texture = cache->getTextureForKey(shown);
+    ASSERT_NE(texture, nullptr);
 
-    auto* next = engine::Scene::create();
-    next->addChild(engine::Sprite::create(kept));
-    director()->replaceScene(next);
-    runner_->runFrames(1);
-    EXPECT_EQ(cache->getTextureForKey(gone), nullptr);
-    EXPECT_NE(cache->getTextureForKey(kept), nullptr);
-    // Asked for again, it comes back from its file.
-    EXPECT_NE(cache->addImage(gone), nullptr);
+    director()->replaceScene(engine::Scene::create());
+    runner_->runFrames(2);
+    std::remove(shown.c_str());
+    EXPECT_EQ(cache->getTextureForKey(shown), texture);
+    EXPECT_EQ(cache->addImage(shown), texture);
 }
 
 } // namespace
