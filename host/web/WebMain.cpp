@@ -19,12 +19,14 @@
 #include "app/AppDelegate.h"
 #include "engine/core/Director.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/HttpClient.h"
 #include "engine/media/AppRunner.h"
 #include "engine/media/SdlView.h"
 #include "platform/DeviceTimeChecker.h"
 #include "puzzle/Game.h"
 #include "rules/RandomSource.h"
 #include "state/DataManager.h"
+#include "state/WallClock.h"
 #include "text/TranslateManager.h"
 
 namespace {
@@ -91,7 +93,6 @@ void stepOnce(Session& s) {
     s.runner->getView()->pollEvents();
     director->step(director->getAnimationInterval());
     s.runner->getView()->present();
-    s.runner->afterFrame();
     ++s.frame;
     s.frameMsTotal += emscripten_get_now() - start;
     ++s.framesTimed;
@@ -165,6 +166,23 @@ EMSCRIPTEN_KEEPALIVE int velquor_web_dump_state(const char* path) {
 EMSCRIPTEN_KEEPALIVE int velquor_web_screenshot(const char* path) {
     return g_session && g_session->runner->saveScreenshot(path) ? 1 : 0;
 }
+// One GET through the engine's HTTP client with the given limits; the answer, as the game
+// would get it at its next frame, goes to Module.velquorHttp.
+EMSCRIPTEN_KEEPALIVE void velquor_web_http_get(const char* url, int deadline, int readTimeout, int maxBytes) {
+    auto* client = engine::HttpClient::getInstance();
+    client->setDeadline(deadline);
+    client->setTimeoutForRead(readTimeout);
+    client->setMaxBodyBytes(static_cast<std::size_t>(maxBytes));
+    engine::HttpRequest request;
+    request.url = url;
+    request.onResponse = [](const engine::HttpResponse& r) {
+        const std::string body(r.data.begin(), r.data.end());
+        // The object in parentheses: the macro would split it at its commas.
+        EM_ASM({ Module.velquorHttp = ({succeeded: !!$0, code: $1, body: UTF8ToString($2), error: UTF8ToString($3)}); },
+               r.succeeded ? 1 : 0, static_cast<int>(r.responseCode), body.c_str(), r.errorBuffer.c_str());
+    };
+    client->send(std::move(request));
+}
 }
 
 int main(int argc, char** argv) {
@@ -205,9 +223,18 @@ int main(int argc, char** argv) {
     }
     // The time service is the page's own origin, which serves it beside the page.
     DeviceTimeChecker::getInstance()->setServiceUrl(pageString("location.origin"));
+    // As the desktop host replays: the recording's wall clock, going with the frames, and its
+    // time answers, at the frames they came (a recording of version 1 asks the service).
+    if (s->script.clock) {
+        const double start = static_cast<double>(*s->script.clock);
+        WallClock::setSource([start] { return start + engine::Director::getInstance()->getTotalTime(); });
+    }
+    if (s->replaying && s->script.version >= 2) {
+        DeviceTimeChecker::getInstance()->setAnswersFromOutside(true);
+    }
 
     DataManager* data = DataManager::getInstance();
-    std::optional<int> language = options.language;
+    std::optional<int> language = options.language ? options.language : s->script.language;
     if (!language && !data->getTutorialEndFlg()) {
         language = host::languageOfLocale(pageString("(navigator.language || 'en').replace('-', '_')"));
     }

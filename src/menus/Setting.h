@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Scene.h"
+#include "shared/Tags.h"
 
 // The menu scene: a three-by-three grid of picture buttons that open windows
 // over it or switch the stored sound settings, and a close button back to the
@@ -15,12 +16,12 @@ public:
     static constexpr int TAG_BUTTON = 343; // + cell
     static constexpr int TAG_RECOMMEND = 351;
     static constexpr int TAG_CLOSE = 365;
-    static constexpr int TAG_WINDOW = 373;
+    static constexpr int TAG_WINDOW = tags::kWindow;
     static constexpr int TAG_HELP = 374;
-    static constexpr int TAG_HEADER = 376;
-    static constexpr int TAG_SHOP = 395;
-    static constexpr int TAG_STATUS = 396;
-    static constexpr int TAG_INFO = 401;
+    static constexpr int TAG_HEADER = tags::kHeader;
+    static constexpr int TAG_SHOP = tags::kShop;
+    static constexpr int TAG_STATUS = tags::kStatus;
+    static constexpr int TAG_INFO = tags::kInformation;
 
     // The button indices that are built, in build order.
     static constexpr int BUTTON_INDICES[] = {0, 1, 2, 3, 4, 6, 8, 10};

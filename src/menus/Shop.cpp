@@ -1,5 +1,6 @@
 #include "menus/Shop.h"
 
+#include "platform/BridgeEvents.h"
 #include "shared/AssetNames.h"
 #include "shared/AudioManager.h"
 #include "engine/core/Action.h"
@@ -9,6 +10,7 @@
 #include "engine/media/Sprite.h"
 #include "engine/media/widgets/Button.h"
 #include "platform/Nuvmanager.h"
+#include "shared/Events.h"
 #include "state/DataManager.h"
 #include "text/TranslateManager.h"
 #include "text/Utils.h"
@@ -19,8 +21,6 @@
 
 namespace {
 
-constexpr const char* kFreeVideoDone = "BDOK";
-constexpr const char* kDailyVideoDone = "CDOK";
 constexpr const char* kCountdownKey = "countdown";
 
 TranslateManager* text() {
@@ -66,15 +66,15 @@ Shop::~Shop() {
 void Shop::onEnter() {
     Modal::onEnter();
     AudioManager::getInstance()->playSE(assets::sound::kClick);
-    dispatcher()->dispatchCustomEvent("showDiamond");
-    freeListener_ = dispatcher()->addCustomEventListener(
-        kFreeVideoDone, [this](engine::EventCustom* event) { NuvADOK(event); });
-    dailyListener_ = dispatcher()->addCustomEventListener(
-        kDailyVideoDone, [this](engine::EventCustom* event) { NuvADOK2(event); });
+    engine::dispatchEvent(dispatcher(), events::kShowDiamond);
+    freeListener_ =
+        engine::listenToEvent(dispatcher(), bridge_events::kFreeBonusVideo, [this] { NuvADOK(nullptr); });
+    dailyListener_ =
+        engine::listenToEvent(dispatcher(), bridge_events::kLoginBonusVideo, [this] { NuvADOK2(nullptr); });
 }
 
 void Shop::onExit() {
-    dispatcher()->dispatchCustomEvent("hideDiamond");
+    engine::dispatchEvent(dispatcher(), events::kHideDiamond);
     // Only our own: other windows may listen to the same answers.
     for (auto** listener : {&freeListener_, &dailyListener_}) {
         if (*listener != nullptr) {
@@ -265,12 +265,12 @@ void Shop::payDiamonds(int amount) {
     AudioManager::getInstance()->playSE(assets::sound::kDiamond);
     dm->setDiamond(dm->getDiamond() + amount);
     dm->receiveLoginBonus();
-    dispatcher()->dispatchCustomEvent("videoMark");
+    engine::dispatchEvent(dispatcher(), events::kVideoMark);
     std::string notice = text()->getString("get_diamond");
     Utils::strReplace(notice, "%s", std::to_string(amount));
     InfoEntry entry{Information::TYPE_DIAMOND, notice, 2.0f};
-    dispatcher()->dispatchCustomEvent(Information::EVENT_ADD, &entry);
-    dispatcher()->dispatchCustomEvent("showDiamond");
+    engine::dispatchEvent(dispatcher(), events::kAddInfo, entry);
+    engine::dispatchEvent(dispatcher(), events::kShowDiamond);
 }
 
 void Shop::receveLoginBonus(bool withVideo) {

@@ -3,6 +3,7 @@
 #include "engine/core/Ref.h"
 #include "platform/DeviceTimeChecker.h"
 #include "ui/Modal.h"
+#include "shared/Tags.h"
 
 #include <memory>
 
@@ -18,7 +19,7 @@ class Node;
 // createLayer() once.
 class Shop : public Modal {
 public:
-    static constexpr int TAG = 395;
+    static constexpr int TAG = tags::kShop;
     static constexpr int LOGIN_BONUS = 10;
     static constexpr int LOGIN_BONUS_VIDEO = 20;
     static constexpr int FREE_BONUS = 5;

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/JniHelper.h"
 #include "engine/io/UserDefault.h"
+#include "platform/BridgeEvents.h"
 #include "state/BigInt.h"
 #include "state/DataManager.h"
 #include "state/WallClock.h"
@@ -38,8 +39,8 @@ __attribute__((format(printf, 1, 2))) void nuvLog(const char* format, ...) {
     engine::writeLog(engine::LogChannel{"Nuvmanager", ""}, line);
 }
 
-void dispatch(const char* eventName) {
-    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(eventName);
+void dispatch(const engine::CustomEvent<void>& event) {
+    engine::dispatchEvent(engine::Director::getInstance()->getEventDispatcher(), event);
 }
 
 } // namespace
@@ -82,21 +83,21 @@ void Nuvmanager::handleCode(int code) {
     switch (code) {
     case 1:
         DataManager::getInstance()->addSkillGauge(30);
-        dispatch("ADOK");
+        dispatch(bridge_events::kSkillPointVideo);
         break;
     case 2:
-        dispatch("BDOK");
+        dispatch(bridge_events::kFreeBonusVideo);
         break;
     case 3:
-        dispatch("CDOK");
+        dispatch(bridge_events::kLoginBonusVideo);
         break;
     case 4:
-        dispatch("DDOK");
+        dispatch(bridge_events::kContinueVideo);
         break;
     case 5:
         ++videoCount_;
         engine::UserDefault::getInstance().setIntegerForKey(kVideoCountKey, videoCount_);
-        dispatch("EDOK");
+        dispatch(bridge_events::kUnitVideo);
         break;
     case 50:
         if (backgroundHandler_) {

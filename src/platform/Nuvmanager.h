@@ -10,7 +10,7 @@
 // The native side of the bridge to the Android activity: sends command strings
 // ("start", "30SP", "freemovie", "dailymovie", "fuhuo", "jindu", "result",
 // "quit") and turns the activity's answer codes into state changes and the
-// events "ADOK" to "EDOK".
+// events "ADOK" to "EDOK" (platform/BridgeEvents.h).
 class Nuvmanager {
 public:
     static Nuvmanager* getInstance();

@@ -10,6 +10,7 @@
 #include "puzzle/Game.h"
 #include "rules/Turn.h"
 #include "rules/TutorialScript.h"
+#include "shared/Events.h"
 #include "state/DataManager.h"
 #include "ui/Lock.h"
 
@@ -209,25 +210,14 @@ void Card::showCharactor() {
 
 void Card::addTouchEvents() {
     auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
-    listeners[0] = dispatcher->addCustomEventListener("touchBegan", [this](engine::EventCustom* event) {
-        if (auto* location = static_cast<const engine::Vec2*>(event->getUserData())) {
-            onTouchBeganEvent(*location);
-        }
-    });
-    listeners[1] = dispatcher->addCustomEventListener("touchMove", [this](engine::EventCustom* event) {
-        if (auto* location = static_cast<const engine::Vec2*>(event->getUserData())) {
-            onTouchMoveEvent(*location);
-        }
-    });
-    listeners[2] = dispatcher->addCustomEventListener("cardBlink", [this](engine::EventCustom* event) {
-        if (auto* grids = static_cast<const std::vector<int>*>(event->getUserData())) {
-            onBlink(*grids);
-        }
-    });
-    listeners[3] =
-        dispatcher->addCustomEventListener("cardUnBlink", [this](engine::EventCustom*) { onUnBlink(); });
-    listeners[4] =
-        dispatcher->addCustomEventListener("showLabel", [this](engine::EventCustom*) { showLabel(); });
+    listeners[0] = engine::listenToEvent(dispatcher, events::kTouchBegan,
+                                         [this](const engine::Vec2& location) { onTouchBeganEvent(location); });
+    listeners[1] = engine::listenToEvent(dispatcher, events::kTouchMove,
+                                         [this](const engine::Vec2& location) { onTouchMoveEvent(location); });
+    listeners[2] = engine::listenToEvent(dispatcher, events::kCardBlink,
+                                         [this](const std::vector<int>& grids) { onBlink(grids); });
+    listeners[3] = engine::listenToEvent(dispatcher, events::kCardUnBlink, [this] { onUnBlink(); });
+    listeners[4] = engine::listenToEvent(dispatcher, events::kShowLabel, [this] { showLabel(); });
 }
 
 void Card::removeTouchEvents() {
@@ -307,7 +297,7 @@ void Card::move(int sourceGrid) {
     auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
     auto* dm = DataManager::getInstance();
 
-    dispatcher->dispatchCustomEvent("cardUnBlink");
+    engine::dispatchEvent(dispatcher, events::kCardUnBlink);
     game->unschedule("checkMove");
 
     if (auto* lock = Lock::create()) {
@@ -336,7 +326,7 @@ void Card::move(int sourceGrid) {
     // charge spent, as before the charges were counted in the rules (the last refresh
     // wins within this call, and a refresh writes nothing a boost changes).
     for (int i = 0; i < begun.chargesSpent; ++i) {
-        dispatcher->dispatchCustomEvent("showLabel");
+        engine::dispatchEvent(dispatcher, events::kShowLabel);
     }
 
     const turn::Step next = turn::merge(*dm, sourceGrid, targetGrid);

@@ -3,6 +3,7 @@
 #include "engine/core/Types.h"
 #include "engine/media/Sprite.h"
 #include "state/GameTypes.h"
+#include "shared/Tags.h"
 
 #include <array>
 #include <vector>
@@ -16,12 +17,11 @@ class Game;
 // scene dispatches and decide for themselves whether a drag starts on them or
 // reaches them; the state object's drag bookkeeping makes one touch decide once.
 //
-// Events heard, with their payloads: "touchBegan" and "touchMove" (engine::Vec2*,
-// scene coordinates), "cardBlink" (std::vector<int>* of cells), "cardUnBlink"
-// and "showLabel" (none).
+// Events heard (shared/Events.h): the touch's begin and move (scene coordinates),
+// the hint's blink (cells) and its end, and the call to show the numbers again.
 class Card : public engine::Sprite {
 public:
-    static constexpr int TAG_OFFSET = 5; // a panel's tag and z-order: grid + 5
+    static constexpr int TAG_OFFSET = tags::kPanelBase; // a panel's tag and z-order: grid + 5
     static constexpr int Z_MOVING = 4;   // below every panel
     static constexpr int Z_MERGE_TARGET = 206;
     static constexpr int Z_EFFECT = 207;

@@ -1,6 +1,8 @@
 #include "puzzle/Game.h"
 
+#include "platform/BridgeEvents.h"
 #include "shared/AudioManager.h"
+#include "shared/Events.h"
 #include "shared/MusicFade.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
@@ -114,9 +116,9 @@ bool Game::init() {
 
     auto* dispatcher = director->getEventDispatcher();
     bridgeListeners[0] =
-        dispatcher->addCustomEventListener("ADOK", [this](engine::EventCustom* e) { NuvADOK(e); });
+        engine::listenToEvent(dispatcher, bridge_events::kSkillPointVideo, [this] { NuvADOK(nullptr); });
     bridgeListeners[1] =
-        dispatcher->addCustomEventListener("DDOK", [this](engine::EventCustom* e) { NuvADOK2(e); });
+        engine::listenToEvent(dispatcher, bridge_events::kContinueVideo, [this] { NuvADOK2(nullptr); });
     return true;
 }
 
@@ -257,7 +259,7 @@ void Game::endTurn() {
 
 void Game::checkMove() {
     auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
-    dispatcher->dispatchCustomEvent("cardUnBlink");
+    engine::dispatchEvent(dispatcher, events::kCardUnBlink);
     if (DataManager::getInstance()->getBlinkCardGrids().empty()) {
         showContinue();
         return;
@@ -269,7 +271,7 @@ void Game::checkMove() {
                 showContinue();
                 return;
             }
-            engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("cardBlink", &grids);
+            engine::dispatchEvent(engine::Director::getInstance()->getEventDispatcher(), events::kCardBlink, grids);
         },
         HINT_DELAY, "checkMove");
 }
@@ -280,7 +282,7 @@ bool Game::onTouchBegan(engine::Touch* touch, engine::Event*) {
     dm->setMoveGrid(-1);
     dm->setLockGrid(false);
     engine::Vec2 location = touch->getLocation();
-    getEventDispatcher()->dispatchCustomEvent("touchBegan", &location);
+    engine::dispatchEvent(getEventDispatcher(), events::kTouchBegan, location);
 
     auto* tap = engine::Sprite::createWithSpriteFrameName("main_ef_tap_0.png");
     tap->setPosition(location);
@@ -294,7 +296,7 @@ bool Game::onTouchBegan(engine::Touch* touch, engine::Event*) {
 
 void Game::onTouchMoved(engine::Touch* touch, engine::Event*) {
     engine::Vec2 location = touch->getLocation();
-    getEventDispatcher()->dispatchCustomEvent("touchMove", &location);
+    engine::dispatchEvent(getEventDispatcher(), events::kTouchMove, location);
 }
 
 void Game::onBackKey() {

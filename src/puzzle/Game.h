@@ -3,6 +3,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Types.h"
 #include "state/GameTypes.h"
+#include "shared/Tags.h"
 
 #include <array>
 #include <string>
@@ -26,11 +27,11 @@ public:
     static constexpr int TAG_SCORE = 209;
     static constexpr int TAG_MOVES_CAPTION = 214;
     static constexpr int TAG_MOVES = 215;
-    static constexpr int TAG_HEADER = 376;
+    static constexpr int TAG_HEADER = tags::kHeader;
     static constexpr int TAG_TAP_EFFECT = 394;
-    static constexpr int TAG_LOCK = 400;
-    static constexpr int TAG_INFORMATION = 401;
-    static constexpr int TAG_WINDOW = 373;
+    static constexpr int TAG_LOCK = tags::kLock;
+    static constexpr int TAG_INFORMATION = tags::kInformation;
+    static constexpr int TAG_WINDOW = tags::kWindow;
     static constexpr float SLIDE_DELAY = 0.1f;
     static constexpr float HINT_DELAY = 3.0f;
     static constexpr float DEAL_DELAY = 0.05f;

@@ -16,6 +16,7 @@
 #include "puzzle/Game.h"
 #include "rules/Skills.h"
 #include "rules/TutorialScript.h"
+#include "shared/Events.h"
 #include "state/BigInt.h"
 #include "state/DataManager.h"
 #include "text/TranslateManager.h"
@@ -286,7 +287,7 @@ void Skill::execSkill(Game* game, int skill) {
     const skills::Effect effect = skills::apply(*dm, skill);
     replacePanels(game, effect.converted, effect.convertedTo);
     if (effect.boosted) {
-        engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("showLabel");
+        engine::dispatchEvent(engine::Director::getInstance()->getEventDispatcher(), events::kShowLabel);
     }
 
     skills::pay(*dm);

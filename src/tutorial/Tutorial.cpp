@@ -2,6 +2,7 @@
 
 #include "shared/AssetNames.h"
 #include "shared/AudioManager.h"
+#include "shared/Events.h"
 #include "shared/Navigator.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
@@ -129,13 +130,13 @@ bool Tutorial::onTouchBegan(engine::Touch* touch, engine::Event*) {
     dm->setMoveGrid(-1);
     dm->setLockGrid(false);
     Vec2 location = touch->getLocation();
-    getEventDispatcher()->dispatchCustomEvent("touchBegan", &location);
+    engine::dispatchEvent(getEventDispatcher(), events::kTouchBegan, location);
     return true;
 }
 
 void Tutorial::onTouchMoved(engine::Touch* touch, engine::Event*) {
     Vec2 location = touch->getLocation();
-    getEventDispatcher()->dispatchCustomEvent("touchMove", &location);
+    engine::dispatchEvent(getEventDispatcher(), events::kTouchMove, location);
 }
 
 void Tutorial::showContents() {

@@ -2,6 +2,7 @@
 
 #include "shared/AssetNames.h"
 #include "shared/AudioManager.h"
+#include "shared/Events.h"
 #include "shared/Navigator.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
@@ -28,7 +29,6 @@ constexpr const char* kVideoYesName = "videoYes";
 
 constexpr engine::Color3B kTextColor = TranslateManager::TEXT_COLOR;
 const engine::Color3B kNoButtonTint(255, 126, 150);
-const std::array<const char*, 3> kEventNames = {"showDiamond", "hideDiamond", "videoMark"};
 
 // A counter's number runs from 20 inside its right edge to clear of its icon at the left.
 constexpr float kCounterRoom = 116.0f;
@@ -99,12 +99,9 @@ bool Header::init() {
 void Header::onEnter() {
     engine::LayerColor::onEnter();
     auto* dispatcher = getEventDispatcher();
-    listeners_[0] =
-        dispatcher->addCustomEventListener(kEventNames[0], [this](engine::EventCustom*) { showDiamond(); });
-    listeners_[1] =
-        dispatcher->addCustomEventListener(kEventNames[1], [this](engine::EventCustom*) { hideDiamond(0); });
-    listeners_[2] =
-        dispatcher->addCustomEventListener(kEventNames[2], [this](engine::EventCustom*) { videoMark(); });
+    listeners_[0] = engine::listenToEvent(dispatcher, events::kShowDiamond, [this] { showDiamond(); });
+    listeners_[1] = engine::listenToEvent(dispatcher, events::kHideDiamond, [this] { hideDiamond(0); });
+    listeners_[2] = engine::listenToEvent(dispatcher, events::kVideoMark, [this] { videoMark(); });
 }
 
 void Header::onExit() {

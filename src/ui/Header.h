@@ -2,6 +2,7 @@
 
 #include "engine/core/Layer.h"
 #include "state/BigInt.h"
+#include "shared/Tags.h"
 
 namespace engine {
 class EventListenerCustom;
@@ -15,7 +16,7 @@ class Button;
 // diamond and experience counters. Scenes add it with z-order and tag 376.
 class Header : public engine::LayerColor {
 public:
-    static constexpr int TAG = 376;
+    static constexpr int TAG = tags::kHeader;
     static constexpr int TAG_BACKGROUND = 0;
     static constexpr int TAG_EXP = 1;
     static constexpr int TAG_EXP_LABEL = 3;
@@ -24,10 +25,10 @@ public:
     static constexpr int TAG_BUTTON = 6;
     static constexpr int TAG_SWITCH_MENU = 7;
     static constexpr int TAG_NEW = 8;
-    static constexpr int TAG_VIDEO_WINDOW = 373;
-    static constexpr int TAG_SHOP = 395;
+    static constexpr int TAG_VIDEO_WINDOW = tags::kWindow;
+    static constexpr int TAG_SHOP = tags::kShop;
     // On the header's parent, so it is drawn above the scene's windows.
-    static constexpr int TAG_DIAMOND = 397;
+    static constexpr int TAG_DIAMOND = tags::kDiamondCounter;
     // Tag of the experience counting action on the header.
     static constexpr int ACTION_COUNT_EXP = 1;
     static constexpr float VIDEO_COOLDOWN = 300.0f;

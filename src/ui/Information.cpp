@@ -4,6 +4,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/media/Label.h"
 #include "engine/media/Sprite.h"
+#include "shared/Events.h"
 #include "text/TranslateManager.h"
 
 Information* Information::create() {
@@ -27,12 +28,8 @@ bool Information::init() {
 void Information::onEnter() {
     engine::Layer::onEnter();
     addListener_ =
-        getEventDispatcher()->addCustomEventListener(EVENT_ADD, [this](engine::EventCustom* event) {
-            const auto* entry = static_cast<const InfoEntry*>(event->getUserData());
-            if (entry != nullptr) {
-                add(entry->type, entry->text, entry->seconds);
-            }
-        });
+        engine::listenToEvent(getEventDispatcher(), events::kAddInfo,
+                              [this](const InfoEntry& entry) { add(entry.type, entry.text, entry.seconds); });
 }
 
 void Information::onExit() {
@@ -77,8 +74,8 @@ void Information::show() {
         label->setPosition(engine::Vec2(bgSize.width / 2, bgSize.height / 2));
         bg->addChild(label);
         if (entry.type == TYPE_DIAMOND) {
-            getEventDispatcher()->dispatchCustomEvent("showDiamond");
-            getEventDispatcher()->dispatchCustomEvent("hideDiamond");
+            engine::dispatchEvent(getEventDispatcher(), events::kShowDiamond);
+            engine::dispatchEvent(getEventDispatcher(), events::kHideDiamond);
         }
     }
 }

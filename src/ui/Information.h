@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Layer.h"
+#include "shared/Tags.h"
 
 #include <string>
 #include <vector>
@@ -9,7 +10,7 @@ namespace engine {
 class EventListenerCustom;
 }
 
-// Payload of the "addInfo" event. The sender owns it; it only has to live
+// Payload of the "addInfo" event (events::kAddInfo). The sender owns it; it only has to live
 // until the dispatch returns.
 struct InfoEntry {
     int type = 0; // 1: diamonds received
@@ -21,9 +22,8 @@ struct InfoEntry {
 // Newer notices stack above older ones; each counts down its own seconds.
 class Information : public engine::Layer {
 public:
-    static constexpr int TAG = 401;
+    static constexpr int TAG = tags::kInformation;
     static constexpr int TYPE_DIAMOND = 1;
-    static constexpr const char* EVENT_ADD = "addInfo";
 
     static Information* create();
 

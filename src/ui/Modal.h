@@ -3,6 +3,7 @@
 #include "engine/core/Layer.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Types.h"
+#include "shared/Tags.h"
 
 #include <functional>
 #include <string>
@@ -13,7 +14,7 @@
 // createWindow, then fill getChildLayer().
 class Modal : public engine::LayerColor {
 public:
-    static constexpr int TAG = 373;
+    static constexpr int TAG = tags::kWindow;
     static constexpr int CLOSE_BUTTON_TAG = 10000;
 
     static Modal* create();

@@ -2,6 +2,7 @@
 
 #include "state/GameTypes.h"
 #include "ui/Modal.h"
+#include "shared/Tags.h"
 
 #include <vector>
 
@@ -9,7 +10,7 @@
 // z-order and tag 396) and call createLayer().
 class Status : public Modal {
 public:
-    static constexpr int TAG = 396;
+    static constexpr int TAG = tags::kStatus;
 
     static Status* create();
 

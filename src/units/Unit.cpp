@@ -7,6 +7,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/media/Label.h"
 #include "engine/media/Sprite.h"
+#include "platform/BridgeEvents.h"
 #include "platform/Nuvmanager.h"
 #include "shared/AssetNames.h"
 #include "shared/MusicFade.h"
@@ -94,8 +95,8 @@ bool Unit::init() {
 
     addChild(Information::create(), TAG_INFO, TAG_INFO);
 
-    edokListener_ = director->getEventDispatcher()->addCustomEventListener(
-        "EDOK", [this](engine::EventCustom* event) { NuvADOK(event); });
+    edokListener_ =
+        engine::listenToEvent(director->getEventDispatcher(), bridge_events::kUnitVideo, [this] { NuvADOK(nullptr); });
 
     // Five videos counted while no unit scene listened: the reward is still owed.
     if (Nuvmanager::getInstance()->getVideoCount() >= UNLOCK_VIDEOS && data()->getUnitLv(kVideoUnit) < 1) {

@@ -4,6 +4,7 @@
 #include "engine/core/Types.h"
 #include "state/BigIntFwd.h"
 #include "state/GameTypes.h"
+#include "shared/Tags.h"
 
 class Modal;
 
@@ -34,11 +35,11 @@ public:
     static constexpr int TAG_ROSTER = 337;
     static constexpr int TAG_RIGHT_ARROW = 341;
     static constexpr int TAG_LEFT_ARROW = 342;
-    static constexpr int TAG_WINDOW = 373;
+    static constexpr int TAG_WINDOW = tags::kWindow;
     static constexpr int TAG_NOTICE_LABEL = 374;
     static constexpr int TAG_NOTICE_GO = 375;
-    static constexpr int TAG_HEADER = 376;
-    static constexpr int TAG_INFO = 401;
+    static constexpr int TAG_HEADER = tags::kHeader;
+    static constexpr int TAG_INFO = tags::kInformation;
 
     // Roster children, + unit index.
     static constexpr int TAG_LVUP_BTN = 233;

@@ -1,4 +1,5 @@
 #include "ui/Information.h"
+#include "shared/Events.h"
 
 #include "support/SceneTest.h"
 
@@ -103,13 +104,13 @@ TEST_F(InformationTest, DiamondNoticeRefreshesTheHeaderOnEveryRedraw) {
 
 TEST_F(InformationTest, AddInfoEventArrivesOnlyWhileTheLayerIsInTheScene) {
     InfoEntry entry{1, "got 10", 2.0f};
-    director()->getEventDispatcher()->dispatchCustomEvent(Information::EVENT_ADD, &entry);
+    engine::dispatchEvent(director()->getEventDispatcher(), events::kAddInfo, entry);
     EXPECT_EQ(texts(), (std::vector<std::string>{"got 10"}));
 
     info->retain();
     info->removeFromParent();
     InfoEntry lost{2, "lost", 2.0f};
-    director()->getEventDispatcher()->dispatchCustomEvent(Information::EVENT_ADD, &lost);
+    engine::dispatchEvent(director()->getEventDispatcher(), events::kAddInfo, lost);
     EXPECT_EQ(texts(), (std::vector<std::string>{"got 10"}));
     info->release();
 }
