@@ -1,6 +1,7 @@
 #include "CareerReport.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -154,6 +155,9 @@ bool drawCareerReport(const std::vector<GameRecord>& records, int perCareer, con
     cairo_destroy(cr);
     const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
     cairo_surface_destroy(surface);
+    // The font caches the text took go back now, so a leak check at exit sees only our own memory.
+    cairo_debug_reset_static_data();
+    FcFini();
     if (status != CAIRO_STATUS_SUCCESS) {
         error = "cannot write " + path + ": " + cairo_status_to_string(status);
         return false;
