@@ -48,12 +48,15 @@ clean:
 	rm -rf build
 
 # The browser build (build/web); neither is part of `make test`.
-.PHONY: web play-web
+.PHONY: web play-web test-web
 web: game
 	@JOBS=$(JOBS) bash tools/web/build.sh
 
 play-web: web
 	@bash tools/web/play-web.sh
+
+test-web: web
+	@bash tools/web/test-web.sh
 
 .PHONY: fuzz
 fuzz: setup

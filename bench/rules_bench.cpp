@@ -81,6 +81,22 @@ void BM_BlinkCardGrids(benchmark::State& state) {
 }
 BENCHMARK(BM_BlinkCardGrids)->Repetitions(9)->ReportAggregatesOnly(true);
 
+// What a bot's look-ahead pays per candidate: the whole state of a dealt game, copied as one value.
+void BM_StateCopy(benchmark::State& state) {
+    RandomSource::ScopedSeed seed(4);
+    auto from = dealtState();
+    from->addScore(cpp_int("123456789012345678901234567890"));
+    for (int lv : {3, 5, 8}) {
+        from->addKillHistory(lv);
+    }
+    auto to = DataManager::createWithoutStore();
+    for (auto _ : state) {
+        to->setState(from->state());
+        benchmark::DoNotOptimize(to.get());
+    }
+}
+BENCHMARK(BM_StateCopy)->Repetitions(9)->ReportAggregatesOnly(true);
+
 cpp_int twoHundredDigits() {
     cpp_int v = 0;
     for (int i = 0; i < 200; ++i) {

@@ -296,6 +296,12 @@ bool SdlCanvas::readPixels(Image& out) {
         logLine("cannot read pixels back (%s)", SDL_GetError());
         return false;
     }
+    // The frame is shown opaque, whatever its alpha holds: WebGL's frames keep 0 there under
+    // opaque pictures, where a desktop GL keeps 255.
+    if (targets_.empty()) {
+        for (size_t i = 3; i < out.rgba.size(); i += 4)
+            out.rgba[i] = 255;
+    }
     return true;
 }
 

@@ -25,6 +25,7 @@
 #include "puzzle/Game.h"
 #include "rules/RandomSource.h"
 #include "state/DataManager.h"
+#include "state/WallClock.h"
 #include "text/TranslateManager.h"
 
 namespace {
@@ -91,7 +92,6 @@ void stepOnce(Session& s) {
     s.runner->getView()->pollEvents();
     director->step(director->getAnimationInterval());
     s.runner->getView()->present();
-    s.runner->afterFrame();
     ++s.frame;
     s.frameMsTotal += emscripten_get_now() - start;
     ++s.framesTimed;
@@ -205,9 +205,18 @@ int main(int argc, char** argv) {
     }
     // The time service is the page's own origin, which serves it beside the page.
     DeviceTimeChecker::getInstance()->setServiceUrl(pageString("location.origin"));
+    // As the desktop host replays: the recording's wall clock, going with the frames, and its
+    // time answers, at the frames they came (a recording of version 1 asks the service).
+    if (s->script.clock) {
+        const double start = static_cast<double>(*s->script.clock);
+        WallClock::setSource([start] { return start + engine::Director::getInstance()->getTotalTime(); });
+    }
+    if (s->replaying && s->script.version >= 2) {
+        DeviceTimeChecker::getInstance()->setAnswersFromOutside(true);
+    }
 
     DataManager* data = DataManager::getInstance();
-    std::optional<int> language = options.language;
+    std::optional<int> language = options.language ? options.language : s->script.language;
     if (!language && !data->getTutorialEndFlg()) {
         language = host::languageOfLocale(pageString("(navigator.language || 'en').replace('-', '_')"));
     }

@@ -11,20 +11,48 @@ namespace {
 
 int g_synced = 0;
 bool g_inFlight = false;
+web::WebStorage* g_storage = nullptr;
 
 } // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE void velquor_web_sync_done(int ok) {
     g_inFlight = false;
-    if (ok) {
-        ++g_synced;
+    if (g_storage == nullptr) {
+        return;
     }
+    if (!ok) {
+        g_storage->retryLater(); // at the next frame's check
+        return;
+    }
+    ++g_synced;
+    // What changed while this write-back ran goes next, even when no frame follows.
+    g_storage->syncIfChanged();
+}
+
+// 1 when every change has been written back (the harness waits for it before a reload).
+extern "C" EMSCRIPTEN_KEEPALIVE int velquor_web_storage_idle() {
+    return g_storage != nullptr && !g_inFlight && !g_storage->changed() ? 1 : 0;
 }
 
 namespace web {
 
 WebStorage::WebStorage(std::string folder) : folder_(std::move(folder)) {
     synced_ = signature();
+    g_storage = this;
+}
+
+WebStorage::~WebStorage() {
+    if (g_storage == this) {
+        g_storage = nullptr;
+    }
+}
+
+void WebStorage::retryLater() {
+    synced_.clear();
+}
+
+bool WebStorage::changed() const {
+    return signature() != synced_;
 }
 
 int WebStorage::syncedCount() {

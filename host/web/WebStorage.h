@@ -12,6 +12,12 @@ namespace web {
 class WebStorage {
 public:
     explicit WebStorage(std::string folder);
+    ~WebStorage();
+    WebStorage(const WebStorage&) = delete;
+    WebStorage& operator=(const WebStorage&) = delete;
+    bool changed() const;
+    // A write-back failed: the next check writes everything again.
+    void retryLater();
     // Starts a write-back when a file changed since the last one; one at a time, and a change
     // made during a write-back starts another when it ends.
     void syncIfChanged();

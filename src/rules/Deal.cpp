@@ -19,7 +19,7 @@ void DataManager::initBoard() {
     std::vector<int> cells(static_cast<std::size_t>(n));
     std::iota(cells.begin(), cells.end(), 0);
     RandomSource::Mt19937 engine = RandomSource::freshEngine();
-    std::shuffle(cells.begin(), cells.end(), engine);
+    RandomSource::shuffle(cells.begin(), cells.end(), engine);
 
     const int weapons = static_cast<int>(n * rules::tuning().dealWeaponShare);
     const int enemies = static_cast<int>(weapons + n * rules::tuning().dealEnemyShare);
@@ -93,7 +93,7 @@ int DataManager::getEnemyLv() {
     const int low = panel_values::fiveBelow(s_->board.maxKillLv);
     candidates.insert(candidates.end(), 3, low);
     RandomSource::Mt19937 engine = RandomSource::freshEngine();
-    std::shuffle(candidates.begin(), candidates.end(), engine);
+    RandomSource::shuffle(candidates.begin(), candidates.end(), engine);
     return candidates.front();
 }
 

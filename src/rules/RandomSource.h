@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <utility>
 
 // Every random draw of the rules goes through here. By default the seeds come
 // from std::random_device and the spawn values from arc4random, as on the
@@ -60,6 +61,55 @@ std::uint32_t nextSeed();
 // A fresh engine for one call, seeded with nextSeed().
 inline Mt19937 freshEngine() {
     return Mt19937(nextSeed());
+}
+
+// A value in [0, range), range > 0, from 32-bit draws: Lemire's nearly divisionless method,
+// which draws again only for the few values that would bias the result.
+template <class Engine>
+std::uint32_t below(Engine& engine, std::uint32_t range) {
+    static_assert(Engine::min() == 0 && Engine::max() == 0xffffffffu, "a 32-bit engine");
+    std::uint64_t product = std::uint64_t(engine()) * range;
+    auto low = static_cast<std::uint32_t>(product);
+    if (low < range) {
+        const std::uint32_t threshold = static_cast<std::uint32_t>(-range) % range;
+        while (low < threshold) {
+            product = std::uint64_t(engine()) * range;
+            low = static_cast<std::uint32_t>(product);
+        }
+    }
+    return static_cast<std::uint32_t>(product >> 32);
+}
+
+// Shuffles as GCC's standard library does (the same draws, the same swaps), on every
+// standard library: std::shuffle's draws are the library's own, and a seed must deal the
+// same board on the desktop, in a browser build and on a phone.
+template <class Iterator, class Engine>
+void shuffle(Iterator first, Iterator last, Engine& engine) {
+    const auto n = static_cast<std::uint64_t>(last - first);
+    if (n == 0) {
+        return;
+    }
+    using std::swap;
+    if (0xffffffffu / n >= n) {
+        // Two swap positions from one draw: an odd count of swaps is begun with one alone.
+        Iterator i = first + 1;
+        if (n % 2 == 0) {
+            swap(*i, *(first + below(engine, 2)));
+            ++i;
+        }
+        while (i != last) {
+            const auto range = static_cast<std::uint32_t>(i - first) + 1;
+            const std::uint32_t both = below(engine, range * (range + 1));
+            swap(*i, *(first + both / (range + 1)));
+            ++i;
+            swap(*i, *(first + both % (range + 1)));
+            ++i;
+        }
+        return;
+    }
+    for (Iterator i = first + 1; i != last; ++i) {
+        swap(*i, *(first + below(engine, static_cast<std::uint32_t>(i - first) + 1)));
+    }
 }
 
 // One uniformly distributed 32-bit value for the spawn rule.

@@ -76,7 +76,7 @@ int DataManager::getUnitGacha() {
         return -1;
     }
     RandomSource::Mt19937 engine = RandomSource::freshEngine();
-    std::shuffle(candidates.begin(), candidates.end(), engine);
+    RandomSource::shuffle(candidates.begin(), candidates.end(), engine);
     const int unit = candidates.front();
     s_->economy.unitLvs[unit] = 1;
     return unit;

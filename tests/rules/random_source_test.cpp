@@ -95,3 +95,26 @@ TEST(Mt19937, ShufflesLikeTheStandardEngine) {
 }
 
 } // namespace
+
+// The rules' shuffle takes GCC's draws and swaps, so every seed keeps the game it dealt with
+// std::shuffle; elsewhere (a browser build, a phone) it deals that same game.
+TEST(RandomSource, ShuffleDealsAsGccsStdShuffleForEverySizeAndSeed) {
+#ifndef __GLIBCXX__
+    GTEST_SKIP() << "compares with GCC's standard library";
+#else
+    for (const std::size_t n : {0u, 1u, 2u, 3u, 9u, 12u, 25u, 26u, 101u, 65535u, 65536u, 70001u}) {
+        for (std::uint32_t seed = 1; seed <= (n > 1000 ? 3u : 60u); ++seed) {
+            std::vector<int> ours(n), theirs(n);
+            for (std::size_t i = 0; i < n; ++i) {
+                ours[i] = theirs[i] = static_cast<int>(i);
+            }
+            RandomSource::Mt19937 a(seed);
+            std::mt19937 b(seed);
+            RandomSource::shuffle(ours.begin(), ours.end(), a);
+            std::shuffle(theirs.begin(), theirs.end(), b);
+            ASSERT_EQ(ours, theirs) << n << " values, seed " << seed;
+            EXPECT_EQ(a(), b()) << "the same number of draws, " << n << " values";
+        }
+    }
+#endif
+}
