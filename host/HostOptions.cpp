@@ -1,5 +1,7 @@
 #include "HostOptions.h"
 
+#include "FlagReader.h"
+
 #include "menus/SelectLanguage.h"
 
 #include <cctype>
@@ -122,15 +124,10 @@ std::string usage(const std::string& program) {
 
 std::optional<HostOptions> parseOptions(const std::vector<std::string>& args, std::string& error) {
     HostOptions options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&]() -> const std::string* {
-            if (i + 1 >= args.size()) {
-                error = arg + " needs a value";
-                return nullptr;
-            }
-            return &args[++i];
-        };
+    FlagReader flags(args);
+    while (const std::string* flag = flags.next()) {
+        const std::string& arg = *flag;
+        auto value = [&] { return flags.value(error); };
         auto file = [&](std::string& into) {
             const std::string* v = value();
             if (v == nullptr) {

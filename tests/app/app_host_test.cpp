@@ -54,6 +54,17 @@ TEST(AppHostOptions, EveryFlagIsRead) {
     EXPECT_TRUE(host::parseOptions({"--help"}, error)->help);
 }
 
+// The flag reader the simulator shares: a value is the next argument, whatever it looks like.
+TEST(AppHostOptions, AFlagTakesTheNextArgumentAndALastOneNamesItself) {
+    std::string error;
+    const auto options = host::parseOptions({"--data-dir", "--headless"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->dataDir, "--headless");
+    EXPECT_FALSE(options->headless);
+    EXPECT_FALSE(host::parseOptions({"--headless", "--frames"}, error));
+    EXPECT_EQ(error, "--frames needs a value");
+}
+
 class AppHostBadOptions : public ::testing::TestWithParam<std::vector<std::string>> {};
 
 TEST_P(AppHostBadOptions, AreRefusedWithAReason) {

@@ -235,13 +235,14 @@ TEST_F(ShopTest, LoginBonusWaitsBehindTheLockForTheTimeCheck) {
 }
 
 TEST_F(ShopTest, WindowTakenAwayMidCheckUnlocksTheScene) {
-    LoopbackServer server(timeAnswer(kNow));
+    LoopbackServer server(timeAnswer(kNow), LoopbackServer::Mode::AnswerWhenReleased);
     DeviceTimeChecker::getInstance()->setServiceUrl(server.url());
     open();
     ASSERT_NE(scene->getChildByTag(Lock::TAG), nullptr);
     shop->removeFromParent();
     EXPECT_EQ(scene->getChildByTag(Lock::TAG), nullptr);
     // The answer still comes, after the window has been freed, and is dropped.
+    server.release();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
     while (std::chrono::steady_clock::now() < deadline) {
         director()->step(kFrame);

@@ -1,5 +1,7 @@
 #include "SimOptions.h"
 
+#include "FlagReader.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -202,15 +204,10 @@ std::string usage(const std::string& program) {
 
 std::optional<SimOptions> parseOptions(const std::vector<std::string>& args, std::string& error) {
     SimOptions options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&]() -> const std::string* {
-            if (i + 1 >= args.size()) {
-                error = arg + " needs a value";
-                return nullptr;
-            }
-            return &args[++i];
-        };
+    host::FlagReader flags(args);
+    while (const std::string* flag = flags.next()) {
+        const std::string& arg = *flag;
+        auto value = [&] { return flags.value(error); };
         auto number = [&](long long low, long long high, auto& out) {
             const std::string* text = value();
             if (text == nullptr) {

@@ -80,7 +80,11 @@ LoopbackServer::LoopbackServer(std::string response, Mode mode)
 }
 
 LoopbackServer::~LoopbackServer() {
-    stopping_ = true;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    releasedCv_.notify_all();
     if (wakeFd_[1] >= 0) {
         const char byte = 0;
         (void)!::write(wakeFd_[1], &byte, 1);
@@ -100,6 +104,14 @@ LoopbackServer::~LoopbackServer() {
 
 std::string LoopbackServer::url() const {
     return "http://127.0.0.1:" + std::to_string(port_);
+}
+
+void LoopbackServer::release() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        released_ = true;
+    }
+    releasedCv_.notify_all();
 }
 
 std::vector<std::string> LoopbackServer::requests() const {
@@ -131,6 +143,10 @@ void LoopbackServer::serve() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             requests_.push_back(std::move(head));
+        }
+        if (mode_ == Mode::AnswerWhenReleased) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            releasedCv_.wait(lock, [this] { return released_ || stopping_.load(); });
         }
         if (mode_ == Mode::NeverAnswer) {
             held_.push_back(client); // open and silent until the server goes away
