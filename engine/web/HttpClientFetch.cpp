@@ -8,6 +8,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <utility>
@@ -15,7 +16,8 @@
 namespace engine {
 namespace {
 
-// Runs in the page. Calls velquor_http_done(id, status, body, length, error) exactly once.
+// Runs in the page. Calls velquor_http_done(id, completed, status, body, length, error) exactly
+// once; the status is the one that came back, also when the transfer failed after it.
 // Headers arrive within the connect time-out, each chunk within the read time-out, the whole
 // answer within the deadline; a body past the limit (announced or counted) aborts the transfer.
 EM_JS(void, velquor_http_start,
@@ -26,7 +28,8 @@ EM_JS(void, velquor_http_start,
     let why = "";
     let timer = 0;
     let done = false;
-    const finish = (status, bytes, error) => {
+    let status = 0;
+    const finish = (completed, bytes, error) => {
         if (done) return;
         done = true;
         clearTimeout(timer);
@@ -34,7 +37,7 @@ EM_JS(void, velquor_http_start,
         const body = bytes && bytes.length ? _malloc(bytes.length) : 0;
         if (body) HEAPU8.set(bytes, body);
         const text = error ? allocateUTF8(error) : 0;
-        _velquor_http_done(id, status, body, body ? bytes.length : 0, text);
+        _velquor_http_done(id, completed ? 1 : 0, status, body, body ? bytes.length : 0, text);
     };
     const fail = (reason) => { why = why || reason; controller.abort(); };
     const wait = (seconds, reason) => {
@@ -52,6 +55,7 @@ EM_JS(void, velquor_http_start,
     const tooLarge = "the answer is larger than " + maxBytes + " bytes";
     (async () => {
         const response = await fetch(target, init);
+        status = response.status;
         const length = Number(response.headers.get("content-length"));
         if (length > maxBytes) {
             fail(tooLarge);
@@ -74,8 +78,8 @@ EM_JS(void, velquor_http_start,
         const bytes = new Uint8Array(total);
         let at = 0;
         for (const c of chunks) { bytes.set(c, at); at += c.length; }
-        finish(response.status, bytes, "");
-    })().catch((e) => finish(0, null, why || ("Could not fetch " + target + ": " + (e && e.message ? e.message : e))));
+        finish(true, bytes, "");
+    })().catch((e) => finish(false, null, why || ("Could not fetch " + target + ": " + (e && e.message ? e.message : e))));
 });
 
 struct Pending {
@@ -167,7 +171,8 @@ void HttpClient::send(HttpRequest request) {
 } // namespace engine
 
 // Called by the page once per request; frees what it was handed.
-extern "C" EMSCRIPTEN_KEEPALIVE void velquor_http_done(int id, int status, char* body, int length, char* error) {
+extern "C" EMSCRIPTEN_KEEPALIVE void velquor_http_done(int id, int completed, int status, char* body, int length,
+                                                       char* error) {
     using namespace engine;
     auto it = pending().find(id);
     if (it != pending().end()) {
@@ -176,7 +181,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void velquor_http_done(int id, int status, char*
         HttpResponse response;
         response.tag = p.request.tag;
         response.responseCode = status;
-        response.succeeded = status != 0;
+        response.succeeded = completed != 0 && status != 0;
         if (response.succeeded && body != nullptr && static_cast<std::size_t>(length) <= p.maxBodyBytes) {
             response.data.assign(body, body + length);
         } else if (!response.succeeded) {

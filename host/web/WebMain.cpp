@@ -19,6 +19,7 @@
 #include "app/AppDelegate.h"
 #include "engine/core/Director.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/HttpClient.h"
 #include "engine/media/AppRunner.h"
 #include "engine/media/SdlView.h"
 #include "platform/DeviceTimeChecker.h"
@@ -164,6 +165,23 @@ EMSCRIPTEN_KEEPALIVE int velquor_web_dump_state(const char* path) {
 }
 EMSCRIPTEN_KEEPALIVE int velquor_web_screenshot(const char* path) {
     return g_session && g_session->runner->saveScreenshot(path) ? 1 : 0;
+}
+// One GET through the engine's HTTP client with the given limits; the answer, as the game
+// would get it at its next frame, goes to Module.velquorHttp.
+EMSCRIPTEN_KEEPALIVE void velquor_web_http_get(const char* url, int deadline, int readTimeout, int maxBytes) {
+    auto* client = engine::HttpClient::getInstance();
+    client->setDeadline(deadline);
+    client->setTimeoutForRead(readTimeout);
+    client->setMaxBodyBytes(static_cast<std::size_t>(maxBytes));
+    engine::HttpRequest request;
+    request.url = url;
+    request.onResponse = [](const engine::HttpResponse& r) {
+        const std::string body(r.data.begin(), r.data.end());
+        // The object in parentheses: the macro would split it at its commas.
+        EM_ASM({ Module.velquorHttp = ({succeeded: !!$0, code: $1, body: UTF8ToString($2), error: UTF8ToString($3)}); },
+               r.succeeded ? 1 : 0, static_cast<int>(r.responseCode), body.c_str(), r.errorBuffer.c_str());
+    };
+    client->send(std::move(request));
 }
 }
 

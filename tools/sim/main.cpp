@@ -1,5 +1,6 @@
 // velquor-sim: bots play whole games through the real puzzle scene and report on them.
 #include "Career.h"
+#include "CareerReport.h"
 #include "Driver.h"
 #include "GameRecord.h"
 #include "InputScript.h"
@@ -401,10 +402,18 @@ int main(int argc, char** argv) {
 
     if (!options.report.empty()) {
         std::ostringstream title;
-        title << records.size() << " games, bot " << sim::botLabel(options) << ", skills "
+        if (options.careerMode()) {
+            title << options.careers << " careers of " << options.career;
+        } else {
+            title << records.size();
+        }
+        title << " games, bot " << sim::botLabel(options) << ", skills "
               << sim::skillPlanName(options.skills) << ", continue "
               << sim::continuePolicyName(options.continues) << ", seeds from " << options.seed;
-        if (!sim::drawReport(records, title.str(), options.report, error)) {
+        const bool drawn = options.careerMode()
+                               ? sim::drawCareerReport(records, options.career, title.str(), options.report, error)
+                               : sim::drawReport(records, title.str(), options.report, error);
+        if (!drawn) {
             logLine(error);
             return 1;
         }

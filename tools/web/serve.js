@@ -29,11 +29,54 @@ function startTimed(program) {
   });
 }
 
+// Answers of the kinds the HTTP client must cope with, for the harness (httpTests: true).
+function httpTest(name, res, timers) {
+  switch (name) {
+    case 'status':
+      res.writeHead(404, { 'Content-Type': 'text/plain' });
+      res.end('missing');
+      return true;
+    case 'large-announced':
+      res.writeHead(200, { 'Content-Type': 'text/plain', 'Content-Length': 200000 });
+      res.end(Buffer.alloc(200000, 97));
+      return true;
+    case 'large-chunked': {
+      res.writeHead(200, { 'Content-Type': 'text/plain' });
+      let sent = 0;
+      const more = () => {
+        if (sent >= 70) return res.end();
+        sent += 1;
+        res.write(Buffer.alloc(1000, 98));
+        timers.push(setTimeout(more, 2));
+      };
+      more();
+      return true;
+    }
+    case 'drip': { // a byte a second, for ever: only the deadline ends it
+      res.writeHead(200, { 'Content-Type': 'text/plain' });
+      const drip = setInterval(() => res.write('.'), 1000);
+      timers.push(drip);
+      res.on('close', () => clearInterval(drip));
+      return true;
+    }
+    case 'stall': // headers and a byte, then nothing: the read time-out ends it
+      res.writeHead(200, { 'Content-Type': 'text/plain' });
+      res.write('.');
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Resolves with { url, close(), stopTime(), startTime() }.
-async function start({ root, timed, port = 0, mounts = {} }) {
+async function start({ root, timed, port = 0, mounts = {}, httpTests = false }) {
+  const timers = [];
   let time = timed ? await startTimed(timed) : null;
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
+    if (httpTests && url.pathname.startsWith('/http-test/') && httpTest(url.pathname.slice(11), res, timers)) {
+      return;
+    }
     if (url.pathname === '/ntpjson/' || url.pathname === '/ntpjson') {
       if (!time) {
         res.writeHead(502, { 'Content-Type': 'text/plain' });
@@ -97,6 +140,8 @@ async function start({ root, timed, port = 0, mounts = {} }) {
     }),
     startTime: async () => { if (!time && timed) time = await startTimed(timed); },
     close: async function () {
+      timers.forEach((t) => clearTimeout(t));
+      server.closeAllConnections();
       await this.stopTime();
       await new Promise((resolve) => server.close(resolve));
     },

@@ -101,7 +101,7 @@ async function until(page, done, ms) {
 }
 
 async function main() {
-  const server = await start({ root: path.join(repo, 'build/web'), timed, mounts: { '/test': fixtures } });
+  const server = await start({ root: path.join(repo, 'build/web'), timed, mounts: { '/test': fixtures }, httpTests: true });
   const asRoot = process.getuid && process.getuid() === 0;
   const browser = await puppeteer.launch({
     executablePath: '/usr/bin/chromium',
@@ -246,7 +246,46 @@ async function main() {
     frameCheck('the error plate shows as on the desktop', await compareFrames(fs.readFileSync(path.join(work, 'desktop-refused.png')), refusedFrame));
     await server.startTime();
 
-    // 5. Figures: a player's first start (no replay, frames paced at 30 a second).
+    // 5. The page's HTTP client gives the desktop client's results: a status is a completed
+    // transfer, a body past the limit (announced or counted) fails with nothing kept, the
+    // deadline ends a drip, the read time-out a stall, and only http and https are asked.
+    const query = new URLSearchParams({ args: [...language, '--frames', '100000'].join(' ') });
+    await page.goto(server.url + '?' + query.toString(), { waitUntil: 'load' });
+    await until(page, (f) => f.frame > 60, 60000);
+    const get = async (url, deadline, readTimeout, maxBytes) => {
+      const started = Date.now();
+      await page.evaluate((u, d, r, m) => {
+        Module.velquorHttp = null;
+        Module.ccall('velquor_web_http_get', null, ['string', 'number', 'number', 'number'], [u, d, r, m]);
+      }, url, deadline, readTimeout, maxBytes);
+      for (let i = 0; i < 150; ++i) {
+        const answer = await page.evaluate(() => Module.velquorHttp);
+        if (answer) return { ...answer, seconds: (Date.now() - started) / 1000 };
+        await new Promise((r) => setTimeout(r, 100));
+      }
+      return { seconds: (Date.now() - started) / 1000, none: true };
+    };
+    const tooLarge = 'the answer is larger than 65536 bytes';
+    const httpCases = [
+      ['a 404 is a completed transfer with its body', 'http-test/status', 20, 30,
+       (a) => a.succeeded && a.code === 404 && a.body === 'missing'],
+      ['an announced body past the limit fails, nothing kept', 'http-test/large-announced', 20, 30,
+       (a) => !a.succeeded && a.code === 200 && a.error === tooLarge && a.body === ''],
+      ['a counted body past the limit fails, nothing kept', 'http-test/large-chunked', 20, 30,
+       (a) => !a.succeeded && a.error === tooLarge && a.body === ''],
+      ['the deadline ends a drip', 'http-test/drip', 3, 30, (a) => !a.succeeded && a.body === '' && a.seconds < 8],
+      ['the read time-out ends a stall', 'http-test/stall', 20, 2, (a) => !a.succeeded && a.body === '' && a.seconds < 8],
+      ['a refused connection fails', 'http://127.0.0.1:9/', 20, 30, (a) => !a.succeeded && a.code === 0],
+      ['only http and https are asked', 'file:///data/data.sqlite', 20, 30, (a) => !a.succeeded && a.code === 0],
+    ];
+    for (const [name, where, deadline, readTimeout, ok] of httpCases) {
+      const url = /^[a-z]+:/.test(where) ? where : server.url + where;
+      const answer = await get(url, deadline, readTimeout, 65536);
+      check('HTTP: ' + name, !answer.none && ok(answer),
+            JSON.stringify({ ...answer, body: (answer.body || '').slice(0, 20) }));
+    }
+
+    // 6. Figures: a player's first start (no replay, frames paced at 30 a second).
     await page.goto('about:blank');
     const fresh = await browser.createBrowserContext();
     const first = await fresh.newPage();

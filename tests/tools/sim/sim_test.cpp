@@ -313,8 +313,9 @@ TEST_F(SimTest, ARecordedGamePlaysBackInTheHostToTheSameScoreAndBoard) {
 // (levels, diamonds, missions) is what the next line starts with.
 TEST_F(SimTest, ACareerCarriesTheSaveFromGameToGame) {
     const fs::path saves = root / "saves";
+    const fs::path picture = root / "career.png";
     const Outcome r = simulate("--career 3 --seed 21 --bot random --continue never --diamonds 120 --draws asap "
-                               "--keep-saves '" + saves.string() + "'");
+                               "--keep-saves '" + saves.string() + "' --report '" + picture.string() + "'");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto lines = linesOf(r.out);
     ASSERT_EQ(lines.size(), 3u) << r.out;
@@ -347,6 +348,7 @@ TEST_F(SimTest, ACareerCarriesTheSaveFromGameToGame) {
     EXPECT_GE(numbers(lines[1], "slots")[1], 2) << lines[1];
     EXPECT_NE(r.err.find("lead unit reached level"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("game,careers,lead_level_after"), std::string::npos) << r.err;
+    EXPECT_EQ(readAll(picture).substr(0, 4), "\x89PNG");
 }
 
 // Between games: how much experience is kept and when a unit is bought.
