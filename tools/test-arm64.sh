@@ -66,12 +66,13 @@ stamp "arm64 tree built"
 
 # Tests that cannot pass under the emulator (the README says why): 100 kill-and-
 # reopen rounds of a saving process within 20 s, and tests that re-execute their
-# own arm64 program (the simulator's jobs, the windowed run of the present test),
+# own arm64 program (the simulator's jobs and its sweep over jobs, the windowed run of
+# the present test),
 # which needs binfmt_misc.
-NOT_UNDER_EMULATION='^(StoreCrashTest\.KilledWhileSavingLeavesOneWholeGeneration|SimTest\.ASeededRunGivesTheSameLinesTwiceAndOnAnyNumberOfJobs|WindowPresent\.TheWindowShowsTheKeptFrameAfterPartialFrames)$'
+NOT_UNDER_EMULATION='^(StoreCrashTest\.KilledWhileSavingLeavesOneWholeGeneration|SimTest\.ASeededRunGivesTheSameLinesTwiceAndOnAnyNumberOfJobs|SimTest\.RuleNumbersComeFromAFileAndASweepPrintsOneRowAValue|WindowPresent\.TheWindowShowsTheKeptFrameAfterPartialFrames)$'
 # The whole-binary runs (NAME.whole) leave the same cases out; a test's own
 # --gtest_filter wins over the variable, so the single runs are unaffected.
-export GTEST_FILTER='-StoreCrashTest.KilledWhileSavingLeavesOneWholeGeneration:SimTest.ASeededRunGivesTheSameLinesTwiceAndOnAnyNumberOfJobs:WindowPresent.TheWindowShowsTheKeptFrameAfterPartialFrames'
+export GTEST_FILTER='-StoreCrashTest.KilledWhileSavingLeavesOneWholeGeneration:SimTest.ASeededRunGivesTheSameLinesTwiceAndOnAnyNumberOfJobs:SimTest.RuleNumbersComeFromAFileAndASweepPrintsOneRowAValue:WindowPresent.TheWindowShowsTheKeptFrameAfterPartialFrames'
 # Emulation is several times slower than native: give each test more time.
 # shellcheck disable=SC2086
 ctest --test-dir "$TREE" -j "$TEST_JOBS" --output-on-failure --timeout 900 \

@@ -83,8 +83,7 @@ int main(int argc, char** argv) {
                 settings.idleTimeoutMs = static_cast<int>(value);
             else
                 settings.requestDeadlineMs = static_cast<int>(value);
-        } else if (port < 0 && timed::parsePort(arg, port)) {
-        } else {
+        } else if (port >= 0 || !timed::parsePort(arg, port)) {
             printUsage(stderr);
             return 2;
         }

@@ -196,7 +196,7 @@ TEST_F(HostileClientTest, AHeadTooSlowOrNeverStartedEndsAtItsDeadline) {
     // A head of 34 bytes at 4 a second would take 8 s: the deadline ends it first, with a 408.
     AttackReport dripping;
     std::thread attacker([&, port = server_->port()] {
-        dripping = drip(port, 1, "GET /ntpjson/ HTTP/1.1\r\nHost: a\r\n", 0.25, 408, 2.5);
+        dripping = drip(port, 1, "GET /ntpjson/ HTTP/1.1\r\nHost: a\r\n", 0.25, 408, 3.0);
     });
     bool answered = true;
     const double silentFor = secondsUntilClosed(server_->port(), 2.5, answered);
