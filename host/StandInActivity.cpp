@@ -142,8 +142,9 @@ private:
         engine::Label* title = makeLabel(text()->getString("video_title"), 44.0f);
         title->setPosition(c.x, c.y + 220.0f);
         addChild(title);
-        engine::Label* what =
-            makeLabel("(" + text()->getString("video_stand_in") + ": " + command + ")", 24.0f);
+        // What the video pays for, in words: the command's name means nothing to a player.
+        const std::string reward = text()->getString("video_for_" + command);
+        engine::Label* what = makeLabel("(" + text()->getString("video_stand_in") + ": " + reward + ")", 24.0f);
         what->setPosition(c.x, c.y + 160.0f);
         addChild(what);
         countdown_ = makeLabel(std::to_string(static_cast<int>(std::ceil(kVideoSeconds))), 96.0f);

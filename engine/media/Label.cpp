@@ -205,11 +205,13 @@ void Label::layoutSystem(bool measureOnly) {
     texture_ = nullptr;
     if (!media_detail::renderText(text_, style, result)) {
         lines_ = 0;
+        wrapped_.clear();
         missing_ = 0;
         setContentSize(Size(width_, height_));
         return;
     }
     lines_ = result.lines;
+    wrapped_ = std::move(result.lineTexts);
     missing_ = result.missingGlyphs;
     pictureOwed_ = measureOnly && !result.image.empty();
     if (!result.image.empty() && !measureOnly)

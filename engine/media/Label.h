@@ -72,6 +72,8 @@ public:
     float getAdditionalKerning() const { return kerning_; }
 
     int getStringNumLines() const { return lines_; }
+    // A system-font label's lines as wrapped (empty for a bitmap font).
+    const std::vector<std::u32string>& getWrappedLines() const { return wrapped_; }
     bool isBitmapFont() const { return bitmap_ != nullptr; }
     // Code points the fonts could not draw in the current text.
     int getMissingGlyphCount() const { return missing_; }
@@ -113,6 +115,7 @@ private:
     BlendMode blend_ = BlendMode::Alpha;
 
     int lines_ = 0;
+    std::vector<std::u32string> wrapped_;
     int missing_ = 0;
     int renders_ = 0;
     bool pictureOwed_ = false; // measured undrawn: the picture is made at the first draw

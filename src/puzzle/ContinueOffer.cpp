@@ -53,13 +53,14 @@ void flashRefused(engine::Node* label) {
 }
 
 // Paid for: the count goes up and the next enemies come weaker. Counted before the
-// conversion, which may open the next offer at once. Only a diamond continue lets
-// the counter slide away; after a video it stays, the offer having pinned it.
+// conversion, which may open the next offer at once. However the offer closes, the
+// counter it pinned slides away again: left after a video, it would stand over the
+// board's top-right panel until a later diamond continue.
 void continueGame(Game* game, Modal* window, bool paidWithDiamonds) {
     const int enemies = continues::take(*DataManager::getInstance(), !paidWithDiamonds);
     if (auto* header = headerOf(game)) {
+        header->setHideDiamondFlg(true);
         if (paidWithDiamonds) {
-            header->setHideDiamondFlg(true);
             header->showDiamond();
         }
         header->hideDiamond(0);

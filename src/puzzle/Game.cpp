@@ -19,6 +19,7 @@
 #include "state/DataManager.h"
 #include "text/TranslateManager.h"
 #include "text/Utils.h"
+#include "ui/FitText.h"
 #include "ui/Header.h"
 #include "ui/Information.h"
 #include "ui/Lock.h"
@@ -328,6 +329,7 @@ namespace {
 struct Counter {
     int valueTag;
     float valueX;
+    float valueRoom; // how wide the value may grow before it shrinks to fit
     int captionTag;
     const char* captionKey;
     float captionAnchorX;
@@ -337,6 +339,7 @@ struct Counter {
 void showCounter(engine::Node& scene, float centerX, const Counter& c, const std::string& text) {
     if (auto* label = dynamic_cast<engine::Label*>(scene.getChildByTag(c.valueTag))) {
         label->setString(text);
+        fitToWidth(label, c.valueRoom);
         return;
     }
     const float top = engine::Director::getInstance()->getVisibleSize().height;
@@ -344,6 +347,7 @@ void showCounter(engine::Node& scene, float centerX, const Counter& c, const std
     auto* value = translate->getLabel(text, 34, kTextColor);
     value->setAnchorPoint(engine::Vec2(0.0f, 1.0f));
     value->setPosition(engine::Vec2(centerX + c.valueX, top));
+    fitToWidth(value, c.valueRoom);
     scene.addChild(value, c.valueTag, c.valueTag);
     auto* caption = translate->getTLabel(c.captionKey, 18, kTextColor);
     caption->setAnchorPoint(engine::Vec2(c.captionAnchorX, 1.0f));
@@ -354,12 +358,14 @@ void showCounter(engine::Node& scene, float centerX, const Counter& c, const std
 } // namespace
 
 void Game::showScore() {
-    static const Counter kScore{TAG_SCORE, -200, TAG_SCORE_CAPTION, "score", 0.0f, -280};
+    // The score ends clear of the moves caption centred 10 left of the centre.
+    static const Counter kScore{TAG_SCORE, -200, 145, TAG_SCORE_CAPTION, "score", 0.0f, -280};
     showCounter(*this, centerX, kScore, Utils::formatNumber(DataManager::getInstance()->getScore()));
 }
 
 void Game::showMoves() {
-    static const Counter kMoves{TAG_MOVES, 35, TAG_MOVES_CAPTION, "moves", 0.5f, -10};
+    // The move count ends before the header's plate, 130 right of the centre.
+    static const Counter kMoves{TAG_MOVES, 35, 90, TAG_MOVES_CAPTION, "moves", 0.5f, -10};
     showCounter(*this, centerX, kMoves, std::to_string(DataManager::getInstance()->getMoveNum()));
 }
 

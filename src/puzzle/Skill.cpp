@@ -164,6 +164,10 @@ void Skill::showChara(Game* game) {
             continue;
         }
 
+        // The portrait carries no level plate of its own: it is laid under the level here.
+        auto* plate = engine::Sprite::createWithSpriteFrameName(assets::frame::kLvPlate);
+        plate->setPosition(engine::Vec2(53, 36));
+        portrait->addChild(plate);
         auto* lv = engine::Label::createWithBMFont(assets::font::kLogo2, std::to_string(dm->getUnitLv(unit)));
         lv->setAdditionalKerning(-9);
         lv->setAnchorPoint(engine::Vec2(0.0f, 0.5f));

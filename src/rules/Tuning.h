@@ -27,6 +27,8 @@ struct Tuning {
     // Experience from level lv to lv + 1: levelUpBase × ceil(levelUpGrowth^(lv − 1)).
     int levelUpBase = 300;
     double levelUpGrowth = 1.05;
+    // Diamonds a draw of a locked unit costs.
+    int drawPrice = 100;
 };
 
 // The numbers the rules use now.

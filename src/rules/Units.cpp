@@ -65,6 +65,15 @@ int DataManager::getGachaRestNum() const {
     return rest;
 }
 
+bool DataManager::payForDraw() {
+    const int price = rules::tuning().drawPrice;
+    if (getDiamond() < price) {
+        return false;
+    }
+    setDiamond(getDiamond() - price);
+    return true;
+}
+
 int DataManager::getUnitGacha() {
     std::vector<int> candidates;
     for (int unit = 0; unit < static_cast<int>(s_->economy.unitLvs.size()); ++unit) {

@@ -166,6 +166,7 @@ const std::vector<std::string>& mainFrames() {
                                    kCustomizeHeader,
                                    kCharaNo,
                                    kCharaStatus,
+                                   kLvPlate,
                                    kSelect0,
                                    kSelect1,
                                    kSelectMinus,

@@ -122,6 +122,8 @@ inline constexpr const char* kCustomizeHeader = "customize_bg_header.png";
 inline constexpr const char* kCharaNo = "customize_chara_no.png";
 inline constexpr const char* kCharaNew = "customize_chara_new.png"; // localised
 inline constexpr const char* kCharaStatus = "customize_chara_status.png";
+// The plate under a level printed on a portrait (member slots, the board's portraits).
+inline constexpr const char* kLvPlate = "chara_lv_plate.png";
 inline constexpr const char* kSelect0 = "customize_select_0.png";
 inline constexpr const char* kSelect1 = "customize_select_1.png";
 inline constexpr const char* kSelectMinus = "customize_select_minus.png";

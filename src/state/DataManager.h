@@ -199,6 +199,8 @@ public:
     int getUnitAttackBonus(int unit) const;
     int getAllUnitAttackBonus() const;
     int getGachaRestNum() const;
+    // Takes the draw's price from the diamonds; false, changing nothing, when they fall short.
+    bool payForDraw();
     // -1, changing nothing, when no unit is left to draw.
     int getUnitGacha();
     int baigeigetUnitGacha();

@@ -15,6 +15,7 @@
 #include "engine/media/widgets/Menu.h"
 #include "platform/Nuvmanager.h"
 #include "state/DataManager.h"
+#include "ui/FitText.h"
 #include "text/TranslateManager.h"
 #include "text/Utils.h"
 #include "ui/Modal.h"
@@ -23,12 +24,19 @@
 
 namespace {
 
+// The video window's "yes" caption, found again to follow its button.
+constexpr const char* kVideoYesName = "videoYes";
+
 constexpr engine::Color3B kTextColor = TranslateManager::TEXT_COLOR;
 const engine::Color3B kNoButtonTint(255, 126, 150);
+
+// A counter's number runs from 20 inside its right edge to clear of its icon at the left.
+constexpr float kCounterRoom = 116.0f;
 
 void setCounterText(engine::Node* counter, int labelTag, const std::string& text) {
     if (auto* label = dynamic_cast<engine::Label*>(counter->getChildByTag(labelTag))) {
         label->setString(text);
+        fitToWidth(label, kCounterRoom);
     }
 }
 
@@ -41,6 +49,7 @@ engine::Sprite* makeCounter(const char* frame, engine::Vec2 position, int labelT
     label->setAnchorPoint(engine::Vec2(1.0f, 0.5f));
     const auto size = counter->getContentSize();
     label->setPosition(engine::Vec2(size.width - 20, size.height * 0.5f));
+    fitToWidth(label, kCounterRoom);
     counter->addChild(label, labelTag, labelTag);
     return counter;
 }
@@ -323,7 +332,9 @@ void Header::showScene() {
 
     auto* yes = translate->getTLabel("yes", 30, kTextColor);
     yes->setPosition(engine::Vec2(cx + 130, cy - 90));
+    yes->setName(kVideoYesName);
     layer->addChild(yes);
+    refreshVideoWindow();
     auto* no = translate->getTLabel("no", 30, kTextColor);
     no->setPosition(engine::Vec2(cx - 130, cy - 90));
     layer->addChild(no);
@@ -333,13 +344,21 @@ void Header::refreshVideoWindow() {
     if (countdownLabel_ == nullptr || videoButton_ == nullptr) {
         return;
     }
-    if (videoTimer_ >= VIDEO_COOLDOWN) {
+    const bool ready = videoTimer_ >= VIDEO_COOLDOWN;
+    if (ready) {
         videoButton_->setVisible(true);
         countdownLabel_->setVisible(false);
     } else {
         countdownLabel_->setString(Nuvmanager::formatTime(static_cast<int>(VIDEO_COOLDOWN - videoTimer_)));
         videoButton_->setVisible(false);
         countdownLabel_->setVisible(true);
+    }
+    // The caption goes with its button: a bare "Yes" during the cool-down offers what
+    // cannot be taken.
+    if (auto* layer = videoButton_->getParent()) {
+        if (auto* yes = layer->getChildByName(kVideoYesName)) {
+            yes->setVisible(ready);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "state/DataManager.h"
 #include "text/TranslateManager.h"
 #include "text/Utils.h"
+#include "ui/FitText.h"
 
 #include <string>
 
@@ -71,6 +72,8 @@ void Status::showContents() {
         auto* value = translate->getLabel(rows[k].value, 28, kTextColor);
         value->setAnchorPoint(engine::Vec2(1.0f, 0.5f));
         value->setPosition(engine::Vec2(centerX_ + 210, y));
+        // A veteran's totals run to twenty digits: they shrink to stay right of the names.
+        fitToWidth(value, 170.0f);
         layer->addChild(value);
     }
 }

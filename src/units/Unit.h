@@ -54,7 +54,6 @@ public:
     // Inside a level-up button.
     static constexpr int TAG_COST = 334;
 
-    static constexpr int GACHA_PRICE = 100;
     static constexpr int UNLOCK_VIDEOS = 5;
     static constexpr float VIDEO_COOLDOWN = 300.0f;
 

@@ -4,6 +4,7 @@
 #include "engine/core/Director.h"
 #include "engine/io/FileUtils.h"
 #include "engine/media/Label.h"
+#include "engine/media/SpriteFrame.h"
 #include "engine/media/SpriteFrameCache.h"
 #include "support/TestFolders.h"
 
@@ -50,6 +51,26 @@ TEST_F(EngineReadTest, EveryAtlasLoadsWithItsFrames) {
         for (const auto& n : assets::localisedFrames())
             EXPECT_FALSE(cache->hasSpriteFrame(n)) << n;
     }
+}
+
+// Pictures whose size the scenes' geometry depends on, as the engine reads them.
+TEST_F(EngineReadTest, FramesTheScenesMeasureKeepTheirSize) {
+    auto* cache = engine::SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache->addSpriteFramesWithFile(assets::atlas::plist(assets::atlas::kMain0)));
+    ASSERT_TRUE(cache->addSpriteFramesWithFile(assets::atlas::plist(assets::atlas::kMain1)));
+    ASSERT_TRUE(cache->addSpriteFramesWithFile(assets::atlas::plist(assets::atlas::localised("en"))));
+    // The progress display grows from the mission bar's left edge: the picture must be
+    // coloured edge to edge, or its filled length is less than its value.
+    auto* bar = cache->getSpriteFrameByName(assets::frame::kMissionBar);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->getRect().size.width, bar->getOriginalSize().width);
+    // The skill button lies over the whole portrait, so a tap anywhere on it takes the skill.
+    auto* skill = cache->getSpriteFrameByName(assets::frame::kCharaSkill);
+    auto* portrait = cache->getSpriteFrameByName(assets::frame::mainChara(0, 0));
+    ASSERT_NE(skill, nullptr);
+    ASSERT_NE(portrait, nullptr);
+    EXPECT_EQ(skill->getOriginalSize().width, portrait->getOriginalSize().width);
+    EXPECT_EQ(skill->getOriginalSize().height, portrait->getOriginalSize().height);
 }
 
 TEST_F(EngineReadTest, BitmapFontLabelsShowNumbersAndSuffixes) {

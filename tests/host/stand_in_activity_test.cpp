@@ -208,7 +208,7 @@ TEST_F(StandInActivityTest, PanelsSpeakTheLanguageOfTheGame) {
 
     nuv->NuvManagerCallJni("freemovie");
     EXPECT_EQ(texts(),
-              (std::vector<std::string>{"(デスクトップ代替: freemovie)", "3", "スキップ", "リワード動画"}));
+              (std::vector<std::string>{"(デスクトップ代替: 無料ダイヤ)", "3", "スキップ", "リワード動画"}));
     tapButton("Skip");
     director->step(kFrame);
     nuv->NuvManagerCallJni("quit");

@@ -176,9 +176,10 @@ TEST_F(ContinueOfferTest, TheFirstOfferTakesAVideoForFiveSkillPanels) {
     EXPECT_EQ(dm->getContinueNum(), 1);
     EXPECT_EQ(dm->getDiamond(), 3);
     EXPECT_EQ(ContinueOffer::getOpenWindow(game), nullptr);
+    // The offer pinned the counter; closed by the video it slides away too.
+    EXPECT_TRUE(header()->getHideDiamondFlg());
     advance(0.6f);
-    EXPECT_NE(game->getChildByTag(Header::TAG_DIAMOND), nullptr) << "the video leaves the counter as the offer pinned it";
-    EXPECT_FALSE(header()->getHideDiamondFlg());
+    EXPECT_EQ(game->getChildByTag(Header::TAG_DIAMOND), nullptr);
     expectBoardMatchesState();
 
     // The next game over offers the second continue.

@@ -1,4 +1,5 @@
 #include "Check.h"
+#include "LineBreaks.h"
 #include "Stage.h"
 
 #include "engine/core/Scene.h"
@@ -260,6 +261,31 @@ const Case kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ReadabilityCheck, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The line-break rule on text already wrapped: one case a line, the fault it must name.
+TEST(ReadabilityLineBreaks, FindsBreaksAgainstTheScriptsRules) {
+    struct Case {
+        std::u32string text;
+        std::vector<std::u32string> lines;
+        const char* fault; // the start of what the rule says, "" when the breaks are good
+    };
+    const Case cases[] = {
+        {U"倒すとスコアが入る。", {U"倒すとスコ", U"アが入る。"}, "a word is broken"},
+        {U"倒すとスコアが入る。", {U"倒すと", U"スコアが入る。"}, ""},
+        {U"敵を倒せる。倒すと", {U"敵を倒せる", U"。倒すと"}, "a line starts with"},
+        {U"敵が「スキル」に", {U"敵が「", U"スキル」に"}, "a line ends with"},
+        {U"스킬 패널로 바꾼다", {U"스킬 패", U"널로 바꾼다"}, "a word is broken"},
+        {U"스킬 패널로 바꾼다", {U"스킬", U"패널로 바꾼다"}, ""},
+        {U"Turns enemies into skill panels", {U"Turns enemies into sk", U"ill panels"}, "a word is broken"},
+        {U"HP 100\nSP 200", {U"HP 100", U"SP 200"}, ""},
+        {U"最初のユニット！\n遊ぼう", {U"最初のユニット！", U"遊ぼう"}, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string fault = screens::lineBreakFault(c.text, c.lines);
+        EXPECT_EQ(fault.substr(0, std::string(c.fault).size()), c.fault) << fault;
+        EXPECT_EQ(fault.empty(), std::string(c.fault).empty()) << fault;
+    }
+}
 
 TEST(ReadabilityExpectedList, EntriesMatchByScreenKeyAndCheckWithWildcards) {
     const std::string path = ::testing::TempDir() + "expected-failures.txt";

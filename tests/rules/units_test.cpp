@@ -76,6 +76,17 @@ TEST(Gacha, VideoRewardKeepsALevelAlreadyEarned) {
     EXPECT_EQ(dm->getUnitLv(1), 30);
 }
 
+// The draw costs 100: exactly 100 pays, 99 changes nothing.
+TEST(Gacha, PaysThePriceOnlyWhenTheDiamondsReach) {
+    auto dm = freshState();
+    dm->setDiamond(99);
+    EXPECT_FALSE(dm->payForDraw());
+    EXPECT_EQ(dm->getDiamond(), 99);
+    dm->setDiamond(100);
+    EXPECT_TRUE(dm->payForDraw());
+    EXPECT_EQ(dm->getDiamond(), 0);
+}
+
 TEST(Slots, FillFirstEmptyAndCount) {
     auto dm = freshState();
     EXPECT_EQ(dm->getSelectedUnitNum(), 1);

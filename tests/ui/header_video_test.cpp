@@ -7,6 +7,7 @@
 #include "engine/media/widgets/Button.h"
 #include "platform/Nuvmanager.h"
 #include "state/WallClock.h"
+#include "text/TranslateManager.h"
 #include "ui/Modal.h"
 
 #include <gmock/gmock.h>
@@ -55,12 +56,26 @@ protected:
         return dynamic_cast<Modal*>(header->getChildByTag(Header::TAG_VIDEO_WINDOW));
     }
 
+    // The "yes" caption printed over the video button, beside it in the window.
+    bool yesCaptionShown() const {
+        const std::string yes = TranslateManager::getInstance()->getString("yes");
+        for (auto* node : header->getVideoButton()->getParent()->getChildren()) {
+            if (auto* label = dynamic_cast<engine::Label*>(node); label != nullptr && label->getString() == yes) {
+                return label->isVisible();
+            }
+        }
+        ADD_FAILURE() << "no yes caption";
+        return false;
+    }
+
     bool offersVideo() const {
-        return header->getVideoButton()->isVisible() && !header->getCountdownLabel()->isVisible();
+        return header->getVideoButton()->isVisible() && !header->getCountdownLabel()->isVisible() &&
+               yesCaptionShown();
     }
 
     std::string countdown() const {
         EXPECT_FALSE(header->getVideoButton()->isVisible());
+        EXPECT_FALSE(yesCaptionShown()) << "the caption goes with its button";
         EXPECT_TRUE(header->getCountdownLabel()->isVisible());
         return header->getCountdownLabel()->getString();
     }

@@ -78,7 +78,7 @@ TEST_F(StatusWindowTest, TitleIsInTheLanguageOfTheGame) {
     translate->load();
 }
 
-TEST_F(StatusWindowTest, RowsShowTheirStatisticsAndLongValuesGrowLeft) {
+TEST_F(StatusWindowTest, RowsShowTheirStatisticsAndLongValuesShrinkToTheirRoom) {
     const cpp_int huge("123456789012345678901234567890123456789");
     dm->addScore(huge);
     dm->setMoveNum(1234);
@@ -102,7 +102,8 @@ TEST_F(StatusWindowTest, RowsShowTheirStatisticsAndLongValuesGrowLeft) {
     ASSERT_NE(value, nullptr);
     const auto box = value->getBoundingBox();
     EXPECT_FLOAT_EQ(box.getMaxX(), 510.0f) << "the right edge stays put";
-    EXPECT_LT(box.getMinX(), 510.0f - 300.0f);
+    EXPECT_NEAR(box.getMinX(), 510.0f - 170.0f, 0.5f) << "a long value shrinks to stay right of the names";
+    EXPECT_LT(value->getScale(), 0.5f);
 }
 
 } // namespace

@@ -219,14 +219,14 @@ TEST_F(UnitSceneTest, MembersJoinAndLeaveButNeverAllLeave) {
     dm->setUnitLv(3, 1);
     dm->setUnitLv(4, 1);
     build();
-    // One member: its slot has no minus button.
-    EXPECT_EQ(unit->getChildByTag(Unit::TAG_SLOT)->getChildrenCount(), 1u);
+    // One member: its slot holds the level on its plate, and no minus button.
+    EXPECT_EQ(unit->getChildByTag(Unit::TAG_SLOT)->getChildrenCount(), 2u);
 
     tapNode(roster(Unit::TAG_SELECT + 2));
     EXPECT_EQ(countSound("se/unit_member.mp3"), 1u);
     EXPECT_EQ(dm->getUnitSlot(1), 2);
     EXPECT_EQ(dynamic_cast<engine::Button*>(roster(Unit::TAG_SELECT + 2)), nullptr);
-    EXPECT_EQ(unit->getChildByTag(Unit::TAG_SLOT)->getChildrenCount(), 2u);
+    EXPECT_EQ(unit->getChildByTag(Unit::TAG_SLOT)->getChildrenCount(), 3u);
 
     // Unit 4 lies past the right edge until the arrow jumps there.
     tapNode(unit->getChildByTag(Unit::TAG_RIGHT_ARROW)->getChildren().front());
@@ -244,7 +244,7 @@ TEST_F(UnitSceneTest, MembersJoinAndLeaveButNeverAllLeave) {
     EXPECT_EQ(dm->getSelectedUnitNum(), 1);
     for (int k = 0; k < 3; ++k) {
         const int u = dm->getUnitSlot(k);
-        EXPECT_EQ(unit->getChildByTag(Unit::TAG_SLOT + k)->getChildrenCount(), u < 0 ? 0u : 1u) << k;
+        EXPECT_EQ(unit->getChildByTag(Unit::TAG_SLOT + k)->getChildrenCount(), u < 0 ? 0u : 2u) << k;
     }
 }
 

@@ -70,6 +70,46 @@ void pageFrame(cairo_t* cr, int w) {
     cairo_stroke(cr);
 }
 
+// A round "continue" token: a circling arrow on a gold coin.
+void continueToken(cairo_t* cr, double cx, double cy) {
+    cairo_arc(cr, cx, cy, 28, 0, 2 * M_PI);
+    setColour(cr, palette::kGold);
+    fillStroke(cr, kInk, 3);
+    cairo_new_path(cr);
+    cairo_arc(cr, cx, cy, 15, -2.6, 1.9);
+    setColour(cr, kInk);
+    cairo_set_line_width(cr, 5);
+    cairo_stroke(cr);
+    polygon(cr, cx + 5, cy + 16, 7, 3, 0.5);
+    cairo_fill(cr);
+}
+
+// A video's play badge.
+void playBadge(cairo_t* cr, double cx, double cy) {
+    roundRect(cr, cx - 28, cy - 20, 56, 40, 9);
+    setColour(cr, palette::kRose);
+    fillStroke(cr, kInk, 3);
+    polygon(cr, cx + 2, cy, 12, 3, 0);
+    setColour(cr, palette::kCream);
+    cairo_fill(cr);
+}
+
+void sparkleAt(cairo_t* cr, double cx, double cy) {
+    sparkle(cr, cx, cy, 22, palette::kGold, 1);
+}
+
+// A red cross over what is gone.
+void cross(cairo_t* cr, double cx, double cy, double r, Rgb c, double width) {
+    cairo_move_to(cr, cx - r, cy - r);
+    cairo_line_to(cr, cx + r, cy + r);
+    cairo_move_to(cr, cx + r, cy - r);
+    cairo_line_to(cr, cx - r, cy + r);
+    setColour(cr, c);
+    cairo_set_line_width(cr, width);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+}
+
 void helpPuzzle(cairo_t* cr, int page, int w) {
     pageFrame(cr, w);
     cairo_save(cr);
@@ -113,17 +153,25 @@ void helpPuzzle(cairo_t* cr, int page, int w) {
         drawArrow(cr, 330, 40, 230, 40, palette::kMint);
         drawArrow(cr, 470, 40, 370, 40, palette::kMint);
         break;
-    case 6: {
-        roundRect(cr, 60, 200, w - 120, 36, 18);
-        setColour(cr, kInk);
-        cairo_fill(cr);
-        roundRect(cr, 64, 204, (w - 128) * 0.45, 28, 14);
-        setColour(cr, palette::kMint);
-        cairo_fill(cr);
-        drawUnit(cr, 1, 0, w / 2.0, 116, 150, false);
+    case 6:
+        // New enemies as strong as the last one defeated: a defeated enemy, then a new one
+        // of its level coming in.
+        drawPanel(cr, 2, 8, 150, cy, s);
+        cross(cr, 150, cy, 46, palette::kRose, 10);
+        drawArrow(cr, 230, cy, 330, cy, palette::kCream);
+        drawPanel(cr, 2, 8, 420, cy, s);
+        sparkleAt(cr, 470, cy - 60);
         break;
-    }
     case 7:
+        // No move left, and three continues: a stuck board, then three continue tokens.
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 2; ++r)
+                drawPanel(cr, 2, 9, 90 + c * 70, 90 + r * 90 + (c & 1) * 20, 0.42);
+        for (int i = 0; i < 3; ++i)
+            continueToken(cr, 360 + i * 70, cy);
+        break;
+    case 8:
+        // A mission under way pays diamonds: its bar, then the diamond.
         roundRect(cr, 70, 100, w - 140, 70, 20);
         setColour(cr, palette::kBlue);
         fillStroke(cr, palette::kGold, 4);
@@ -132,11 +180,6 @@ void helpPuzzle(cairo_t* cr, int page, int w) {
         setColour(cr, palette::kMint);
         cairo_fill(cr);
         drawDiamond(cr, w - 110, 135, 50);
-        break;
-    case 8:
-        for (int i = 0; i < 3; ++i)
-            drawPanel(cr, 2, 20 + i, 140 + i * 140, cy, 0.7);
-        drawDiamond(cr, w / 2.0, 60, 60);
         break;
     default:
         star(cr, 160, cy, 70, 30, 5, -M_PI / 2);
@@ -157,15 +200,13 @@ void helpUnit(cairo_t* cr, int page, int w, const std::string& locale) {
     const double cy = 140;
     switch (page) {
     case 0:
-        for (int u = 0; u < 4; ++u)
-            drawUnit(cr, u, 0, 100 + u * 120, cy, 150, false);
-        break;
-    case 1:
+        // Experience levels a unit up.
         drawUnit(cr, 4, 0, 170, cy, 200, false);
         drawArrow(cr, 290, cy + 40, 290, cy - 60, palette::kMint);
         drawUnit(cr, 4, 2, 410, cy, 200, false);
         break;
-    case 2:
+    case 1:
+        // Three member slots.
         for (int i = 0; i < 3; ++i) {
             roundRect(cr, 70 + i * 150, 60, 120, 150, 16);
             setColour(cr, palette::kBlue);
@@ -173,26 +214,26 @@ void helpUnit(cairo_t* cr, int page, int w, const std::string& locale) {
             drawUnit(cr, i + 4, 1, 130 + i * 150, 150, 130, false);
         }
         break;
-    case 3: {
-        static const Rgb wood = rgb(170, 90, 50);
-        (void)wood;
+    case 2:
+        // 200 SP in the gauge, then the member's skill: the game writes "SP" in every language.
+        drawUnit(cr, 6, 1, 150, cy + 10, 200, false);
+        setFace(cr, Face::Black, 40);
+        outlinedText(cr, "200 SP", 390, 100, palette::kCream, kInk, 3);
+        drawGem(cr, 5, 390, 190, 80);
+        break;
+    case 3:
         glow(cr, w / 2.0, cy, 120, palette::kGold, 0.5);
         drawDiamond(cr, 130, cy, 80);
         drawArrow(cr, 190, cy, 260, cy, palette::kCream);
         drawUnit(cr, 5, 0, 400, cy, 220, false);
         break;
-    }
-    default: {
-        static const std::map<std::string, const char*> caption{{"en", "Skill: 200 SP"},
-                                                                {"ja", "スキル：200 SP"},
-                                                                {"ko", "스킬: 200 SP"},
-                                                                {"zh-tw", "技能：200 SP"}};
-        drawUnit(cr, 6, 1, 150, cy + 10, 200, false);
-        fitFont(cr, faceFor(locale), 40, caption.at(locale), 280);
-        outlinedText(cr, caption.at(locale), 390, 100, palette::kCream, kInk, 3);
-        drawGem(cr, 5, 390, 190, 80);
+    default:
+        // Five videos watched bring the special unit.
+        for (int i = 0; i < 5; ++i)
+            playBadge(cr, 70 + (i % 3) * 70 + (i / 3) * 35, 95 + (i / 3) * 75);
+        drawArrow(cr, 290, cy, 350, cy, palette::kCream);
+        drawUnit(cr, 1, 0, 440, cy, 200, false);
         break;
-    }
     }
     cairo_restore(cr);
 }

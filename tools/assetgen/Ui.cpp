@@ -320,12 +320,21 @@ void drawArrow(cairo_t* cr, double x0, double y0, double x1, double y1, Rgb c) {
     cairo_restore(cr);
 }
 
-void addUiSprites(std::vector<PictureDef>& out) {
+namespace {
+
+// Adds one picture to the pack's list.
+struct Adder {
+    std::vector<PictureDef>& out;
+    void operator()(std::string name, int w, int h, std::function<void(cairo_t*)> draw) const {
+        out.push_back({std::move(name), w, h, std::move(draw)});
+    }
+};
+
+// The board's gauges: the tap effect, the skill bar, the mission banner and its icons.
+void addGaugeSprites(std::vector<PictureDef>& out) {
     using namespace assets;
     using namespace assets::frame;
-    auto add = [&](std::string name, int w, int h, std::function<void(cairo_t*)> f) {
-        out.push_back({std::move(name), w, h, std::move(f)});
-    };
+    const Adder add{out};
     add(kTapEffect, 160, 160, [](cairo_t* cr) {
         glow(cr, 80, 80, 70, palette::kSky, 0.5);
         cairo_arc(cr, 80, 80, 56, 0, 2 * M_PI);
@@ -423,6 +432,13 @@ void addUiSprites(std::vector<PictureDef>& out) {
         setFace(cr, Face::Black, 40);
         outlinedText(cr, "?", 36, 36, rgb(170, 176, 200), kInk, 2.5);
     });
+}
+
+// The windows' frames, buttons, plates and icons.
+void addWindowSprites(std::vector<PictureDef>& out) {
+    using namespace assets;
+    using namespace assets::frame;
+    const Adder add{out};
     add(kWindowWaku, 620, 28, [](cairo_t* cr) {
         roundRect(cr, 4, 8, 612, 12, 6);
         setVGradient(cr, 8, 20, lighter(palette::kGold, 0.4), palette::kGoldDark);
@@ -462,8 +478,24 @@ void addUiSprites(std::vector<PictureDef>& out) {
         cairo_stroke(cr);
         checkMark(cr, 440, 35, 13, palette::kCream);
     });
-    add(kWindowButtonM, 170, 110,
-        [](cairo_t* cr) { button(cr, 2, 2, 166, 106, 24, rgb(200, 206, 220), rgb(120, 126, 150), kInk); });
+    // Stands where a locked unit's level-up button would, tinted black by the roster: a
+    // padlock and its chain on a clear ground, so the tint leaves a silhouette, not a box.
+    add(kWindowButtonM, 170, 110, [](cairo_t* cr) {
+        setColour(cr, rgb(200, 206, 220));
+        cairo_set_line_width(cr, 7);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        for (double x : {14.0, 156.0}) {
+            cairo_move_to(cr, x, 58);
+            cairo_line_to(cr, x < 85 ? 58 : 112, 58);
+        }
+        cairo_stroke(cr);
+        cairo_new_path(cr);
+        cairo_arc(cr, 85, 44, 18, M_PI, 2 * M_PI);
+        cairo_set_line_width(cr, 9);
+        cairo_stroke(cr);
+        roundRect(cr, 58, 44, 54, 44, 9);
+        cairo_fill(cr);
+    });
     // Deep orange: the scenes write cream captions on both.
     add(kWindowButtonM2, 170, 110, [](cairo_t* cr) {
         button(cr, 2, 2, 166, 106, 24, rgb(148, 66, 20), rgb(100, 38, 10), rgb(56, 20, 6), 0.08);
@@ -510,18 +542,27 @@ void addUiSprites(std::vector<PictureDef>& out) {
             cairo_fill(cr);
         }
     });
+}
+
+// The header bar, its icons and its counters.
+void addHeaderSprites(std::vector<PictureDef>& out) {
+    using namespace assets;
+    using namespace assets::frame;
+    const Adder add{out};
     // Anchored at the top-right corner, over the score and move counters that start at the
     // top-left: 170 wide, it leaves room for a move count of five digits. Its icons sit at
     // its middle, 50 left of it and in its top-right corner, side by side without sharing
     // touch area; 64 high keeps it above the unit scene's experience counter on a tall phone.
+    // The plate itself ends 55 down, just below its icons' circles: at 1080x2340 the mission
+    // banner's top lies about 58 below the screen's top edge.
     add(kHeaderBg, 170, 64, [](cairo_t* cr) {
         cairo_move_to(cr, 0, 0);
         cairo_line_to(cr, 170, 0);
-        cairo_line_to(cr, 170, 62);
-        cairo_line_to(cr, 22, 62);
-        cairo_curve_to(cr, 8, 62, 3, 50, 2, 34);
+        cairo_line_to(cr, 170, 55);
+        cairo_line_to(cr, 22, 55);
+        cairo_curve_to(cr, 8, 55, 3, 44, 2, 30);
         cairo_close_path(cr);
-        setVGradient(cr, 0, 62, palette::kBlue, palette::kDeep, 0.95);
+        setVGradient(cr, 0, 55, palette::kBlue, palette::kDeep, 0.95);
         cairo_fill_preserve(cr);
         setColour(cr, palette::kGold);
         cairo_set_line_width(cr, 3);
@@ -574,6 +615,13 @@ void addUiSprites(std::vector<PictureDef>& out) {
     };
     counter(kNumberBgExp, false);
     counter(kNumberBgDiamond, true);
+}
+
+// The setting scene's buttons.
+void addSettingSprites(std::vector<PictureDef>& out) {
+    using namespace assets;
+    using namespace assets::frame;
+    const Adder add{out};
     for (int i : settingIndices()) {
         add(setting(i), 150, 130, [i](cairo_t* cr) {
             button(cr, 4, 4, 142, 122, 24, rgb(70, 110, 190), rgb(26, 48, 110), palette::kGold);
@@ -581,6 +629,13 @@ void addUiSprites(std::vector<PictureDef>& out) {
         });
     }
     add(kSettingOff, 150, 130, [](cairo_t* cr) { cross(cr, 75, 62, 34, palette::kRose, 9); });
+}
+
+// The unit scene: the roster's arrows, strips, cards and markers, the gacha and the offers.
+void addUnitSceneSprites(std::vector<PictureDef>& out) {
+    using namespace assets;
+    using namespace assets::frame;
+    const Adder add{out};
     add(kArrow, 52, 84, [](cairo_t* cr) {
         cairo_move_to(cr, 8, 6);
         cairo_line_to(cr, 46, 42);
@@ -643,6 +698,15 @@ void addUiSprites(std::vector<PictureDef>& out) {
         setColour(cr, palette::kCream, 0.6);
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
+    });
+    // Centred at (53, 36) in a portrait, under the level printed from (41, 36): the plate
+    // the portrait pictures once carried, now only where a level stands on it.
+    add(kLvPlate, 86, 44, [](cairo_t* cr) {
+        roundRect(cr, 0, 0, 86, 44, 12);
+        setColour(cr, kInk, 0.88);
+        cairo_fill(cr);
+        setFace(cr, Face::Black, 15);
+        outlinedText(cr, "Lv", 15, 22, palette::kCream, kInk, 1.5);
     });
     // Centred 20 below the roster's top: the lower rows only, clear of the text above it.
     add(kSelect0, 120, 50, [](cairo_t* cr) {
@@ -725,6 +789,16 @@ void addUiSprites(std::vector<PictureDef>& out) {
         fillStroke(cr, palette::kGoldDark, 3);
         checkMark(cr, 28, 114, 11, palette::kMint);
     });
+}
+
+} // namespace
+
+void addUiSprites(std::vector<PictureDef>& out) {
+    addGaugeSprites(out);
+    addWindowSprites(out);
+    addHeaderSprites(out);
+    addSettingSprites(out);
+    addUnitSceneSprites(out);
 }
 
 namespace {
@@ -1025,10 +1099,14 @@ void addLocalisedSprites(std::vector<PictureDef>& out, const std::string& locale
                    }});
     // Anchored at the middle of the portrait's bottom edge, where the level number starts
     // 41 from the left: the button is drawn in the right part only, beside the number.
-    out.push_back({kCharaSkill, 164, 36, [t, face](cairo_t* cr) {
-                       button(cr, 98, 2, 64, 32, 13, rgb(255, 230, 120), rgb(240, 140, 40), rgb(90, 40, 10));
-                       fitFont(cr, face, 19, t.skillButton, 54);
-                       outlinedText(cr, t.skillButton, 130, 17, palette::kCream, rgb(120, 50, 10), 2.5);
+    // The skill button lies over the whole portrait (anchored at its foot, as wide and as
+    // tall), so a tap anywhere on the portrait uses the skill; its look is a badge right of
+    // the portrait's middle, inside the tutorial's spotlight on the first portrait and clear
+    // of the level plate at the lower left.
+    out.push_back({kCharaSkill, 180, 180, [t, face](cairo_t* cr) {
+                       button(cr, 94, 96, 62, 30, 12, rgb(255, 230, 120), rgb(240, 140, 40), rgb(90, 40, 10));
+                       fitFont(cr, face, 18, t.skillButton, 52);
+                       outlinedText(cr, t.skillButton, 125, 111, palette::kCream, rgb(120, 50, 10), 2.5);
                    }});
     // Small: the header puts it between and over the corners of its two left icons.
     out.push_back({kIconNew, 44, 22, [t, face](cairo_t* cr) {

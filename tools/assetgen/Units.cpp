@@ -307,16 +307,26 @@ void portrait(cairo_t* cr, int unit, int variant, int size, bool sil) {
     setColour(cr, kInk);
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
-    // Level plate at the lower left, under the level number the scenes draw.
-    roundRect(cr, 10, size - 58, 86, 44, 12);
-    setColour(cr, kInk, 0.88);
-    cairo_fill(cr);
-    setFace(cr, Face::Black, 15);
-    outlinedText(cr, "Lv", 25, size - 36, palette::kCream, kInk, 1.5);
+    // No level plate: the roster prints the level below the portrait, on its card; where a
+    // level is printed on the portrait, the scene lays the plate "chara_lv_plate.png" under it.
     if (sil) {
         setFace(cr, Face::Black, size * 0.3);
         outlinedText(cr, "?", size / 2.0, size * 0.45, rgb(150, 160, 200), kInk, 3);
     }
+}
+
+// A bust that fades out over [fadeFrom, fadeTo], above the picture's lower edge, instead of
+// ending in the hard flat edge where the picture cuts the body.
+void fadingBust(cairo_t* cr, int unit, int variant, double cx, double cy, double size, double fadeFrom,
+                double fadeTo) {
+    cairo_push_group(cr);
+    drawUnit(cr, unit, variant, cx, cy, size, false);
+    cairo_pop_group_to_source(cr);
+    cairo_pattern_t* mask = cairo_pattern_create_linear(0, fadeFrom, 0, fadeTo);
+    cairo_pattern_add_color_stop_rgba(mask, 0, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(mask, 1, 0, 0, 0, 0);
+    cairo_mask(cr, mask);
+    cairo_pattern_destroy(mask);
 }
 
 } // namespace
@@ -329,14 +339,14 @@ void addUnitSprites(std::vector<PictureDef>& out) {
                 {frame::mainChara(u, v), 180, 180, [u, v](cairo_t* cr) { portrait(cr, u, v, 180, false); }});
             out.push_back({frame::skillCutChara(u, v), 300, 300, [u, v](cairo_t* cr) {
                                glow(cr, 150, 160, 140, lighter(kLooks[u].accent, 0.2), 0.6);
-                               drawUnit(cr, u, v, 150, 160, 282, false);
+                               fadingBust(cr, u, v, 150, 160, 282, 225, 292);
                            }});
         }
         out.push_back(
             {frame::mainCharaSilhouette(u), 180, 180, [u](cairo_t* cr) { portrait(cr, u, 0, 180, true); }});
         out.push_back({frame::gachaChara(u), 260, 260, [u](cairo_t* cr) {
                            glow(cr, 130, 130, 125, palette::kGold, 0.5);
-                           drawUnit(cr, u, 0, 130, 140, 240, false);
+                           fadingBust(cr, u, 0, 130, 140, 240, 195, 252);
                        }});
     }
 }

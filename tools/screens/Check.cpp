@@ -1,5 +1,6 @@
 #include "Check.h"
 
+#include "LineBreaks.h"
 #include "Stage.h"
 #include "StandInActivity.h"
 #include "engine/core/Director.h"
@@ -7,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/media/Label.h"
 #include "engine/media/Sprite.h"
+#include "engine/media/detail/TextRenderer.h"
 #include "engine/media/nodes/ClippingNode.h"
 #include "engine/media/nodes/ParticleSystem.h"
 #include "engine/media/nodes/ProgressTimer.h"
@@ -578,6 +580,16 @@ private:
                         " on a " + (isButton(owner) ? "button " : "plate ") + fixed(ownerBox.size.width, 0) +
                         " x " + fixed(ownerBox.size.height, 0),
                     {labelPixels, toPixels(ownerBox)});
+            }
+        }
+
+        // Wrapped text must break where its script allows.
+        if (label->getWrappedLines().size() > 1) {
+            const std::vector<char32_t> points = engine::media_detail::decodeUtf8(text);
+            const std::string fault =
+                lineBreakFault(std::u32string(points.begin(), points.end()), label->getWrappedLines());
+            if (!fault.empty()) {
+                add(key, "line-break", fault, {labelPixels});
             }
         }
 

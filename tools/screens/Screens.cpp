@@ -31,8 +31,12 @@
 #include "ui/Header.h"
 #include "ui/Information.h"
 #include "ui/Modal.h"
+#include "rules/Tuning.h"
+#include "state/BigInt.h"
 #include "ui/Status.h"
 #include "units/Unit.h"
+
+#include <algorithm>
 
 #include <chrono>
 #include <deque>
@@ -290,6 +294,49 @@ bool openGacha(Stage& stage, std::string& why, int diamonds, int owned) {
     return unit->getWindow() != nullptr || fail(why, "no gacha window");
 }
 
+// Every unit unlocked (unit 1 by its five videos) and the roster scrolled so card `card`
+// stands wholly in view, centred where the list lets it.
+bool rosterCard(Stage& stage, std::string& why, int card) {
+    setVideoCount(Unit::UNLOCK_VIDEOS);
+    for (int u = 0; u < DataManager::UNIT_COUNT; ++u) {
+        data()->setUnitLv(u, std::max(1, data()->getUnitLv(u)));
+    }
+    auto* unit = unitScene(stage);
+    auto* roster = unit->getRoster();
+    if (roster == nullptr) {
+        return fail(why, "no roster");
+    }
+    const float view = roster->getContentSize().width;
+    const float range = roster->getInnerContainerSize().width - view;
+    const float left = 35 + 190 * card + 90 - view / 2;
+    roster->jumpToPercentHorizontal(range > 0 ? std::clamp(left / range * 100, 0.0f, 100.0f) : 0.0f);
+    stage.advance(0.2f);
+    return true;
+}
+
+// A player of many months: every unit at 100, every mission claimed, and counters as long
+// as they ever get (experience and scores of 20 digits).
+void veteran() {
+    auto* dm = data();
+    setVideoCount(Unit::UNLOCK_VIDEOS);
+    for (int u = 0; u < DataManager::UNIT_COUNT; ++u) {
+        dm->setUnitLv(u, DataManager::UNIT_MAX_LV);
+    }
+    dm->addUnit(3);
+    dm->addUnit(5);
+    const int missions = static_cast<int>(rules::tuning().missionTargets.size());
+    dm->setMissionProgress(missions);
+    dm->setMissionReceived(missions);
+    dm->addScore(cpp_int("98765432109876543210"));
+    dm->clearBoard();
+    dm->setExp(cpp_int("12345678901234567890"));
+    dm->setDiamond(99999);
+    dm->setPlayNum(99999);
+    dm->setMaxKillHp(2147483647);
+    dm->setMaxAtk(2147483647);
+    dm->setTotalUseSkillNum(99999999);
+}
+
 engine::Node* firstChild(engine::Node* node) {
     return node != nullptr && !node->getChildren().empty() ? node->getChildren().front() : nullptr;
 }
@@ -505,6 +552,41 @@ std::vector<Screen> build() {
         stage.advance(0.3f);
         return true;
     });
+    static const char* const kCardIds[] = {"unit-card-0", "unit-card-1", "unit-card-2", "unit-card-3",
+                                           "unit-card-4", "unit-card-5", "unit-card-6"};
+    for (int card = 0; card < DataManager::UNIT_COUNT; ++card) {
+        add(kCardIds[card], "unit", "every unit unlocked, the roster scrolled to one card",
+            [card](Stage& stage, std::string& why) { return rosterCard(stage, why, card); });
+    }
+    add("unit-gacha-swing", "unit", "the gacha box at the height of its wiggle", [](Stage& stage, std::string&) {
+        unitScene(stage);
+        // The box waits 3 s, then swings: tallest while tilted toward its price at 3.75 s.
+        stage.advance(3.25f);
+        return true;
+    });
+    add("veteran-unit", "veteran", "a veteran's unit scene: every unit at 100, 20-digit experience",
+        [](Stage& stage, std::string&) {
+            veteran();
+            unitScene(stage);
+            return true;
+        });
+    add("veteran-puzzle", "veteran", "a veteran's board", [](Stage& stage, std::string&) {
+        veteran();
+        layBoard(kPlayable, 99999);
+        data()->addScore(cpp_int("98765432109876543210"));
+        stage.run(Game::scene());
+        stage.advance(0.4f);
+        return true;
+    });
+    add("veteran-status", "veteran", "a veteran's status window", [](Stage& stage, std::string& why) {
+        veteran();
+        return settingWindow(stage, why, 2);
+    });
+    add("veteran-result", "veteran", "a veteran's result",
+        [](Stage& stage, std::string& why) {
+            veteran();
+            return showResult(stage, why, 300, 0, 3);
+        });
     add("unit-members", "unit", "three members in the slots", [](Stage& stage, std::string&) {
         for (int u : {2, 3}) {
             data()->setUnitLv(u, 1);

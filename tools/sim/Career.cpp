@@ -99,8 +99,8 @@ BetweenGames spendBetweenGames(DataManager& dm, const SimOptions& options) {
         const auto& prices = rules::tuning().continuePrices;
         const int reserve =
             options.draws == DrawPolicy::Reserve ? std::accumulate(prices.begin(), prices.end(), 0) : 0;
-        while (dm.getGachaRestNum() > 0 && dm.getDiamond() >= Unit::GACHA_PRICE + reserve) {
-            dm.setDiamond(dm.getDiamond() - Unit::GACHA_PRICE);
+        while (dm.getGachaRestNum() > 0 && dm.getDiamond() >= rules::tuning().drawPrice + reserve &&
+               dm.payForDraw()) {
             const int unit = dm.getUnitGacha();
             if (dm.getSelectedUnitNum() < DataManager::SLOT_COUNT) {
                 dm.addUnit(unit);
@@ -183,7 +183,7 @@ std::string summariseCareers(const std::vector<GameRecord>& records, int perCare
             << " moves, mean score " << fixed(score / static_cast<double>(games.size()), 0) << ", missions "
             << last.missionsBefore + last.missions << "/" << DataManager::MISSION_COUNT
             << ", diamonds earned " << earned << ", on continues " << spentContinues << ", on draws "
-            << draws * Unit::GACHA_PRICE << ", left " << last.diamondsAfter - last.draws * Unit::GACHA_PRICE
+            << draws * rules::tuning().drawPrice << ", left " << last.diamondsAfter - last.draws * rules::tuning().drawPrice
             << ", continues " << continues << ", unit " << lead << " at level "
             << last.unitLevelsAfter[static_cast<std::size_t>(lead)] << "; it reached level";
         for (int lv : marks) {

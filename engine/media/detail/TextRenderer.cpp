@@ -114,11 +114,26 @@ bool isWide(char32_t c) {
            (c >= 0x20000 && c <= 0x2FFFF);
 }
 
-// Closing marks stay on the line of the character before them.
+// Closing marks, small kana and the long-vowel mark stay on the line of the character
+// before them.
 bool noBreakBefore(char32_t c) {
-    static const char32_t marks[] = {0x3001, 0x3002, 0xFF0C, 0xFF0E, 0x300D, 0x300F, 0xFF09, 0xFF01,
-                                     0xFF1F, 0x30FC, 0x3063, 0x30C3, 0x3083, 0x30E3, 0xFF1A, 0xFF1B};
+    static const char32_t marks[] = {
+        U'、', U'。', U'，', U'．', U'！', U'？', U'：', U'；', U'）', U'」', U'』', U'】', U'〉', U'》', U'〕',
+        U'］', U'｝', U'・', U'ー', U'…', U'‥', U'々', U'ゝ', U'ゞ', U'ヽ', U'ヾ', U'ぁ', U'ぃ', U'ぅ', U'ぇ',
+        U'ぉ', U'っ', U'ゃ', U'ゅ', U'ょ', U'ゎ', U'ァ', U'ィ', U'ゥ', U'ェ', U'ォ', U'ッ', U'ャ', U'ュ', U'ョ',
+        U'ヮ', U'ヵ', U'ヶ', U'～', U'%', U',', U'.', U'!', U'?', U':', U';', U')', U']', U'}'};
     return std::find(std::begin(marks), std::end(marks), c) != std::end(marks);
+}
+
+// Opening brackets stay on the line of the character after them.
+bool noBreakAfter(char32_t c) {
+    static const char32_t marks[] = {U'（', U'「', U'『', U'【', U'〈', U'《', U'〔', U'［', U'｛', U'(', U'[', U'{'};
+    return std::find(std::begin(marks), std::end(marks), c) != std::end(marks);
+}
+
+// A katakana word is kept whole, as a Latin one is.
+bool isKatakana(char32_t c) {
+    return c >= 0x30A1 && c <= 0x30FC && c != 0x30FB;
 }
 
 bool isSpace(char32_t c) {
@@ -179,7 +194,8 @@ std::vector<Line> wrapLines(const std::vector<char32_t>& text, const Fonts& font
             continue;
         }
         const int a = advanceOf(fonts.forGlyph(c, nullptr), c);
-        if (!line.empty() && (isWide(c) || isWide(line.back())) && !noBreakBefore(c))
+        if (!line.empty() && (isWide(c) || isWide(line.back())) && !noBreakBefore(c) &&
+            !noBreakAfter(line.back()) && !(isKatakana(c) && isKatakana(line.back())))
             lastBreak = line.size();
         if (wrap > 0 && !line.empty() && width() + a > wrap) {
             if (isSpace(c)) {
@@ -318,6 +334,8 @@ bool renderText(const std::string& utf8, const TextStyle& style, TextResult& out
     const int boxW = style.wrapWidth > 0 ? static_cast<int>(std::ceil(style.wrapWidth)) : textW;
     const int boxH = style.boxHeight > 0 ? static_cast<int>(std::ceil(style.boxHeight)) : textH;
     out.lines = static_cast<int>(lines.size());
+    for (const Line& l : lines)
+        out.lineTexts.emplace_back(l.begin(), l.end());
     if (boxW <= 0 || boxH <= 0)
         return true;
 

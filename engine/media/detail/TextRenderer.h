@@ -21,6 +21,7 @@ struct TextStyle {
 struct TextResult {
     Image image; // white glyphs, coverage in alpha
     int lines = 0;
+    std::vector<std::u32string> lineTexts; // the text of each line as wrapped, spaces at breaks dropped
     int missingGlyphs = 0; // code points no font could draw (shown as boxes)
 };
 

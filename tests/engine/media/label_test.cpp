@@ -72,6 +72,36 @@ TEST_F(Labels, WrappedCjkTextUsesTheFallbackFontWithoutBoxes) {
     EXPECT_NE(glyphs[0].rgba, glyphs[2].rgba);
 }
 
+// Japanese lines break between any two characters but these: a katakana word stays whole,
+// a closing mark or small kana never starts a line, an opening bracket never ends one.
+// Each text is wrapped at every width from 3 to 5 characters.
+TEST_F(Labels, JapaneseBreaksKeepKatakanaWordsAndMarksInPlace) {
+    struct Case {
+        const char* text;
+        const char* whole; // what no break may part
+    };
+    const Case cases[] = {
+        {"倒すとスコアが入る。", "スコア"},
+        {"敵を倒せる。倒すと", "る。"},
+        {"敵が「スキル」になる", "「ス"},
+        {"ちょっと待つ", "ちょ"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<char32_t> whole = engine::media_detail::decodeUtf8(c.whole);
+        const std::u32string kept(whole.begin(), whole.end());
+        for (int chars = 3; chars <= 5; ++chars) {
+            Label* label = Label::createWithSystemFont(c.text, kRoboto, 20, engine::Size(chars * 21.0f, 0));
+            const auto& lines = label->getWrappedLines();
+            ASSERT_GE(lines.size(), 2u) << c.text << " at " << chars;
+            bool found = false;
+            for (const auto& line : lines) {
+                found = found || line.find(kept) != std::u32string::npos;
+            }
+            EXPECT_TRUE(found) << c.text << " at " << chars << " parts " << c.whole;
+        }
+    }
+}
+
 TEST_F(Labels, LinesAlignInsideTheWrapWidth) {
     const struct {
         TextHAlignment align;
