@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "shared/Tags.h"
+
 class Game;
 
 // The skill gauge, the unit portraits with their skill buttons, the skill
@@ -12,7 +14,7 @@ class Skill {
 public:
     static constexpr int TAG_EFFECT = 207;
     static constexpr int TAG_PORTRAIT = 216; // + slot
-    static constexpr int TAG_TUTORIAL_POINTER = 370;
+    static constexpr int TAG_TUTORIAL_POINTER = tags::kTutorialTapMarker;
     static constexpr int TAG_CUT_IN = 375;
     static constexpr int TAG_BAR_BACK = 377;
     static constexpr int TAG_BAR_FILL = 378;

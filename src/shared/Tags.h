@@ -4,6 +4,8 @@
 // node's z-order equals its tag, so these numbers also fix what is drawn over what.
 namespace tags {
 
+// The tutorial's tap marker over its board, which the skill window takes away.
+inline constexpr int kTutorialTapMarker = 370;
 // A board panel's tag is its cell plus this.
 inline constexpr int kPanelBase = 5;
 // A window (Modal) over its scene or over the header.

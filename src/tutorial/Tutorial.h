@@ -2,6 +2,7 @@
 
 #include "engine/core/Types.h"
 #include "puzzle/Game.h"
+#include "shared/Tags.h"
 
 #include <string>
 
@@ -14,7 +15,7 @@ public:
     static constexpr int TAG_PRIZE_LIGHT = 367;
     static constexpr int TAG_PRIZE_BOX = 368;
     static constexpr int TAG_SPOTLIGHT = 369;
-    static constexpr int TAG_TAP_MARKER = 370;
+    static constexpr int TAG_TAP_MARKER = tags::kTutorialTapMarker;
     static constexpr int TAG_HAND = 371;
     static constexpr int TAG_BUBBLE = 372;
     static constexpr int GRID = 3;
