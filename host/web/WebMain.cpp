@@ -49,7 +49,8 @@ std::string pageString(const char* js) {
 struct Session {
     host::HostOptions options;
     host::InputScript script;
-    AppDelegate app;
+    // Made once the asset folders are set: it starts reading the first scenes' pictures.
+    std::unique_ptr<AppDelegate> app;
     std::unique_ptr<engine::AppRunner> runner;
     std::unique_ptr<host::InputTap> tap;
     std::unique_ptr<web::WebStorage> storage;
@@ -75,7 +76,7 @@ void finish(Session& s) {
     if (!s.options.screenshot.empty() && !s.runner->saveScreenshot(s.options.screenshot)) {
         logLine("cannot write the screenshot " + s.options.screenshot);
     }
-    s.app.enterBackground();
+    s.app->enterBackground();
     if (!s.options.dumpState.empty()) {
         std::ofstream out(s.options.dumpState, std::ios::binary | std::ios::trunc);
         out << host::stateToJson(*DataManager::getInstance(), s.frame);
@@ -244,7 +245,8 @@ int main(int argc, char** argv) {
     }
 
     StandInActivity::install();
-    s->app.initGLContextAttrs();
+    s->app = std::make_unique<AppDelegate>();
+    s->app->initGLContextAttrs();
     engine::AppRunner::Options window;
     window.width = size.first;
     window.height = size.second;
@@ -261,13 +263,13 @@ int main(int argc, char** argv) {
             return;
         }
         if (background) {
-            s->app.enterBackground();
+            s->app->enterBackground();
             s->storage->syncIfChanged();
         } else {
-            s->app.enterForeground();
+            s->app->enterForeground();
         }
     });
-    if (!s->app.applicationDidFinishLaunching()) {
+    if (!s->app->applicationDidFinishLaunching()) {
         logLine("the launch failed");
         return 1;
     }

@@ -84,9 +84,13 @@ function sameBoard(a, b) {
   return JSON.stringify(sortedBoard(a)) === JSON.stringify(sortedBoard(b));
 }
 
-// The page's figures, or null before the game has started.
-function figuresOf(page) {
-  return page.evaluate(() => (window.velquor ? velquor.figures() : null));
+// The page's figures, or null before the game has started. Read through the DevTools
+// protocol without a user gesture (page.evaluate passes one), so reading them starts no sound.
+async function figuresOf(page) {
+  if (!page.velquorSession) page.velquorSession = await page.createCDPSession();
+  const { result } = await page.velquorSession.send('Runtime.evaluate', {
+    expression: 'window.velquor ? velquor.figures() : null', returnByValue: true, userGesture: false });
+  return result.value;
 }
 
 // Polls the page's figures until `done` says so; null after `ms`.
@@ -108,7 +112,9 @@ async function main() {
     headless: true,
     userDataDir: path.join(work, 'profile'),
     args: [...(asRoot ? ['--no-sandbox'] : []), '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-           '--disable-dev-shm-usage'],
+           '--disable-dev-shm-usage',
+           // As a player's browser does: sound only after a gesture on the page.
+           '--autoplay-policy=document-user-activation-required'],
   });
   try {
     const page = await browser.newPage();
@@ -294,6 +300,15 @@ async function main() {
     await first.goto(server.url + '?' + new URLSearchParams({ args: language.join(' ') }).toString(), { waitUntil: 'load' });
     const firstFigures = await until(first, (f) => f.puzzleFrame >= 0, 120000);
     if (!firstFigures) throw new Error('the first start never reached the board');
+    // Sound waits for the first touch, as browsers require, and starts with it.
+    const audioState = async () => (await first.velquorSession.send('Runtime.evaluate', {
+      expression: 'Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"',
+      returnByValue: true, userGesture: false })).result.value;
+    const before = await audioState();
+    await first.mouse.click(300, 650);
+    await new Promise((r) => setTimeout(r, 500));
+    const after = await audioState();
+    check('sound starts at the first touch', before === 'suspended' && after === 'running', before + ' -> ' + after);
     await fresh.close();
     console.log('figures: ' + JSON.stringify({
       pageLoadToFirstPuzzleFrameMs: Math.round(firstFigures.pageToPuzzleMs),
