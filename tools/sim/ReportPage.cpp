@@ -1,5 +1,7 @@
 #include "ReportPage.h"
 
+#include <fontconfig/fontconfig.h>
+
 namespace sim {
 
 void text(cairo_t* cr, double x, double y, const std::string& s, double size, bool bold, double align) {
@@ -28,6 +30,9 @@ bool finishPage(cairo_t* cr, const std::string& path, std::string& error) {
     cairo_destroy(cr);
     const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
     cairo_surface_destroy(surface);
+    // The font caches the text took go back now, so a leak check at exit sees only our own memory.
+    cairo_debug_reset_static_data();
+    FcFini();
     if (status != CAIRO_STATUS_SUCCESS) {
         error = "cannot write " + path + ": " + cairo_status_to_string(status);
         return false;

@@ -89,9 +89,15 @@ std::string trim(const std::string& text) {
     return text.substr(begin, end - begin + 1);
 }
 
+// The fewest digits that read back as the same number, so a printed file plays as the run that printed it.
 std::string shown(double value) {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.10g", value);
+    for (int digits = 10; digits <= 17; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
+        if (std::strtod(buffer, nullptr) == value) {
+            break;
+        }
+    }
     return buffer;
 }
 
@@ -126,7 +132,8 @@ bool setTunable(rules::Tuning& numbers, const std::string& name, const std::stri
     char* end = nullptr;
     errno = 0;
     const double v = std::strtod(text.c_str(), &end);
-    if (text.empty() || end == nullptr || *end != '\0' || errno == ERANGE || !std::isfinite(v)) {
+    // The whole value is the number: nothing after it, not even a NUL byte that would end it early.
+    if (text.empty() || end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(v)) {
         error = name + ": \"" + text + "\" is not a number";
         return false;
     }
@@ -149,16 +156,19 @@ bool setTunable(rules::Tuning& numbers, const std::string& name, const std::stri
                     " to " + shown(t.high) + ", not " + text;
             return false;
         }
+        // Tried on a copy: a refused change leaves the numbers as they were.
+        rules::Tuning changed = numbers;
         if (t.real) {
-            t.real(numbers) = v;
+            t.real(changed) = v;
         } else {
-            t.whole(numbers) = static_cast<int>(v);
+            t.whole(changed) = static_cast<int>(v);
         }
-        if (numbers.dealWeaponShare + numbers.dealEnemyShare > 1 ||
-            numbers.spawnWeaponShare + numbers.spawnEnemyShare > 1) {
+        if (changed.dealWeaponShare + changed.dealEnemyShare > 1 ||
+            changed.spawnWeaponShare + changed.spawnEnemyShare > 1) {
             error = name + " = " + text + ": the weapon and enemy shares would pass 1";
             return false;
         }
+        numbers = changed;
         return true;
     }
     error = "no rule number is called \"" + name + "\" (see --print-tuning)";
@@ -180,6 +190,8 @@ bool readTuningFile(const std::string& path, rules::Tuning& numbers, std::string
         error = "cannot read " + path;
         return false;
     }
+    // The whole file or nothing: a fault on one line keeps the numbers from before it.
+    rules::Tuning read = numbers;
     int lineNo = 0;
     for (std::string line; std::getline(in, line);) {
         ++lineNo;
@@ -187,11 +199,12 @@ bool readTuningFile(const std::string& path, rules::Tuning& numbers, std::string
         if (text.empty()) {
             continue;
         }
-        if (!applyTuningChange(numbers, text, error)) {
+        if (!applyTuningChange(read, text, error)) {
             error = path + ":" + std::to_string(lineNo) + ": " + error;
             return false;
         }
     }
+    numbers = read;
     return true;
 }
 
