@@ -480,20 +480,22 @@ void addWindowSprites(std::vector<PictureDef>& out) {
     });
     // Stands where a locked unit's level-up button would, tinted black by the roster: a
     // padlock and its chain on a clear ground, so the tint leaves a silhouette, not a box.
+    // Drawn in the lower half: over unit 1's the video gauge prints its countdown, whose
+    // digits reach 44 rows down from the top.
     add(kWindowButtonM, 170, 110, [](cairo_t* cr) {
         setColour(cr, rgb(200, 206, 220));
         cairo_set_line_width(cr, 7);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         for (double x : {14.0, 156.0}) {
-            cairo_move_to(cr, x, 58);
-            cairo_line_to(cr, x < 85 ? 58 : 112, 58);
+            cairo_move_to(cr, x, 84);
+            cairo_line_to(cr, x < 85 ? 60 : 110, 84);
         }
         cairo_stroke(cr);
         cairo_new_path(cr);
-        cairo_arc(cr, 85, 44, 18, M_PI, 2 * M_PI);
-        cairo_set_line_width(cr, 9);
+        cairo_arc(cr, 85, 72, 14, M_PI, 2 * M_PI);
+        cairo_set_line_width(cr, 8);
         cairo_stroke(cr);
-        roundRect(cr, 58, 44, 54, 44, 9);
+        roundRect(cr, 60, 70, 50, 34, 8);
         cairo_fill(cr);
     });
     // Deep orange: the scenes write cream captions on both.
@@ -771,7 +773,9 @@ void addUnitSceneSprites(std::vector<PictureDef>& out) {
         setColour(cr, palette::kMint);
         fillStroke(cr, kInk, 2.5);
     });
-    add(kAdBox, 170, 150, [](cairo_t* cr) { chest(cr, 85, 144, 150, rgb(60, 110, 190), palette::kMint); });
+    // The experience window prints "Exp" 90 left of this picture's centre line, just above
+    // its foot: the chest stays 60 either side of the centre, clear of the word.
+    add(kAdBox, 170, 150, [](cairo_t* cr) { chest(cr, 85, 144, 120, rgb(60, 110, 190), palette::kMint); });
     // The gacha window writes its question 15 above this picture's bottom edge: the chest
     // stands on the rows above it.
     add(kGachaBox, 230, 200, [](cairo_t* cr) { chest(cr, 115, 156, 200, rgb(170, 90, 50), palette::kGold); });
