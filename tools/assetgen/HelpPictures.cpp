@@ -387,8 +387,8 @@ Picture unitPage(int page) {
         return p;
     }
     case 2: // a gauge at 200 SP; a tap on the skill button at the member's foot
-        return {labelled(filled(box(Motif::Gauge, 70, 14, 420, 64), 1.0), 200), unit(6, 1, 250, 165, 140),
-                box(Motif::SkillButton, 248, 192, 88, 40), box(Motif::Tap, 322, 208, 64, 58)};
+        return {labelled(filled(box(Motif::Gauge, 70, 14, 420, 64), 1.0), 200), unit(0, 1, 240, 179, 150),
+                box(Motif::SkillButton, 256, 202, 92, 42), box(Motif::Tap, 334, 214, 62, 50)};
     case 3: // 100 diamonds open the box for a new unit; at level 50 a unit changes its look
         return {box(Motif::Box, 22, 36, 100, 100), labelled(box(Motif::Diamond, 27, 150, 90, 100), 100),
                 arrow(126, 168, cy), unit(5, 0, 220, cy, 110), at(Motif::New, 263, cy - 44, 34),
