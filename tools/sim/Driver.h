@@ -3,6 +3,7 @@
 #include "GameRecord.h"
 #include "InputScript.h"
 #include "SimOptions.h"
+#include "engine/core/Types.h"
 
 #include <cstdint>
 #include <memory>
@@ -45,12 +46,25 @@ public:
                         Recording* recording = nullptr);
     // Saves the state the last game left, as changed since, into `folder`: the next game's start.
     [[nodiscard]] bool keepSave(const std::string& folder);
+    // Between games: opens the unit scene and, when its unlock gauge offers a video (five
+    // unlock unit 1, one at most every 300 s of the game's clock), presses it and waits the
+    // video out. What it came to: whether a video was counted, and the bridge's count after.
+    struct UnitVideo {
+        bool watched = false;
+        int count = 0;
+    };
+    UnitVideo watchUnitVideo();
+    // The game's wall clock starts again at the same moment: a career, or a lone game, begins.
+    void restartClock();
     // The bot and the policies of the games that follow.
     void setPlayer(BotKind bot, SkillPolicy skills, ContinuePolicy continues) {
         options_.bot = bot;
         options_.skills.fill(skills);
         options_.continues = continues;
     }
+
+    // How often a career's player watches the unlock video (see SimOptions::videos).
+    void setVideos(int every) { options_.videos = every; }
 
     // The folder every game starts from (the save the host must be given for a replay).
     const std::string& startFolder() const { return startDir_; }
@@ -71,6 +85,7 @@ private:
     bool makeStartSave();
     bool launch();
     void resetState(const std::string& from, std::uint32_t seed);
+    void tap(engine::Vec2 at);
 
     SimOptions options_;
     std::string error_;
@@ -81,6 +96,8 @@ private:
     std::unique_ptr<host::InputTap> tap_;
     // The host frame at which the puzzle scene is made, once the splash and loading are over.
     unsigned long long firstFrame_ = 0;
+    // The director's time at which the game's wall clock last started again.
+    double clockBase_ = 0;
     Timing timing_;
 };
 

@@ -185,6 +185,10 @@ std::string usage(const std::string& program) {
            "  --draws POLICY        between games, draw a unit: never | asap (whenever the diamonds pay) |\n"
            "                        reserve (only with a whole game's continues left over); a drawn unit\n"
            "                        takes the first empty slot; default reserve\n"
+           "  --videos N            after every N-th game of a career, open the unit scene and watch its\n"
+           "                        unlock video when the gauge offers one (one at most every 300 s of\n"
+           "                        game time; the fifth unlocks unit 1, which takes the first empty\n"
+           "                        slot); default 0, never\n"
            "  --keep-saves DIR      write each career game's start and end save into DIR\n"
            "  --tuning FILE         rule numbers from FILE (lines name = value; see --print-tuning)\n"
            "  --set NAME=VALUE      change one rule number (after --tuning; may be repeated)\n"
@@ -280,6 +284,8 @@ std::optional<SimOptions> parseOptions(const std::vector<std::string>& args, std
         } else if (arg == "--draws") {
             ok = choice({"never", "asap", "reserve"}, picked);
             options.draws = static_cast<DrawPolicy>(picked);
+        } else if (arg == "--videos") {
+            ok = number(0, 100000, options.videos);
         } else if (arg == "--keep-saves") {
             ok = text(options.keepSaves);
         } else if (arg == "--tuning") {
@@ -339,6 +345,10 @@ std::optional<SimOptions> parseOptions(const std::vector<std::string>& args, std
     }
     if (!options.replayOut.empty() && options.careerMode()) {
         error = "--replay-out plays games from the start save; a career's games start from the one before";
+        return std::nullopt;
+    }
+    if (options.videos > 0 && !options.careerMode()) {
+        error = "--videos is for --career: the unlock video is watched between games";
         return std::nullopt;
     }
     if (!options.keepSaves.empty() && !options.careerMode()) {

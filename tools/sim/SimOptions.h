@@ -40,6 +40,9 @@ struct SimOptions {
     LevelUpPolicy levelUp = LevelUpPolicy::First;
     long long keepExp = 0;
     DrawPolicy draws = DrawPolicy::Reserve;
+    // After every N-th game of a career the player watches the unit scene's unlock video, when
+    // its cool-down allows (0: never).
+    int videos = 0;
     // Each career game's start and end saves go here (game-C-G-start, game-C-G-end).
     std::string keepSaves;
     // Rule numbers: a file of name = value lines, then single changes, in order.

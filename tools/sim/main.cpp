@@ -409,7 +409,11 @@ int main(int argc, char** argv) {
         }
         title << " games, bot " << sim::botLabel(options) << ", skills "
               << sim::skillPlanName(options.skills) << ", continue "
-              << sim::continuePolicyName(options.continues) << ", seeds from " << options.seed;
+              << sim::continuePolicyName(options.continues);
+        if (options.videos > 0) {
+            title << ", unlock videos every " << (options.videos == 1 ? std::string("game") : std::to_string(options.videos) + " games");
+        }
+        title << ", seeds from " << options.seed;
         const bool drawn = options.careerMode()
                                ? sim::drawCareerReport(records, options.career, title.str(), options.report, error)
                                : sim::drawReport(records, title.str(), options.report, error);

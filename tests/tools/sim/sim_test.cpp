@@ -225,6 +225,7 @@ TEST_F(SimTest, FlagsOutOfRangeAreRefusedWithTheReason) {
         {"--set gauge=3", "no rule number"},
         {"--sweep mission_reward=15,x", "not a number"},
         {"--career 2 --replay-out /tmp/x", "start save"},
+        {"--games 2 --videos 1", "--videos is for --career"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -349,6 +350,63 @@ TEST_F(SimTest, ACareerCarriesTheSaveFromGameToGame) {
     EXPECT_NE(r.err.find("lead unit reached level"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("game,careers,lead_level_after"), std::string::npos) << r.err;
     EXPECT_EQ(readAll(picture).substr(0, 4), "\x89PNG");
+}
+
+// The unit scene's unlock videos over a career: one at most per break, only in the breaks the
+// option names and only once 300 s of game time have passed since the last; the fifth, and no
+// earlier one, unlocks unit 1, which joins the team for the next game. The same for a seed.
+TEST_F(SimTest, UnlockVideosGiveTheVideoUnitAtTheFifthAndNeverBefore) {
+    struct Case {
+        int every;
+        int games;
+    };
+    for (const Case c : {Case{1, 10}, Case{2, 12}}) {
+        SCOPED_TRACE("--videos " + std::to_string(c.every));
+        const std::string args = "--career " + std::to_string(c.games) + " --careers 2 --seed 5 --bot random "
+                                 "--continue never --draws never --videos " + std::to_string(c.every);
+        const Outcome r = simulate(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const auto lines = linesOf(r.out);
+        ASSERT_EQ(lines.size(), 2u * static_cast<std::size_t>(c.games)) << r.out;
+        int unlocked = 0;
+        for (int career = 0; career < 2; ++career) {
+            long long count = 0;
+            double sinceLast = 1e9; // game time since the last video, in seconds
+            for (int g = 0; g < c.games; ++g) {
+                const std::string line = lines[static_cast<std::size_t>(career * c.games + g)];
+                SCOPED_TRACE(line);
+                const long long watched = field(line, "unit_video");
+                sinceLast += static_cast<double>(field(line, "frames")) / 30.0;
+                const bool breakToWatch = (g + 1) % c.every == 0;
+                if (!breakToWatch || count >= 5) {
+                    EXPECT_EQ(watched, 0);
+                } else if (sinceLast < 295) {
+                    EXPECT_EQ(watched, 0) << "the cool-down was still running";
+                } else if (sinceLast > 305) {
+                    EXPECT_EQ(watched, 1) << "the gauge offered a video";
+                }
+                if (watched == 1) {
+                    sinceLast = 0;
+                }
+                EXPECT_EQ(field(line, "video_count"), count + watched);
+                count += watched;
+                const bool ownedBefore = numbers(line, "units")[1] > 0;
+                const bool ownedAfter = numbers(line, "units_after")[1] > 0;
+                EXPECT_EQ(ownedBefore, count - watched >= 5);
+                EXPECT_EQ(ownedAfter, count >= 5);
+                if (ownedAfter && !ownedBefore) {
+                    ++unlocked;
+                    if (g + 1 < c.games) {
+                        EXPECT_EQ(numbers(lines[static_cast<std::size_t>(career * c.games + g + 1)], "slots")[1], 1);
+                    }
+                }
+            }
+        }
+        // Random games last about 300 s: both careers see five videos within these breaks.
+        EXPECT_EQ(unlocked, 2);
+        EXPECT_NE(r.err.find("unit 1 was unlocked by videos after game"), std::string::npos) << r.err;
+        EXPECT_EQ(simulate(args + " --jobs 2").out, r.out);
+    }
 }
 
 // Between games: how much experience is kept and when a unit is bought.
