@@ -49,8 +49,9 @@ struct SimOptions {
     std::string tuningFile;
     std::vector<std::string> tuningChanges;
     bool printTuning = false;
-    // name=a,b,c: the same seeds once for each value, a CSV row each.
-    std::string sweep;
+    // name=a,b,c: the same seeds once for each value, a CSV row each; a second one makes a grid
+    // (every pair of values once).
+    std::vector<std::string> sweeps;
     // The per-game lines as CSV with a header instead of JSON.
     bool csv = false;
     int jobs = 1;

@@ -226,6 +226,8 @@ TEST_F(SimTest, FlagsOutOfRangeAreRefusedWithTheReason) {
         {"--sweep mission_reward=15,x", "not a number"},
         {"--career 2 --replay-out /tmp/x", "start save"},
         {"--games 2 --videos 1", "--videos is for --career"},
+        {"--sweep skill_cost=200 --sweep skill_cost=300", "names skill_cost twice"},
+        {"--sweep skill_cost=200 --sweep mission_reward=5 --sweep continue_price_step=5", "not three times"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -538,6 +540,45 @@ TEST_F(SimTest, RuleNumbersComeFromAFileAndASweepPrintsOneRowAValue) {
     for (std::size_t i = 4; i < header.size(); i += 2) {
         EXPECT_EQ(header[i + 1], header[i] + "_se");
     }
+}
+
+// Two sweeps make a grid: every pair of values once, in order, each row played with both numbers
+// set (the row of a pair equals a one-number sweep with the other number fixed), on any number of
+// jobs; the tables of the grid and, with --report, the heat maps.
+TEST_F(SimTest, TwoSweepsPlayEveryPairOnce) {
+    const std::string games = " --games 2 --seed 8 --bot random --continue diamonds --diamonds 30";
+    const fs::path picture = root / "grid.png";
+    const Outcome grid = simulate("--sweep skill_cost=200,1000 --sweep continue_price_step=0,5,40" + games +
+                                  " --report '" + picture.string() + "'");
+    ASSERT_EQ(grid.exitCode, 0) << grid.err;
+    const auto rows = linesOf(grid.out);
+    ASSERT_EQ(rows.size(), 7u) << grid.out;
+    EXPECT_EQ(rows[0].rfind("name,value,name2,value2,games,capped,", 0), 0u) << rows[0];
+    std::set<std::string> pairs;
+    const std::string expected[] = {"200,continue_price_step,0", "200,continue_price_step,5", "200,continue_price_step,40",
+                                    "1000,continue_price_step,0", "1000,continue_price_step,5", "1000,continue_price_step,40"};
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].rfind("skill_cost," + expected[i - 1] + ",2,", 0), 0u) << rows[i];
+        pairs.insert(rows[i].substr(0, rows[i].find(",2,")));
+    }
+    EXPECT_EQ(pairs.size(), 6u);
+    // The dear-skill, dear-continue corner is what the one-number sweep gives with that price set.
+    const Outcome line = simulate("--sweep skill_cost=200,1000 --set continue_price_step=40" + games);
+    ASSERT_EQ(line.exitCode, 0) << line.err;
+    const auto figures = [](const std::string& row, std::size_t skip) {
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < skip; ++i) {
+            at = row.find(',', at) + 1;
+        }
+        return row.substr(at);
+    };
+    EXPECT_EQ(figures(rows[6], 4), figures(linesOf(line.out).at(2), 2));
+    EXPECT_NE(figures(rows[6], 4), figures(rows[4], 4)) << "the second number changed nothing";
+    EXPECT_NE(grid.err.find("score (mean ± se): skill_cost down, continue_price_step across"), std::string::npos)
+        << grid.err;
+    EXPECT_EQ(readAll(picture).substr(0, 4), "\x89PNG");
+    EXPECT_EQ(simulate("--sweep skill_cost=200,1000 --sweep continue_price_step=0,5,40" + games + " --jobs 3").out,
+              grid.out);
 }
 
 // A game stopped by --max-moves has no result: it is counted apart, out of the means, and never
