@@ -176,6 +176,23 @@ const Case kCases[] = {
          s->addChild(text("Receive", Vec2(300, 500)));
      },
      {}},
+    {"an_icon_on_a_button_running_into_its_caption",
+     [](engine::Scene* s) {
+         auto* item = button(Vec2(300, 500), 300, 80);
+         item->addChild(picture(Vec2(84, 40), 40, 40, kRust));
+         item->addChild(text("Receive", Vec2(150, 40)));
+         addMenu(s, {item});
+     },
+     {"caption-touches"}},
+    // A panel is drawn by its pieces only; its number sits on their edges by design.
+    {"a_number_at_the_edge_of_its_panels_piece",
+     [](engine::Scene* s) {
+         auto* panel = block(Vec2(300, 500), 120, 140, Color3B(0, 0, 0), 0);
+         panel->addChild(picture(Vec2(60, 50), 100, 100, Color3B(200, 120, 40)));
+         panel->addChild(text("405", Vec2(60, 116), kCream, 30));
+         s->addChild(panel);
+     },
+     {}},
     {"a_caption_across_a_line_drawn_in_its_picture",
      [](engine::Scene* s) {
          s->addChild(picture(Vec2(300, 500), 300, 80, Color3B(40, 40, 40), &kRust));

@@ -510,8 +510,11 @@ void addWindowSprites(std::vector<PictureDef>& out) {
         button(cr, 2, 2, 256, 106, 30, rgb(148, 66, 20), rgb(100, 38, 10), rgb(56, 20, 6), 0.08);
     });
     add(kWindowDiamond, 52, 52, [](cairo_t* cr) { drawDiamond(cr, 26, 27, 44); });
-    // Centred 50 from a button's left edge, left of a centred caption up to 310 wide.
-    add(kWindowAdVideo, 56, 42, [](cairo_t* cr) { videoIcon(cr, 26, 21, 46); });
+    // Centred 50 from a button's left edge, left of a centred caption up to 310 wide; the
+    // shop's free bonus puts it 30 from the edge of a 213-wide button whose caption is
+    // centred 10 right of the middle: the icon ends 18 right of its centre, clear of
+    // "Watch video".
+    add(kWindowAdVideo, 56, 42, [](cairo_t* cr) { videoIcon(cr, 24, 21, 40); });
     // The shop centres this 70 above the bottom of a 110-high button whose caption is
     // centred on it: the icon is drawn at the right end of a wide picture, beside the
     // caption rather than across it.

@@ -3,6 +3,7 @@
 #include "Stage.h"
 #include "engine/media/Label.h"
 #include "engine/media/Sprite.h"
+#include "engine/media/nodes/DrawNode.h"
 #include "engine/media/nodes/ProgressTimer.h"
 
 #include <algorithm>
@@ -17,12 +18,21 @@ using engine::Rect;
 namespace {
 
 bool isPicture(const Node* node) {
-    if (dynamic_cast<const engine::ProgressTimer*>(node) != nullptr) {
+    if (dynamic_cast<const engine::ProgressTimer*>(node) != nullptr ||
+        dynamic_cast<const engine::DrawNode*>(node) != nullptr) {
         return true;
     }
     const auto* sprite = dynamic_cast<const engine::Sprite*>(node);
     return sprite != nullptr && sprite->getTexture() != nullptr && sprite->getContentSize().width > 1 &&
            sprite->getContentSize().height > 1;
+}
+
+// Where a picture draws, in design units: a shape node's box around its shapes.
+Rect drawnBox(const Node* node) {
+    if (const auto* shapes = dynamic_cast<const engine::DrawNode*>(node)) {
+        return shapes->empty() ? Rect() : shapes->getNodeToWorldTransform().apply(shapes->getBounds());
+    }
+    return worldBox(node);
 }
 
 bool underLabel(const Node* node) {
@@ -53,7 +63,7 @@ const Node* artOf(const engine::Label* label) {
 // children and what is drawn after it left out.
 bool ScreenCheck::pictureInk(Node* picture, PictureInk& out) {
     Rect seen;
-    if (!intersect(worldBox(picture), visible_, seen)) {
+    if (!intersect(drawnBox(picture), visible_, seen)) {
         return false;
     }
     PixelBox area = toPixels(seen);
@@ -125,7 +135,7 @@ void ScreenCheck::checkCaptionGaps() {
             underLabel(d.node) || (front_ != nullptr && d.self < frontFirst_)) {
             continue;
         }
-        const Rect box = worldBox(d.node);
+        const Rect box = drawnBox(d.node);
         if (inside(visible_, box, 2.0f)) {
             continue; // a backdrop behind everything
         }
@@ -145,13 +155,16 @@ void ScreenCheck::checkCaptionGaps() {
         const float margin = (gap + 4) / k;
         const Rect grown(box.origin.x - margin, box.origin.y - margin, box.size.width + 2 * margin,
                          box.size.height + 2 * margin);
-        // The label's own art is drawn with it: a number across its panel's parts is the panel's look.
+        // The label's own art is drawn with it: a number laid across its panel's parts is the
+        // panel's look. An icon on a button beside its caption still keeps the gap.
         const Node* art = artOf(label);
+        const auto* artSprite = dynamic_cast<const engine::Sprite*>(art);
+        const bool piecesOnly = artSprite != nullptr &&
+                                (artSprite->getTexture() == nullptr || artSprite->getDisplayedOpacity() == 0);
         std::vector<Node*> near;
         for (const auto& [picture, pictureBox] : pictures) {
             Rect both;
-            if (picture != art && (art == nullptr || !isAncestor(art, picture)) &&
-                intersect(grown, pictureBox, both)) {
+            if (picture != art && intersect(grown, pictureBox, both)) {
                 near.push_back(picture);
             }
         }
@@ -250,6 +263,12 @@ void ScreenCheck::checkCaptionGaps() {
                 }
             }
             const double onShare = static_cast<double>(on) / static_cast<double>(inkCount);
+            // A piece of its own art the label is printed on is placed there on purpose; so is
+            // every piece of a picture drawn only by its pieces (a panel: hexagon, shadows,
+            // icon and number together).
+            if (art != nullptr && isAncestor(art, picture) && (piecesOnly || onShare >= limits_.printedOn)) {
+                continue;
+            }
             // A picture drawn after the label over its ink covers it (the covered check's
             // business); one drawn before it is what it is printed on.
             const bool before = index_.at(picture) < index_.at(label);
@@ -273,7 +292,7 @@ void ScreenCheck::checkCaptionGaps() {
         const PixelBox labelPixels = inkBox;
         if (worstPicture != nullptr &&
             static_cast<double>(worstNear) >= std::max<double>(limits_.touchPixels, 0.0)) {
-            const Rect pictureBox = worldBox(worstPicture);
+            const Rect pictureBox = drawnBox(worstPicture);
             add(keys_.keyOf(label), "caption-touches",
                 std::to_string(worstNear) + " pixels of its ink within " + std::to_string(gap) +
                     " px of a picture " + fixed(pictureBox.size.width, 0) + " x " +
@@ -282,7 +301,7 @@ void ScreenCheck::checkCaptionGaps() {
                 {labelPixels, toPixels(pictureBox)});
         }
         if (!crossing.empty()) {
-            const Rect pictureBox = worldBox(crossed);
+            const Rect pictureBox = drawnBox(crossed);
             add(keys_.keyOf(label), "caption-crosses",
                 crossing + " of the picture " + fixed(pictureBox.size.width, 0) + " x " +
                     fixed(pictureBox.size.height, 0) + " at " + fixed(pictureBox.getMidX(), 0) + "," +
