@@ -636,12 +636,17 @@ void addUnitSceneSprites(std::vector<PictureDef>& out) {
     using namespace assets;
     using namespace assets::frame;
     const Adder add{out};
+    // Centred on the roster's middle, 30 inside the screen's edge, over the card there: the
+    // card's skill text starts 5 above that middle and runs down, so the arrow is drawn in
+    // the upper half only, over the card's level band, and the text beside it stays clear.
+    // On the help pages the window's plate ends about 40 above the same centre, so the
+    // arrow ends 36 above it. The whole picture still takes the touch.
     add(kArrow, 52, 84, [](cairo_t* cr) {
-        cairo_move_to(cr, 8, 6);
-        cairo_line_to(cr, 46, 42);
-        cairo_line_to(cr, 8, 78);
+        cairo_move_to(cr, 13, 6);
+        cairo_line_to(cr, 44, 20);
+        cairo_line_to(cr, 13, 34);
         cairo_close_path(cr);
-        setVGradient(cr, 6, 78, lighter(palette::kGold, 0.4), palette::kGoldDark);
+        setVGradient(cr, 6, 34, lighter(palette::kGold, 0.4), palette::kGoldDark);
         fillStroke(cr, kInk, 3);
     });
     // Tinted by the scene, teal and near black, under a cream caption: mid grey keeps the
