@@ -2,6 +2,7 @@
 // beside the same bot on the rules alone (no scene), so the scene's share of a move shows.
 // Target: at least 10,000 moves a second for the greedy bot through the scene, in one process.
 #include "Bots.h"
+#include "Career.h"
 #include "Driver.h"
 #include "SimOptions.h"
 #include "rules/RandomSource.h"
@@ -69,12 +70,43 @@ void BM_RulesAlone(benchmark::State& state, sim::BotKind kind) {
     state.counters["moves_per_s"] = benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);
 }
 
+// Careers of five bounded games on one save, with the between-games economy; with videos the
+// player also opens the unit scene after every game and watches the unlock video when it is due.
+void BM_Career(benchmark::State& state, int videos) {
+    sim::Driver& d = driver();
+    if (!d.ok()) {
+        state.SkipWithError(d.error().c_str());
+        return;
+    }
+    d.setPlayer(sim::BotKind::Greedy, sim::SkillPolicy::Asap, sim::ContinuePolicy::Diamonds);
+    d.setVideos(videos);
+    sim::SimOptions options;
+    options.career = 5;
+    options.videos = videos;
+    long long moves = 0;
+    long long career = 0;
+    std::string error;
+    for (auto _ : state) {
+        if (!sim::playCareer(d, options, career++, [&](const sim::GameRecord& r) { moves += r.moves; }, error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+    }
+    d.setVideos(0);
+    state.SetItemsProcessed(moves);
+    state.counters["moves_per_s"] = benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);
+}
+
 // Five runs each: the median and the spread (standard deviation, coefficient of variation) of each.
 BENCHMARK_CAPTURE(BM_Game, random, sim::BotKind::Random)->Unit(benchmark::kMillisecond)->MinTime(1.0)
     ->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_Game, greedy, sim::BotKind::Greedy)->Unit(benchmark::kMillisecond)->MinTime(1.0)
     ->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_RulesAlone, greedy, sim::BotKind::Greedy)->Unit(benchmark::kMillisecond)->MinTime(1.0)
+    ->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_Career, no_videos, 0)->Unit(benchmark::kMillisecond)->MinTime(1.0)
+    ->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_Career, videos_every_game, 1)->Unit(benchmark::kMillisecond)->MinTime(1.0)
     ->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_Game, lookahead, sim::BotKind::Lookahead)->Unit(benchmark::kMillisecond)->MinTime(1.0)
     ->Repetitions(5)->ReportAggregatesOnly(true);

@@ -1,6 +1,7 @@
 #include "Career.h"
 
 #include "Driver.h"
+#include "platform/Nuvmanager.h"
 #include "rules/Tuning.h"
 #include "state/BigInt.h"
 #include "state/DataManager.h"
@@ -17,6 +18,9 @@ namespace sim {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Never drawn: only the unit scene's unlock videos give it.
+constexpr int kVideoUnit = 1;
 
 // The unit the next level-up goes to, or -1: placed units first, then the other owned ones.
 int nextToLevel(const DataManager& dm, LevelUpPolicy policy) {
@@ -108,6 +112,7 @@ bool playCareer(Driver& driver, const SimOptions& options, long long career,
                 const std::function<void(const GameRecord&)>& sink, std::string& error) {
     const std::string carry = driver.scratchFolder("career");
     std::string from = driver.startFolder();
+    driver.restartClock();
     for (int g = 0; g < options.career; ++g) {
         const long long index = career * options.career + g;
         const std::string name = "game-" + std::to_string(career) + "-" + std::to_string(g);
@@ -117,6 +122,18 @@ bool playCareer(Driver& driver, const SimOptions& options, long long career,
         GameRecord record = driver.playFrom(from, index, options.seed + static_cast<std::uint32_t>(index));
         record.career = career;
         record.careerGame = g;
+        if (options.videos > 0) {
+            const bool owned = DataManager::getInstance()->getUnitLv(kVideoUnit) > 0;
+            if ((g + 1) % options.videos == 0) {
+                record.videoWatched = driver.watchUnitVideo().watched;
+            }
+            record.videoCount = Nuvmanager::getInstance()->getVideoCount();
+            // The unit the videos unlocked joins the team, as a drawn one does.
+            DataManager& dm = *DataManager::getInstance();
+            if (!owned && dm.getUnitLv(kVideoUnit) > 0 && dm.getSelectedUnitNum() < DataManager::SLOT_COUNT) {
+                dm.addUnit(kVideoUnit);
+            }
+        }
         DataManager& dm = *DataManager::getInstance();
         const BetweenGames spent = spendBetweenGames(dm, options);
         record.levelUps = spent.levelUps;
@@ -150,6 +167,8 @@ std::string summariseCareers(const std::vector<GameRecord>& records, int perCare
     const int marks[] = {10, 25, 50, 100};
     std::map<int, std::vector<double>>
         reachedAfter; // level -> game (1-based) after which the lead unit had it
+    const bool videos = !records.empty() && records.front().videoCount >= 0;
+    std::vector<double> unlockedAfter; // the game (1-based) after which the videos' unit was owned
     for (const auto& [c, games] : careers) {
         const int lead = games.front()->leadUnit();
         long long moves = 0, capped = 0, earned = 0, spentContinues = 0, draws = 0, continues = 0;
@@ -185,6 +204,18 @@ std::string summariseCareers(const std::vector<GameRecord>& records, int perCare
                 reachedAfter[lv].push_back(static_cast<double>(reached[lv]));
             }
         }
+        if (videos) {
+            const auto unlocked = std::find_if(games.begin(), games.end(), [](const GameRecord* r) {
+                return r->unitLevels[kVideoUnit] == 0 && r->unitLevelsAfter[kVideoUnit] > 0;
+            });
+            out << "; " << last.videoCount << " unlock videos, unit " << kVideoUnit << " unlocked ";
+            if (unlocked == games.end()) {
+                out << (last.unitLevelsAfter[kVideoUnit] > 0 ? "before the career" : "never");
+            } else {
+                out << "after game " << (*unlocked)->careerGame + 1;
+                unlockedAfter.push_back(static_cast<double>((*unlocked)->careerGame + 1));
+            }
+        }
         out << "\n";
     }
     out << "  across careers, the lead unit reached level";
@@ -201,12 +232,25 @@ std::string summariseCareers(const std::vector<GameRecord>& records, int perCare
         }
         out << (lv == 100 ? "\n" : ";");
     }
+    if (videos) {
+        out << "  across careers, unit " << kVideoUnit << " was unlocked by videos ";
+        if (unlockedAfter.empty()) {
+            out << "in no career\n";
+        } else {
+            const auto [low, high] = std::minmax_element(unlockedAfter.begin(), unlockedAfter.end());
+            out << "after game "
+                << fixed(std::accumulate(unlockedAfter.begin(), unlockedAfter.end(), 0.0) / unlockedAfter.size(), 1)
+                << " (" << *low << "-" << *high << ", " << unlockedAfter.size() << "/" << careers.size()
+                << " careers)\n";
+        }
+    }
     // One row per game of the career, the means over careers: a table to paste into a sheet.
     out << "game,careers,lead_level_after,units_owned_after,missions_done,diamonds_before,diamonds_after,"
-           "continues,score,moves,exp,capped\n";
+           "continues,score,moves,exp,capped"
+        << (videos ? ",video_count,video_unit_owned" : "") << "\n";
     for (int g = 0; g < perCareer; ++g) {
         double lead = 0, owned = 0, missions = 0, before = 0, after = 0, continues = 0, score = 0, moves = 0,
-               exp = 0;
+               exp = 0, videoCount = 0, videoUnit = 0;
         int n = 0, capped = 0;
         for (const auto& [c, games] : careers) {
             if (g >= static_cast<int>(games.size())) {
@@ -226,6 +270,8 @@ std::string summariseCareers(const std::vector<GameRecord>& records, int perCare
             score += r.scoreValue();
             moves += static_cast<double>(r.moves);
             exp += r.expValue();
+            videoCount += r.videoCount;
+            videoUnit += r.unitLevelsAfter[kVideoUnit] > 0 ? 1 : 0;
         }
         if (n == 0) {
             continue;
@@ -234,7 +280,11 @@ std::string summariseCareers(const std::vector<GameRecord>& records, int perCare
         out << g + 1 << "," << n << "," << fixed(lead / d, 1) << "," << fixed(owned / d, 2) << ","
             << fixed(missions / d, 2) << "," << fixed(before / d, 1) << "," << fixed(after / d, 1) << ","
             << fixed(continues / d, 2) << "," << fixed(score / d, 0) << "," << fixed(moves / d, 0) << ","
-            << fixed(exp / d, 0) << "," << capped << "\n";
+            << fixed(exp / d, 0) << "," << capped;
+        if (videos) {
+            out << "," << fixed(videoCount / d, 2) << "," << fixed(videoUnit / d, 2);
+        }
+        out << "\n";
     }
     return out.str();
 }

@@ -107,7 +107,7 @@ bool drawCareerReport(const std::vector<GameRecord>& records, int perCareer, con
         careers.push_back(games);
     }
     const int lead = careers.front().front()->leadUnit();
-    const Panel panels[] = {
+    std::vector<Panel> panels = {
         {"Lead unit's level", "after game",
          [lead](const GameRecord& r) { return static_cast<double>(r.unitLevelsAfter[static_cast<std::size_t>(lead)]); }},
         {"Missions done", "after game",
@@ -115,13 +115,27 @@ bool drawCareerReport(const std::vector<GameRecord>& records, int perCareer, con
         {"Diamonds at the start", "game", [](const GameRecord& r) { return static_cast<double>(r.diamondsBefore); }},
         {"Score", "game", [](const GameRecord& r) { return r.scoreValue(); }},
     };
-    cairo_t* cr = beginPage(title, 23);
+    // With the unlock videos, what they bring: the count, and the units owned.
+    const bool videos = careers.front().front()->videoCount >= 0;
+    if (videos) {
+        panels.insert(panels.begin() + 2, {"Unlock videos counted", "after game", [](const GameRecord& r) {
+                                               return static_cast<double>(r.videoCount);
+                                           }});
+        panels.push_back({"Units owned", "after game", [](const GameRecord& r) {
+                              return static_cast<double>(std::count_if(r.unitLevelsAfter.begin(), r.unitLevelsAfter.end(),
+                                                                       [](int lv) { return lv > 0; }));
+                          }});
+    }
+    cairo_t* cr = beginPage(title, title.size() > 100 ? 19 : 23);
     cairo_set_source_rgb(cr, 0.35, 0.35, 0.4);
     text(cr, 40, 76, "line: the mean over " + std::to_string(careers.size()) +
                          " careers; yellow band: the lowest to the highest career", 15);
-    const double top = 100, cellW = (kPageWidth - 80) / 2.0, cellH = (kPageHeight - top - 30) / 2.0;
-    for (int i = 0; i < 4; ++i) {
-        panel(cr, panels[i], careers, perCareer, 40 + cellW * (i % 2), top + cellH * (i / 2), cellW - 20, cellH - 10);
+    const int columns = videos ? 3 : 2;
+    const double top = 100, cellW = (kPageWidth - 80) / static_cast<double>(columns),
+                 cellH = (kPageHeight - top - 30) / 2.0;
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+        const int col = static_cast<int>(i) % columns, row = static_cast<int>(i) / columns;
+        panel(cr, panels[i], careers, perCareer, 40 + cellW * col, top + cellH * row, cellW - 20, cellH - 10);
     }
     return finishPage(cr, path, error);
 }

@@ -22,12 +22,16 @@
 #include "puzzle/ResultButton.h"
 #include "puzzle/ResultWindow.h"
 #include "puzzle/Skill.h"
+#include "platform/Nuvmanager.h"
 #include "rules/RandomSource.h"
 #include "rules/Skills.h"
 #include "rules/Tuning.h"
 #include "state/BigInt.h"
 #include "state/DataManager.h"
+#include "state/WallClock.h"
 #include "ui/Modal.h"
+#include "units/Unit.h"
+#include "engine/io/UserDefault.h"
 
 #include <chrono>
 #include <cstdio>
@@ -57,6 +61,10 @@ constexpr int kLaunchFrameLimit = 3000;
 constexpr int kStallFrames = 900;
 
 const char* const kSaveFiles[] = {"data.sqlite", "settings.txt"};
+
+// The game's wall clock in every run: this moment plus the game time since the career (or the
+// lone game) began, so the video cool-downs fall alike on any machine, day or number of jobs.
+constexpr double kClockEpoch = 1800000000.0;
 
 std::string makeTempDir() {
     // Each game copies and saves a small database: memory-backed storage spares the disk's syncs.
@@ -229,6 +237,7 @@ Driver::~Driver() {
         StandInActivity::uninstall();
         DataManager::destroyInstance();
     }
+    WallClock::resetSource();
     std::error_code ignored;
     if (!rootDir_.empty()) {
         fs::remove_all(rootDir_, ignored);
@@ -296,9 +305,57 @@ void Driver::resetState(const std::string& from, std::uint32_t seed) {
     std::string ignored;
     copySave(from, workDir_, ignored);
     engine::FileUtils::getInstance().setWritablePath(workDir_);
+    // The settings store reads its file again only when its path changes: send it elsewhere
+    // and back, so it holds the copied save's settings (the cool-downs, the video count).
+    auto& settings = engine::UserDefault::getInstance();
+    settings.setFilePath(rootDir_ + "/no-settings.txt");
+    (void)settings.getIntegerForKey("CD");
+    settings.setFilePath("");
     DataManager::destroyInstance();
     DataManager::getInstance();
+    if (options_.videos > 0 && app_) {
+        // The bridge reads its video count at launch only; a save swapped in is a new launch to it.
+        Nuvmanager::getInstance()->initJni();
+    }
     RandomSource::useSeed(seed);
+}
+
+void Driver::restartClock() {
+    clockBase_ = engine::Director::getInstance()->getTotalTime();
+}
+
+void Driver::tap(engine::Vec2 at) {
+    tap_->inject(host::InputEvent{0, Kind::TouchBegan, 0, at, 0});
+    tap_->inject(host::InputEvent{0, Kind::TouchEnded, 0, at, 0});
+}
+
+Driver::UnitVideo Driver::watchUnitVideo() {
+    const auto began = Clock::now();
+    auto* director = engine::Director::getInstance();
+    const float dt = director->getAnimationInterval();
+    auto* bridge = Nuvmanager::getInstance();
+    UnitVideo result;
+    result.count = bridge->getVideoCount();
+    Unit* unit = Unit::scene();
+    if (unit == nullptr) {
+        return result;
+    }
+    director->replaceScene(unit);
+    director->step(dt);
+    // The gauge is gone after the fifth video; its button hides while the cool-down runs.
+    const Unit::Gauge& gauge = unit->getGauge();
+    if (gauge.lock != nullptr && gauge.lock->isVisible()) {
+        tap(centreOf(gauge.lock));
+        // The stand-in's video plays out, then its answer is counted and the scene hears of it.
+        for (int frame = 0; frame < kStallFrames && bridge->getVideoCount() == result.count; ++frame) {
+            director->step(dt);
+        }
+        result.watched = bridge->getVideoCount() > result.count;
+        result.count = bridge->getVideoCount();
+    }
+    timing_.frames += since(began);
+    timing_.total += since(began);
+    return result;
 }
 
 bool Driver::launch() {
@@ -313,6 +370,7 @@ bool Driver::launch() {
     director->setView(engine::HeadlessView::create(engine::appIdentity().windowTitle, kFrameWidth, kFrameHeight));
     AudioManager::getInstance()->setPlayer(std::make_unique<AudioManager::Player>());
     StandInActivity::install();
+    WallClock::setSource([this] { return kClockEpoch + engine::Director::getInstance()->getTotalTime() - clockBase_; });
     resetState(startDir_, options_.seed);
 
     app_ = std::make_unique<AppDelegate>();
@@ -346,6 +404,7 @@ bool Driver::keepSave(const std::string& folder) {
 }
 
 GameRecord Driver::play(long long index, std::uint32_t seed, Recording* recording) {
+    restartClock();
     return playFrom(startDir_, index, seed, recording);
 }
 

@@ -3,6 +3,7 @@
 #include "GameRecord.h"
 #include "InputScript.h"
 #include "SimOptions.h"
+#include "engine/core/Types.h"
 
 #include <cstdint>
 #include <memory>
@@ -45,6 +46,16 @@ public:
                         Recording* recording = nullptr);
     // Saves the state the last game left, as changed since, into `folder`: the next game's start.
     [[nodiscard]] bool keepSave(const std::string& folder);
+    // Between games: opens the unit scene and, when its unlock gauge offers a video (five
+    // unlock unit 1, one at most every 300 s of the game's clock), presses it and waits the
+    // video out. What it came to: whether a video was counted, and the bridge's count after.
+    struct UnitVideo {
+        bool watched = false;
+        int count = 0;
+    };
+    UnitVideo watchUnitVideo();
+    // The game's wall clock starts again at the same moment: a career, or a lone game, begins.
+    void restartClock();
     // The bot and the policies of the games that follow.
     void setPlayer(BotKind bot, SkillPolicy skills, ContinuePolicy continues) {
         options_.bot = bot;
@@ -52,12 +63,13 @@ public:
         options_.continues = continues;
     }
 
+    // How often a career's player watches the unlock video (see SimOptions::videos).
+    void setVideos(int every) { options_.videos = every; }
+
     // The folder every game starts from (the save the host must be given for a replay).
     const std::string& startFolder() const { return startDir_; }
     // A folder of this driver's own that goes when it does (a career's save between games).
     std::string scratchFolder(const std::string& name) const { return rootDir_ + "/" + name; }
-    // The host frame at which the puzzle scene is made, once the splash and loading are over.
-    unsigned long long firstGameFrame() const { return firstFrame_; }
 
     // Where the time of the games went, in seconds: starting a game (save copy, state load,
     // scene set-up), the scene's frames, the bot's choices, and the rest (reading the scene).
@@ -73,6 +85,7 @@ private:
     bool makeStartSave();
     bool launch();
     void resetState(const std::string& from, std::uint32_t seed);
+    void tap(engine::Vec2 at);
 
     SimOptions options_;
     std::string error_;
@@ -81,7 +94,10 @@ private:
     std::string workDir_;
     std::unique_ptr<AppDelegate> app_;
     std::unique_ptr<host::InputTap> tap_;
+    // The host frame at which the puzzle scene is made, once the splash and loading are over.
     unsigned long long firstFrame_ = 0;
+    // The director's time at which the game's wall clock last started again.
+    double clockBase_ = 0;
     Timing timing_;
 };
 

@@ -92,6 +92,9 @@ std::string toJson(const GameRecord& r) {
             << ",\"diamonds_before\":" << r.diamondsBefore << ",\"diamonds_after\":" << r.diamondsAfter
             << ",\"level_ups\":" << r.levelUps << ",\"draws\":" << r.draws
             << ",\"exp_banked\":" << r.expBanked;
+        if (r.videoCount >= 0) {
+            out << ",\"unit_video\":" << (r.videoWatched ? 1 : 0) << ",\"video_count\":" << r.videoCount;
+        }
     }
     out << ",\"mission_moves\":" << list(r.missionMoves) << ",\"skills_fired\":[";
     for (std::size_t i = 0; i < r.skillsFired.size(); ++i) {
@@ -116,7 +119,7 @@ std::string csvHeader() {
            "missions,diamonds_earned,diamonds_spent,exp,continue_offers,continues_video,continues_diamonds,"
            "units,slots,units_after,"
            "missions_before,diamonds_before,diamonds_after,level_ups,draws,exp_banked,mission_moves,skills_"
-           "fired,offers";
+           "fired,offers,unit_video,video_count";
 }
 
 std::string toCsv(const GameRecord& r) {
@@ -142,6 +145,13 @@ std::string toCsv(const GameRecord& r) {
     out << ",";
     for (std::size_t i = 0; i < r.offers.size(); ++i) {
         out << (i ? " " : "") << r.offers[i].move << ":" << r.offers[i].gauge << ":" << r.offers[i].answer;
+    }
+    // Empty without --videos.
+    out << ",";
+    if (r.videoCount >= 0) {
+        out << (r.videoWatched ? 1 : 0) << "," << r.videoCount;
+    } else {
+        out << ",";
     }
     return out.str();
 }
@@ -268,6 +278,13 @@ std::optional<GameRecord> fromJson(const std::string& line, std::string& error) 
         whole("level_ups", r.levelUps);
         whole("draws", r.draws);
         big("exp_banked", r.expBanked);
+        if (o.count("video_count") != 0) {
+            long long count = 0, watched = 0;
+            whole("video_count", count);
+            whole("unit_video", watched);
+            r.videoCount = static_cast<int>(count);
+            r.videoWatched = watched != 0;
+        }
     }
     numbers("mission_moves", [&](long long v) { r.missionMoves.push_back(v); });
     numbers("gauge_by_100", [&](long long v) { r.gaugeBy100.push_back(v); });

@@ -51,6 +51,10 @@ struct GameRecord {
     long long levelUps = 0;
     long long draws = 0;
     std::string expBanked = "0"; // the experience left after the level-ups
+    // With --videos (else -1): the unlock videos counted after the game (this break's included),
+    // and whether one was watched in this break.
+    int videoCount = -1;
+    bool videoWatched = false;
 
     // The timeline: the move at which each mission completed; each skill fired (move, unit);
     // each continue offer (move, gauge, answer: video, diamonds, or none); the gauge points

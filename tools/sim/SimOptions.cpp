@@ -185,18 +185,24 @@ std::string usage(const std::string& program) {
            "  --draws POLICY        between games, draw a unit: never | asap (whenever the diamonds pay) |\n"
            "                        reserve (only with a whole game's continues left over); a drawn unit\n"
            "                        takes the first empty slot; default reserve\n"
+           "  --videos N            after every N-th game of a career, open the unit scene and watch its\n"
+           "                        unlock video when the gauge offers one (one at most every 300 s of\n"
+           "                        game time; the fifth unlocks unit 1, which takes the first empty\n"
+           "                        slot); default 0, never\n"
            "  --keep-saves DIR      write each career game's start and end save into DIR\n"
            "  --tuning FILE         rule numbers from FILE (lines name = value; see --print-tuning)\n"
            "  --set NAME=VALUE      change one rule number (after --tuning; may be repeated)\n"
            "  --print-tuning        print the rule numbers in use as a --tuning file and exit\n"
            "  --sweep NAME=A,B,C    play the same seeds once for each value of a rule number and print\n"
-           "                        one CSV row per value, with the standard error of each mean\n"
+           "                        one CSV row per value, with the standard error of each mean;\n"
+           "                        given twice, once for each pair of values (a grid: a row per pair,\n"
+           "                        tables of the grid on standard error); --report draws heat maps\n"
            "  --csv                 the per-game lines as CSV with a header line\n"
            "  --check-forecast      check that the bots' model of a turn gives the state the game shows\n"
            "                        (every field the save writes, the board included)\n"
            "  --jobs N              play in N processes that take games (or careers) from one queue;\n"
            "                        the output is the same for any N\n"
-           "  --report FILE.png     draw the distributions on one page\n"
+           "  --report FILE.png     draw the distributions on one page (a career: by game; a sweep: heat maps)\n"
            "  --replay-out DIR      write the best and the worst game as host recordings,\n"
            "                        each with the save folder it starts from and its final state\n"
            "  --soak N              play N games in one process, printing the resident memory every 100\n";
@@ -280,6 +286,8 @@ std::optional<SimOptions> parseOptions(const std::vector<std::string>& args, std
         } else if (arg == "--draws") {
             ok = choice({"never", "asap", "reserve"}, picked);
             options.draws = static_cast<DrawPolicy>(picked);
+        } else if (arg == "--videos") {
+            ok = number(0, 100000, options.videos);
         } else if (arg == "--keep-saves") {
             ok = text(options.keepSaves);
         } else if (arg == "--tuning") {
@@ -291,7 +299,13 @@ std::optional<SimOptions> parseOptions(const std::vector<std::string>& args, std
         } else if (arg == "--print-tuning") {
             options.printTuning = true;
         } else if (arg == "--sweep") {
-            ok = text(options.sweep);
+            std::string sweep;
+            ok = text(sweep);
+            options.sweeps.push_back(sweep);
+            if (ok && options.sweeps.size() > 2) {
+                error = "--sweep is given once (a row per value) or twice (a grid), not three times";
+                ok = false;
+            }
         } else if (arg == "--csv") {
             options.csv = true;
         } else if (arg == "--continue") {
@@ -339,6 +353,10 @@ std::optional<SimOptions> parseOptions(const std::vector<std::string>& args, std
     }
     if (!options.replayOut.empty() && options.careerMode()) {
         error = "--replay-out plays games from the start save; a career's games start from the one before";
+        return std::nullopt;
+    }
+    if (options.videos > 0 && !options.careerMode()) {
+        error = "--videos is for --career: the unlock video is watched between games";
         return std::nullopt;
     }
     if (!options.keepSaves.empty() && !options.careerMode()) {

@@ -40,14 +40,18 @@ struct SimOptions {
     LevelUpPolicy levelUp = LevelUpPolicy::First;
     long long keepExp = 0;
     DrawPolicy draws = DrawPolicy::Reserve;
+    // After every N-th game of a career the player watches the unit scene's unlock video, when
+    // its cool-down allows (0: never).
+    int videos = 0;
     // Each career game's start and end saves go here (game-C-G-start, game-C-G-end).
     std::string keepSaves;
     // Rule numbers: a file of name = value lines, then single changes, in order.
     std::string tuningFile;
     std::vector<std::string> tuningChanges;
     bool printTuning = false;
-    // name=a,b,c: the same seeds once for each value, a CSV row each.
-    std::string sweep;
+    // name=a,b,c: the same seeds once for each value, a CSV row each; a second one makes a grid
+    // (every pair of values once).
+    std::vector<std::string> sweeps;
     // The per-game lines as CSV with a header instead of JSON.
     bool csv = false;
     int jobs = 1;

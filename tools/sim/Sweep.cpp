@@ -2,6 +2,8 @@
 
 #include "Tunables.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <sstream>
@@ -63,39 +65,104 @@ bool parseSweep(const std::string& text, const rules::Tuning& base, Sweep& sweep
     return true;
 }
 
-std::string sweepHeader() {
-    std::string header = "name,value,games,capped";
+std::vector<GridPoint> gridOf(const std::vector<Sweep>& sweeps) {
+    std::vector<GridPoint> points{GridPoint{}};
+    for (const Sweep& sweep : sweeps) {
+        std::vector<GridPoint> longer;
+        for (const GridPoint& point : points) {
+            for (const std::string& value : sweep.values) {
+                GridPoint next = point;
+                next.emplace_back(sweep.name, value);
+                longer.push_back(std::move(next));
+            }
+        }
+        points = std::move(longer);
+    }
+    return sweeps.empty() ? std::vector<GridPoint>{} : points;
+}
+
+const std::vector<std::string>& sweepFigureNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (const Figure& f : figures()) {
+            out.push_back(f.name);
+        }
+        return out;
+    }();
+    return names;
+}
+
+std::vector<FigureMean> sweepFigures(const std::vector<GameRecord>& records) {
+    std::vector<FigureMean> out;
+    for (const Figure& f : figures()) {
+        std::vector<double> values;
+        double sum = 0;
+        for (const auto& r : records) {
+            if (!r.capped()) {
+                values.push_back(f.of(r));
+                sum += values.back();
+            }
+        }
+        out.push_back({values.empty() ? 0 : sum / static_cast<double>(values.size()), standardError(values)});
+    }
+    return out;
+}
+
+std::string sweepHeader(std::size_t dimensions) {
+    std::string header = "name,value";
+    for (std::size_t d = 2; d <= dimensions; ++d) {
+        header += ",name" + std::to_string(d) + ",value" + std::to_string(d);
+    }
+    header += ",games,capped";
     for (const Figure& f : figures()) {
         header += std::string(",") + f.name + "," + f.name + "_se";
     }
     return header;
 }
 
-std::string sweepRow(const std::string& name, const std::string& value,
-                     const std::vector<GameRecord>& records) {
-    std::vector<const GameRecord*> done;
-    long long capped = 0;
-    for (const auto& r : records) {
-        if (r.capped()) {
-            ++capped;
-        } else {
-            done.push_back(&r);
-        }
-    }
+std::string sweepRow(const GridPoint& point, const std::vector<GameRecord>& records) {
+    const long long capped = std::count_if(records.begin(), records.end(), [](const GameRecord& r) { return r.capped(); });
     std::ostringstream row;
-    row << name << "," << value << "," << records.size() << "," << capped;
-    for (const Figure& f : figures()) {
-        std::vector<double> values;
-        values.reserve(done.size());
-        double sum = 0;
-        for (const GameRecord* r : done) {
-            values.push_back(f.of(*r));
-            sum += values.back();
-        }
-        const double mean = values.empty() ? 0 : sum / static_cast<double>(values.size());
-        row << "," << number(mean) << "," << number(standardError(values));
+    for (std::size_t i = 0; i < point.size(); ++i) {
+        row << (i ? "," : "") << point[i].first << "," << point[i].second;
+    }
+    row << "," << records.size() << "," << capped;
+    for (const FigureMean& f : sweepFigures(records)) {
+        row << "," << number(f.mean) << "," << number(f.se);
     }
     return row.str();
+}
+
+std::string gridTables(const std::vector<Sweep>& sweeps, const std::vector<std::vector<FigureMean>>& cells) {
+    if (sweeps.size() != 2 || cells.size() != sweeps[0].values.size() * sweeps[1].values.size()) {
+        return {};
+    }
+    const auto& names = sweepFigureNames();
+    std::ostringstream out;
+    for (const char* figure : {"score", "moves", "continues", "missions"}) {
+        const auto k = static_cast<std::size_t>(std::find(names.begin(), names.end(), figure) - names.begin());
+        out << figure << " (mean ± se): " << sweeps[0].name << " down, " << sweeps[1].name << " across\n";
+        char cell[64];
+        std::snprintf(cell, sizeof cell, "%14s", "");
+        out << cell;
+        for (const std::string& v : sweeps[1].values) {
+            std::snprintf(cell, sizeof cell, " %20s", v.c_str());
+            out << cell;
+        }
+        out << "\n";
+        for (std::size_t i = 0; i < sweeps[0].values.size(); ++i) {
+            std::snprintf(cell, sizeof cell, "%14s", sweeps[0].values[i].c_str());
+            out << cell;
+            for (std::size_t j = 0; j < sweeps[1].values.size(); ++j) {
+                const FigureMean& f = cells[i * sweeps[1].values.size() + j][k];
+                const int digits = std::fabs(f.mean) >= 100 ? 0 : 2;
+                std::snprintf(cell, sizeof cell, " %11.*f ± %-6.*f", digits, f.mean, digits, f.se);
+                out << cell;
+            }
+            out << "\n";
+        }
+    }
+    return out.str();
 }
 
 } // namespace sim

@@ -4,6 +4,7 @@
 #include "rules/Tuning.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sim {
@@ -17,10 +18,28 @@ struct Sweep {
 [[nodiscard]] bool parseSweep(const std::string& text, const rules::Tuning& base, Sweep& sweep,
                               std::string& error);
 
-// One CSV row per value: the games played, the capped ones (left out of the means), and
-// for each figure its mean and the standard error of that mean.
-std::string sweepHeader();
-std::string sweepRow(const std::string& name, const std::string& value,
-                     const std::vector<GameRecord>& records);
+// One setting of the swept numbers: (name, value) for each sweep, in the order given.
+using GridPoint = std::vector<std::pair<std::string, std::string>>;
+// Every combination of the sweeps' values once, the first sweep's values outermost: one
+// sweep gives its values, two give the grid row by row.
+std::vector<GridPoint> gridOf(const std::vector<Sweep>& sweeps);
+
+// A figure of the games at one point: the mean over the finished games and its standard error.
+struct FigureMean {
+    double mean = 0;
+    double se = 0;
+};
+// The figures the sweep rows report, by name, in the rows' order.
+const std::vector<std::string>& sweepFigureNames();
+std::vector<FigureMean> sweepFigures(const std::vector<GameRecord>& records);
+
+// One CSV row per point: its names and values, the games played, the capped ones (left out
+// of the means), and for each figure its mean and the standard error of that mean.
+std::string sweepHeader(std::size_t dimensions);
+std::string sweepRow(const GridPoint& point, const std::vector<GameRecord>& records);
+
+// The grid as text for standard error: for a few figures, a table with the first sweep's
+// values down and the second's across, each cell "mean ± se".
+std::string gridTables(const std::vector<Sweep>& sweeps, const std::vector<std::vector<FigureMean>>& cells);
 
 } // namespace sim

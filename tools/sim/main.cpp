@@ -7,6 +7,7 @@
 #include "Report.h"
 #include "SimOptions.h"
 #include "Sweep.h"
+#include "SweepReport.h"
 #include "Tunables.h"
 #include "rules/Tuning.h"
 
@@ -269,24 +270,37 @@ std::vector<std::string> withoutSweep(const std::vector<std::string>& args) {
 }
 
 int runSweep(sim::SimOptions options, const std::vector<std::string>& args, const rules::Tuning& base) {
-    sim::Sweep sweep;
+    std::vector<sim::Sweep> sweeps;
     std::string error;
-    if (!sim::parseSweep(options.sweep, base, sweep, error)) {
-        logLine(error + " (see --help)");
-        return 2;
-    }
-    std::cout << sim::sweepHeader() << "\n" << std::flush;
-    std::unique_ptr<sim::Driver> driver;
-    for (const std::string& value : sweep.values) {
-        rules::Tuning numbers = base;
-        if (!sim::setTunable(numbers, sweep.name, value, error)) {
-            logLine(error);
+    for (const std::string& text : options.sweeps) {
+        sim::Sweep sweep;
+        if (!sim::parseSweep(text, base, sweep, error)) {
+            logLine(error + " (see --help)");
             return 2;
         }
-        rules::useTuning(numbers);
+        if (!sweeps.empty() && sweeps.front().name == sweep.name) {
+            logLine("--sweep names " + sweep.name + " twice: a grid wants two different numbers");
+            return 2;
+        }
+        sweeps.push_back(sweep);
+    }
+    std::cout << sim::sweepHeader(sweeps.size()) << "\n" << std::flush;
+    std::unique_ptr<sim::Driver> driver;
+    std::vector<std::vector<sim::FigureMean>> cells;
+    for (const sim::GridPoint& point : sim::gridOf(sweeps)) {
+        rules::Tuning numbers = base;
         std::vector<std::string> argsV = withoutSweep(args);
-        argsV.push_back("--set");
-        argsV.push_back(sweep.name + "=" + value);
+        std::string label;
+        for (const auto& [name, value] : point) {
+            if (!sim::setTunable(numbers, name, value, error)) {
+                logLine(error);
+                return 2;
+            }
+            argsV.push_back("--set");
+            argsV.push_back(name + "=" + value);
+            label += (label.empty() ? "" : ", ") + name + " = " + value;
+        }
+        rules::useTuning(numbers);
         const auto started = std::chrono::steady_clock::now();
         std::vector<GameRecord> records;
         if (!playAll(options, argsV, driver, records, [](const GameRecord&) {})) {
@@ -294,11 +308,26 @@ int runSweep(sim::SimOptions options, const std::vector<std::string>& args, cons
         }
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        std::cout << sim::sweepRow(sweep.name, value, records) << "\n" << std::flush;
-        logLine(sweep.name + " = " + value + ": " + std::to_string(records.size()) + " games in " +
+        std::cout << sim::sweepRow(point, records) << "\n" << std::flush;
+        cells.push_back(sim::sweepFigures(records));
+        logLine(label + ": " + std::to_string(records.size()) + " games in " +
                 std::to_string(static_cast<long long>(seconds)) + " s");
     }
     rules::useTuning(base);
+    std::cerr << sim::gridTables(sweeps, cells);
+    if (!options.report.empty()) {
+        std::ostringstream title;
+        if (options.careerMode()) {
+            title << options.careers << " careers of " << options.career << " games";
+        } else {
+            title << options.games << " games";
+        }
+        title << " a point, bot " << sim::botLabel(options) << ", seeds from " << options.seed;
+        if (!sim::drawSweepReport(sweeps, cells, title.str(), options.report, error)) {
+            logLine(error);
+            return 1;
+        }
+    }
     return 0;
 }
 
@@ -371,7 +400,7 @@ int main(int argc, char** argv) {
     if (!options.queueFile.empty()) {
         return runQueueJob(options);
     }
-    if (!options.sweep.empty()) {
+    if (!options.sweeps.empty()) {
         return runSweep(options, args, numbers);
     }
 
@@ -409,7 +438,11 @@ int main(int argc, char** argv) {
         }
         title << " games, bot " << sim::botLabel(options) << ", skills "
               << sim::skillPlanName(options.skills) << ", continue "
-              << sim::continuePolicyName(options.continues) << ", seeds from " << options.seed;
+              << sim::continuePolicyName(options.continues);
+        if (options.videos > 0) {
+            title << ", unlock videos every " << (options.videos == 1 ? std::string("game") : std::to_string(options.videos) + " games");
+        }
+        title << ", seeds from " << options.seed;
         const bool drawn = options.careerMode()
                                ? sim::drawCareerReport(records, options.career, title.str(), options.report, error)
                                : sim::drawReport(records, title.str(), options.report, error);

@@ -225,6 +225,9 @@ TEST_F(SimTest, FlagsOutOfRangeAreRefusedWithTheReason) {
         {"--set gauge=3", "no rule number"},
         {"--sweep mission_reward=15,x", "not a number"},
         {"--career 2 --replay-out /tmp/x", "start save"},
+        {"--games 2 --videos 1", "--videos is for --career"},
+        {"--sweep skill_cost=200 --sweep skill_cost=300", "names skill_cost twice"},
+        {"--sweep skill_cost=200 --sweep mission_reward=5 --sweep continue_price_step=5", "not three times"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -349,6 +352,63 @@ TEST_F(SimTest, ACareerCarriesTheSaveFromGameToGame) {
     EXPECT_NE(r.err.find("lead unit reached level"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("game,careers,lead_level_after"), std::string::npos) << r.err;
     EXPECT_EQ(readAll(picture).substr(0, 4), "\x89PNG");
+}
+
+// The unit scene's unlock videos over a career: one at most per break, only in the breaks the
+// option names and only once 300 s of game time have passed since the last; the fifth, and no
+// earlier one, unlocks unit 1, which joins the team for the next game. The same for a seed.
+TEST_F(SimTest, UnlockVideosGiveTheVideoUnitAtTheFifthAndNeverBefore) {
+    struct Case {
+        int every;
+        int games;
+    };
+    for (const Case c : {Case{1, 10}, Case{2, 12}}) {
+        SCOPED_TRACE("--videos " + std::to_string(c.every));
+        const std::string args = "--career " + std::to_string(c.games) + " --careers 2 --seed 5 --bot random "
+                                 "--continue never --draws never --videos " + std::to_string(c.every);
+        const Outcome r = simulate(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const auto lines = linesOf(r.out);
+        ASSERT_EQ(lines.size(), 2u * static_cast<std::size_t>(c.games)) << r.out;
+        int unlocked = 0;
+        for (int career = 0; career < 2; ++career) {
+            long long count = 0;
+            double sinceLast = 1e9; // game time since the last video, in seconds
+            for (int g = 0; g < c.games; ++g) {
+                const std::string line = lines[static_cast<std::size_t>(career * c.games + g)];
+                SCOPED_TRACE(line);
+                const long long watched = field(line, "unit_video");
+                sinceLast += static_cast<double>(field(line, "frames")) / 30.0;
+                const bool breakToWatch = (g + 1) % c.every == 0;
+                if (!breakToWatch || count >= 5) {
+                    EXPECT_EQ(watched, 0);
+                } else if (sinceLast < 295) {
+                    EXPECT_EQ(watched, 0) << "the cool-down was still running";
+                } else if (sinceLast > 305) {
+                    EXPECT_EQ(watched, 1) << "the gauge offered a video";
+                }
+                if (watched == 1) {
+                    sinceLast = 0;
+                }
+                EXPECT_EQ(field(line, "video_count"), count + watched);
+                count += watched;
+                const bool ownedBefore = numbers(line, "units")[1] > 0;
+                const bool ownedAfter = numbers(line, "units_after")[1] > 0;
+                EXPECT_EQ(ownedBefore, count - watched >= 5);
+                EXPECT_EQ(ownedAfter, count >= 5);
+                if (ownedAfter && !ownedBefore) {
+                    ++unlocked;
+                    if (g + 1 < c.games) {
+                        EXPECT_EQ(numbers(lines[static_cast<std::size_t>(career * c.games + g + 1)], "slots")[1], 1);
+                    }
+                }
+            }
+        }
+        // Random games last about 300 s: both careers see five videos within these breaks.
+        EXPECT_EQ(unlocked, 2);
+        EXPECT_NE(r.err.find("unit 1 was unlocked by videos after game"), std::string::npos) << r.err;
+        EXPECT_EQ(simulate(args + " --jobs 2").out, r.out);
+    }
 }
 
 // Between games: how much experience is kept and when a unit is bought.
@@ -480,6 +540,45 @@ TEST_F(SimTest, RuleNumbersComeFromAFileAndASweepPrintsOneRowAValue) {
     for (std::size_t i = 4; i < header.size(); i += 2) {
         EXPECT_EQ(header[i + 1], header[i] + "_se");
     }
+}
+
+// Two sweeps make a grid: every pair of values once, in order, each row played with both numbers
+// set (the row of a pair equals a one-number sweep with the other number fixed), on any number of
+// jobs; the tables of the grid and, with --report, the heat maps.
+TEST_F(SimTest, TwoSweepsPlayEveryPairOnce) {
+    const std::string games = " --games 2 --seed 8 --bot random --continue diamonds --diamonds 30";
+    const fs::path picture = root / "grid.png";
+    const Outcome grid = simulate("--sweep skill_cost=200,1000 --sweep continue_price_step=0,5,40" + games +
+                                  " --report '" + picture.string() + "'");
+    ASSERT_EQ(grid.exitCode, 0) << grid.err;
+    const auto rows = linesOf(grid.out);
+    ASSERT_EQ(rows.size(), 7u) << grid.out;
+    EXPECT_EQ(rows[0].rfind("name,value,name2,value2,games,capped,", 0), 0u) << rows[0];
+    std::set<std::string> pairs;
+    const std::string expected[] = {"200,continue_price_step,0", "200,continue_price_step,5", "200,continue_price_step,40",
+                                    "1000,continue_price_step,0", "1000,continue_price_step,5", "1000,continue_price_step,40"};
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].rfind("skill_cost," + expected[i - 1] + ",2,", 0), 0u) << rows[i];
+        pairs.insert(rows[i].substr(0, rows[i].find(",2,")));
+    }
+    EXPECT_EQ(pairs.size(), 6u);
+    // The dear-skill, dear-continue corner is what the one-number sweep gives with that price set.
+    const Outcome line = simulate("--sweep skill_cost=200,1000 --set continue_price_step=40" + games);
+    ASSERT_EQ(line.exitCode, 0) << line.err;
+    const auto figures = [](const std::string& row, std::size_t skip) {
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < skip; ++i) {
+            at = row.find(',', at) + 1;
+        }
+        return row.substr(at);
+    };
+    EXPECT_EQ(figures(rows[6], 4), figures(linesOf(line.out).at(2), 2));
+    EXPECT_NE(figures(rows[6], 4), figures(rows[4], 4)) << "the second number changed nothing";
+    EXPECT_NE(grid.err.find("score (mean ± se): skill_cost down, continue_price_step across"), std::string::npos)
+        << grid.err;
+    EXPECT_EQ(readAll(picture).substr(0, 4), "\x89PNG");
+    EXPECT_EQ(simulate("--sweep skill_cost=200,1000 --sweep continue_price_step=0,5,40" + games + " --jobs 3").out,
+              grid.out);
 }
 
 // A game stopped by --max-moves has no result: it is counted apart, out of the means, and never
