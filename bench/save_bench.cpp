@@ -5,7 +5,9 @@
 #include "state/SaveDb.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -77,7 +79,31 @@ void BM_Load(benchmark::State& st) {
     st.SetLabel(st.range(0) ? "encrypted" : "unencrypted");
 }
 
+// A changed file whose mission count row holds arg MB of text: the load's peak of SQLite's
+// own memory, which stays that of a plain load when the row is refused unread.
+void BM_LoadChangedRow(benchmark::State& st) {
+    SavedState saved(true);
+    DataManager& dm = saved.state();
+    sqlite3* db = save_db::openForWriting(dm.getDbPath());
+    const std::string sql = "UPDATE params SET value = replace(hex(zeroblob(" + std::to_string(st.range(0) << 19) +
+                            ")), '00', '5,') WHERE key='_missionReceived'";
+    if (db == nullptr || !save_db::exec(db, sql.c_str())) {
+        st.SkipWithError("the row could not be written");
+    }
+    save_db::close(db);
+    sqlite3_int64 peak = 0;
+    for (auto _ : st) {
+        const sqlite3_int64 before = sqlite3_memory_used();
+        sqlite3_memory_highwater(1);
+        dm.load();
+        peak = std::max(peak, sqlite3_memory_highwater(0) - before);
+    }
+    st.counters["sqlite_peak_kB"] = static_cast<double>(peak) / 1024.0;
+    st.SetLabel(std::to_string(st.range(0)) + " MB row");
+}
+
 BENCHMARK(BM_Save)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_Load)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_LoadChangedRow)->Arg(0)->Arg(16)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace

@@ -6,12 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/AppIdentity.h"
 #include "engine/io/UserDefault.h"
 #include "support/FuzzSupport.h"
 
 namespace {
 
 constexpr int kAbsent = INT_MIN + 7;
+
+// The seeds are the game's own files, whose first line carries the game's name.
+const bool kNamed = [] {
+    engine::AppIdentity game;
+    game.name = "velquor";
+    engine::setAppIdentity(game);
+    return true;
+}();
 
 // The keys the game reads, plus whatever stands before a tab on a line of the input.
 std::vector<std::string> keysOf(std::string_view text) {

@@ -69,7 +69,7 @@ FileUtils& FileUtils::getInstance() {
 
 std::string FileUtils::defaultWritableDir() {
     const AppIdentity identity = appIdentity();
-    if (const char* dir = nonEmptyEnv(identity.dataDirVariable.c_str())) {
+    if (const char* dir = nonEmptyEnv(identity.variable("DATA_DIR").c_str())) {
         return absoluteDir(dir);
     }
     // The XDG rules ignore a relative value.

@@ -10,8 +10,8 @@ namespace engine {
 // The writable folder, asset lookup and whole-file reads and writes.
 //
 // Writable folder, first match wins: setWritablePath() (the host's --data-dir),
-// the folder the application's variable names, $XDG_DATA_HOME/NAME/,
-// ~/.local/share/NAME/ (NAME and the variable from engine::appIdentity()).
+// the folder $PREFIX_DATA_DIR names, $XDG_DATA_HOME/NAME/, ~/.local/share/NAME/
+// (NAME and PREFIX from engine::appIdentity()).
 // It always ends with '/' and is created the first time it is asked for.
 //
 // A relative name is an asset: it is looked up in each search path in order.

@@ -12,6 +12,8 @@ namespace engine {
 namespace {
 
 std::atomic<JavaVM*> g_vm{nullptr};
+// Constant-initialised, so an application's static initialiser may set it in any order.
+std::atomic<JniHelper::NativeEntry> g_nativeEntry{nullptr};
 pthread_key_t g_detachKey;
 pthread_once_t g_keyOnce = PTHREAD_ONCE_INIT;
 
@@ -48,6 +50,14 @@ jclass cachedClass(JNIEnv* env, const char* className) {
 void JniHelper::setJavaVM(JavaVM* vm) {
     pthread_once(&g_keyOnce, makeDetachKey);
     g_vm = vm;
+}
+
+void JniHelper::setNativeEntry(NativeEntry entry) {
+    g_nativeEntry = entry;
+}
+
+JniHelper::NativeEntry JniHelper::getNativeEntry() {
+    return g_nativeEntry.load();
 }
 
 JavaVM* JniHelper::getJavaVM() {
@@ -133,8 +143,8 @@ extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
         return JNI_ERR;
     }
     engine::JniHelper::cacheClasses(env);
-    if (velquor_native_entry != nullptr) {
-        velquor_native_entry(env);
+    if (engine::JniHelper::NativeEntry entry = engine::JniHelper::getNativeEntry()) {
+        entry(env);
     }
     return JNI_VERSION_1_6;
 }

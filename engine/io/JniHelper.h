@@ -33,12 +33,14 @@ public:
     // when there is no VM, no such class or no such method.
     [[nodiscard]] static bool getStaticMethodInfo(JniMethodInfo& info, const char* className,
                                                   const char* methodName, const char* signature);
+
+    // The application's start in a library a VM loads: JNI_OnLoad calls it once the
+    // VM is kept and the classes are cached. The application gives it from a static
+    // initialiser, which runs when the library is loaded, before JNI_OnLoad. Without
+    // one (a test of the bridge alone) the library loads and starts nothing.
+    using NativeEntry = void (*)(JNIEnv* env);
+    static void setNativeEntry(NativeEntry entry);
+    static NativeEntry getNativeEntry();
 };
 
 } // namespace engine
-
-// The game's native entry, called by JNI_OnLoad once the VM is kept. Weak, so
-// a library built without the application (a test of the bridge) still loads;
-// a weak reference pulls nothing from an archive, so the library that wants it
-// links its object in (whole archive, or --undefined=velquor_native_entry).
-extern "C" void velquor_native_entry(JNIEnv* env) __attribute__((weak));

@@ -1,5 +1,6 @@
 #include "engine/io/UserDefault.h"
 
+#include "engine/core/AppIdentity.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/detail/IoLog.h"
 
@@ -12,7 +13,12 @@ namespace engine {
 namespace {
 
 constexpr const char* kFileName = "settings.txt";
-constexpr const char* kHeader = "velquor-settings 1";
+
+// The first line names the application and the format's version, so another program's
+// file in the same place reads as damaged rather than as settings.
+std::string fileHeader() {
+    return appIdentity().name + "-settings 1";
+}
 
 bool validKey(const std::string& key) {
     return !key.empty() && key.find_first_of("\t\r\n") == std::string::npos;
@@ -33,7 +39,7 @@ bool parseInt(const std::string& text, int& out) {
 }
 
 // False for anything but the exact format; a half-trusted file is worse than defaults.
-bool parseSettings(const std::string& text, std::map<std::string, int>& out) {
+bool parseSettings(const std::string& text, const std::string& header, std::map<std::string, int>& out) {
     std::istringstream in(text);
     std::string line;
     // A file edited by hand on another system may end its lines with CR LF.
@@ -46,7 +52,7 @@ bool parseSettings(const std::string& text, std::map<std::string, int>& out) {
         }
         return true;
     };
-    if (!readLine() || line != kHeader) {
+    if (!readLine() || line != header) {
         return false;
     }
     while (readLine()) {
@@ -99,7 +105,7 @@ void UserDefault::ensureLoaded() {
     }
     std::optional<std::string> text = files.getStringFromFile(path);
     std::map<std::string, int> parsed;
-    if (!text || !parseSettings(*text, parsed)) {
+    if (!text || !parseSettings(*text, fileHeader(), parsed)) {
         io_detail::logLine("settings file %s is damaged; using the defaults", path.c_str());
         return;
     }
@@ -136,7 +142,7 @@ bool UserDefault::flush() {
 }
 
 bool UserDefault::writeLocked() {
-    std::string text = kHeader;
+    std::string text = fileHeader();
     text += '\n';
     for (const auto& [key, value] : values_) {
         text += key;

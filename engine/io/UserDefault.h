@@ -7,7 +7,7 @@
 namespace engine {
 
 // The player's stored settings: integers by key, kept in "settings.txt" in
-// the writable folder. Every change is written at once (temporary file, then
+// the writable folder under the line "NAME-settings 1" (NAME from appIdentity()). Every change is written at once (temporary file, then
 // rename), so a crash keeps the old settings whole; flush() writes whatever a
 // failed write left behind. A damaged file reads as defaults, with one log line.
 class UserDefault {

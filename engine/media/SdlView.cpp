@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/AppIdentity.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
@@ -69,7 +70,7 @@ SdlView* SdlView::create(const std::string& title, float frameWidth, float frame
     // Frames are drawn into a target that keeps them, so a frame that shows what the last
     // one did is not drawn again; a window gets a copy of it when it changed.
     v->resizeBaseTarget(ow, oh);
-    const char* all = std::getenv("VELQUOR_REDRAW_ALL");
+    const char* all = std::getenv(appIdentity().variable("REDRAW_ALL").c_str());
     v->canvas_->setRetained(!(all && *all && std::strcmp(all, "0") != 0));
     v->View::setFrameSize(static_cast<float>(ow), static_cast<float>(oh));
     v->autorelease();

@@ -16,11 +16,11 @@
 namespace engine {
 namespace {
 
-// Runs in the page. Calls velquor_http_done(id, completed, status, body, length, error) exactly
+// Runs in the page. Calls engine_http_done(id, completed, status, body, length, error) exactly
 // once; the status is the one that came back, also when the transfer failed after it.
 // Headers arrive within the connect time-out, each chunk within the read time-out, the whole
 // answer within the deadline; a body past the limit (announced or counted) aborts the transfer.
-EM_JS(void, velquor_http_start,
+EM_JS(void, engine_http_start,
       (int id, const char* url, const char* headers, int connectS, int readS, int deadlineS, double maxBytes), {
     const target = UTF8ToString(url);
     const lines = UTF8ToString(headers).split("\n").filter((l) => l.indexOf(":") > 0);
@@ -37,7 +37,7 @@ EM_JS(void, velquor_http_start,
         const body = bytes && bytes.length ? _malloc(bytes.length) : 0;
         if (body) HEAPU8.set(bytes, body);
         const text = error ? allocateUTF8(error) : 0;
-        _velquor_http_done(id, completed ? 1 : 0, status, body, body ? bytes.length : 0, text);
+        _engine_http_done(id, completed ? 1 : 0, status, body, body ? bytes.length : 0, text);
     };
     const fail = (reason) => { why = why || reason; controller.abort(); };
     const wait = (seconds, reason) => {
@@ -136,14 +136,14 @@ void HttpClient::send(HttpRequest request) {
     const std::string url = request.url;
     const std::size_t maxBodyBytes = limits_.maxBodyBytes;
     pending().emplace(id, Pending{std::move(request), maxBodyBytes});
-    velquor_http_start(id, url.c_str(), headers.c_str(), limits_.connectTimeout, limits_.readTimeout,
+    engine_http_start(id, url.c_str(), headers.c_str(), limits_.connectTimeout, limits_.readTimeout,
                        limits_.deadline, static_cast<double>(maxBodyBytes));
 }
 
 } // namespace engine
 
 // Called by the page once per request; frees what it was handed.
-extern "C" EMSCRIPTEN_KEEPALIVE void velquor_http_done(int id, int completed, int status, char* body, int length,
+extern "C" EMSCRIPTEN_KEEPALIVE void engine_http_done(int id, int completed, int status, char* body, int length,
                                                        char* error) {
     using namespace engine;
     auto it = pending().find(id);

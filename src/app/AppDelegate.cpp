@@ -8,7 +8,6 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/View.h"
-#include "engine/io/JniHelper.h"
 #include "engine/media/SdlView.h"
 #include "engine/media/TextureCache.h"
 #include "platform/Nuvmanager.h"
@@ -119,10 +118,10 @@ void AppDelegate::destroyDelegateOfNativeEntry() {
     delegateOwner().reset();
 }
 
-extern "C" void velquor_native_entry(JNIEnv*) {
-    // The phone's start: the log goes to the platform's (standard error on a desktop).
+void AppDelegate::startFromNativeEntry(JNIEnv*) {
+    // The log goes to the platform's (standard error on a desktop).
     engine::setLogSink(engine::platformLogSink);
-    logMain("velquor_native_entry: creating the application delegate");
+    logMain("native entry: creating the application delegate");
     // One application at a time: the old delegate goes before the new one exists.
     delegateOwner().reset();
     delegateOwner() = std::make_unique<AppDelegate>();

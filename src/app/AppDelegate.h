@@ -2,6 +2,8 @@
 
 #include "engine/core/Application.h"
 
+#include <jni.h>
+
 // The game's application: launch, background and foreground.
 class AppDelegate : public engine::Application {
 public:
@@ -23,6 +25,9 @@ public:
     // as 600 x 1224, 1224 for screens no taller than 600 x 1024, falling between.
     static float getDesignHeight(float frameWidth, float frameHeight);
 
+    // The phone's start, which the engine calls when the VM loads the library
+    // (given to it in GameIdentity.cpp): makes the one delegate, replacing any before.
+    static void startFromNativeEntry(JNIEnv* env);
     // The delegate the native entry made, or null; destroyDelegateOfNativeEntry()
     // lets it go (a library being unloaded, tests).
     static AppDelegate* getDelegateOfNativeEntry();

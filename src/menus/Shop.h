@@ -41,9 +41,6 @@ public:
     void NuvADOK(engine::EventCustom* event);
     void NuvADOK2(engine::EventCustom* event);
 
-    float getWindowCenterX() const { return windowCenterX_; }
-    float getWindowCenterY() const { return windowCenterY_; }
-
     void onEnter() override;
     void onExit() override;
 

@@ -27,7 +27,6 @@ public:
 
     // Base address of the service (scheme and host); the build setting unless replaced.
     void setServiceUrl(std::string url) { serviceUrl_ = std::move(url); }
-    const std::string& getServiceUrl() const { return serviceUrl_; }
 
     // The judgement of one answer against the device clock; whatever the bytes, it returns.
     static DeviceTimeCheckerResult resultOf(const engine::HttpResponse& response);

@@ -238,9 +238,11 @@ private:
 
     // Only while load() holds db open.
     std::string getSqliteValue(const char* key, const char* defaultValue, std::string table);
-    // insertMissing: store the default for a missing key (never into a damaged file).
-    static std::optional<std::string> readValue(sqlite3* db, const char* key, const char* defaultValue,
-                                                const std::string& table, bool insertMissing);
+    // The stored text, or the default for a missing key (stored too while insertMissingKeys_,
+    // never into a damaged file); nothing when the read failed, or when the stored text is
+    // longer than any the game writes (tooLong then), which is refused unread.
+    std::optional<std::string> readValue(const char* key, const char* defaultValue, const std::string& table,
+                                         bool* tooLong = nullptr);
     // Reads every saved parameter, as the table of saved fields lists them.
     void loadParams();
     void loadBoardData();

@@ -29,6 +29,14 @@ bool isEnemyLv(int value, const GameState& s, int) {
 bool isSkillLv(int value, const GameState& s, int) {
     return value >= 1 && value <= panel_values::levelBounds(s.board.grid).skill;
 }
+// The chain has MISSION_COUNT missions and never restarts: no more can be met,
+// and no more rewards collected than missions met.
+bool isMissionsMet(int value, const GameState&, int) {
+    return value >= 0 && value <= DataManager::MISSION_COUNT;
+}
+bool isMissionsPaid(int value, const GameState& s, int) {
+    return value >= 0 && value <= s.progress.missionProgress;
+}
 bool isUnitLv(int value, const GameState&, int) {
     return save_guards::isUnitLv(value);
 }
@@ -102,8 +110,9 @@ std::vector<Section> makeSections() {
              INT_FIELD("_disabledPopupAds", "0", nullptr, settings.disabledPopupAds),
              BIG_FIELD("_skillGauge", round.skillGauge),
              INT_FIELD("_loginBonusDate", "0", nullptr, clocks.loginBonusDate),
-             INT_FIELD("_missionProgress", "0", isCount, progress.missionProgress),
-             INT_FIELD("_missionReceived", "0", nullptr, progress.missionReceived),
+             INT_FIELD("_missionProgress", "0", isMissionsMet, progress.missionProgress),
+             // After the progress: its bound is the loaded progress.
+             INT_FIELD("_missionReceived", "0", isMissionsPaid, progress.missionReceived),
          },
          1},
         // A stored level 0 of unit 0 loads as 1 (state/Store.cpp), as it is owned from the start.

@@ -17,6 +17,10 @@ namespace {
 
 using state_detail::logLine;
 
+// Longer than any text the game writes (its largest numbers have under 200 digits): a load
+// reads no more of a row than this, whatever a changed file holds.
+constexpr int kMaxStoredText = 4096;
+
 // Keeps a damaged file, and its journal, under a name nothing will open again.
 bool moveAside(const std::string& path) {
     engine::FileUtils& files = engine::FileUtils::getInstance();
@@ -57,12 +61,11 @@ void DataManager::makeEncryptDatabase() {
 }
 
 std::string DataManager::getSqliteValue(const char* key, const char* defaultValue, std::string table) {
-    return readValue(db, key, defaultValue, table, insertMissingKeys_).value_or(std::string());
+    return readValue(key, defaultValue, table).value_or(std::string());
 }
 
-// The stored text, the default for a missing key, or nothing when the read itself failed.
-std::optional<std::string> DataManager::readValue(sqlite3* db, const char* key, const char* defaultValue,
-                                                  const std::string& table, bool insertMissing) {
+std::optional<std::string> DataManager::readValue(const char* key, const char* defaultValue,
+                                                  const std::string& table, bool* tooLong) {
     // The only words ever joined into SQL.
     if (table != "params" && table != "board") {
         logLine("save: refused the table name %s", table.c_str());
@@ -73,20 +76,29 @@ std::optional<std::string> DataManager::readValue(sqlite3* db, const char* key, 
     }
     std::optional<std::string> result;
     sqlite3_stmt* select = nullptr;
-    const std::string sql = "SELECT value FROM " + table + " WHERE key=?";
+    // The length alone reads none of the text; the text comes only when it is short enough.
+    const std::string sql =
+        "SELECT octet_length(value), CASE WHEN octet_length(value) <= ?2 THEN value END FROM " + table +
+        " WHERE key=?1";
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &select, nullptr) != SQLITE_OK) {
         sqlite3_finalize(select);
         return result;
     }
     sqlite3_bind_text(select, 1, key, -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(select, 2, kMaxStoredText);
     const int rc = sqlite3_step(select);
-    if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
-        const unsigned char* value = rc == SQLITE_ROW ? sqlite3_column_text(select, 0) : nullptr;
+    const bool stored = rc == SQLITE_ROW && sqlite3_column_type(select, 0) != SQLITE_NULL;
+    if (stored && sqlite3_column_int64(select, 0) > kMaxStoredText) {
+        if (tooLong != nullptr) {
+            *tooLong = true;
+        }
+    } else if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
+        const unsigned char* value = stored ? sqlite3_column_text(select, 1) : nullptr;
         if (value != nullptr) {
             result = reinterpret_cast<const char*>(value);
         } else {
             result = defaultValue;
-            if (insertMissing) {
+            if (insertMissingKeys_) {
                 sqlite3_stmt* insert = nullptr;
                 const std::string insertSql = "INSERT INTO " + table + " (key,value) VALUES (?,?)";
                 if (sqlite3_prepare_v2(db, insertSql.c_str(), -1, &insert, nullptr) == SQLITE_OK) {
@@ -154,18 +166,20 @@ void DataManager::loadParams() {
     std::string refused;
     for (const saved_fields::Row& row : saved_fields::rowsInLoadOrder()) {
         const saved_fields::Field& field = *row.field;
-        // A stored text as it stands (an empty one reads as 0); a read that failed keeps the start value.
-        const std::string text = readValue(db, row.key.c_str(), field.start, "params", insertMissingKeys_)
-                                     .value_or(std::string(field.start));
-        bool accepted = true;
+        // A stored text as it stands (an empty one reads as 0); a read that failed keeps the start
+        // value, and a text too long to be the game's is refused.
+        bool tooLong = false;
+        const std::string text =
+            readValue(row.key.c_str(), field.start, "params", &tooLong).value_or(std::string(field.start));
+        bool accepted = !tooLong;
         if (field.kind == saved_fields::Kind::Big) {
             const std::optional<cpp_int> value = save_guards::toCppInt(text);
-            accepted = value.has_value();
+            accepted = accepted && value.has_value();
             field.bigMember(s) = accepted ? *value : *save_guards::toCppInt(field.start);
         } else {
             int& member = field.intMember(s, row.index);
             member = save_guards::toInt(text);
-            accepted = field.accepts == nullptr || field.accepts(member, s, row.index);
+            accepted = accepted && (field.accepts == nullptr || field.accepts(member, s, row.index));
             if (!accepted) {
                 member = save_guards::toInt(field.start);
             }

@@ -54,7 +54,6 @@ public:
     void showExp(cpp_int amount);
     void setVisibleExp(bool visible);
     void hideExp();
-    const cpp_int& getShownExp() const { return shownExp_; }
 
     // The "new" badge while a login bonus is waiting.
     void videoMark();

@@ -128,12 +128,14 @@ TEST_F(AppLaunchTest, BackgroundSavesStopsFramesAndPausesAudioForegroundUndoesIt
 }
 
 TEST(AppNativeEntry, LogsUnderMainAndKeepsOneDelegate) {
-    ASSERT_NE(&velquor_native_entry, nullptr);
+    // What the engine's JNI_OnLoad calls: the game gave it before main.
+    const engine::JniHelper::NativeEntry entry = engine::JniHelper::getNativeEntry();
+    ASSERT_EQ(entry, &AppDelegate::startFromNativeEntry);
     ::testing::internal::CaptureStderr();
-    velquor_native_entry(nullptr);
+    entry(nullptr);
     AppDelegate* first = AppDelegate::getDelegateOfNativeEntry();
     // A second load replaces the delegate; two at once would break the one-application rule.
-    velquor_native_entry(nullptr);
+    entry(nullptr);
     AppDelegate* second = AppDelegate::getDelegateOfNativeEntry();
     const std::string err = ::testing::internal::GetCapturedStderr();
 

@@ -82,7 +82,9 @@ void midGame(DataManager& dm) {
     dm.setLanguageType(9);
 }
 
-// Every value at the end of what a file may hold and still load as it stands.
+// Every value at the end of what a file may hold and still load as it stands, but for the
+// mission counts: the earlier version saved these past the chain's 17 missions, and the next
+// start refuses them (the reloaded rows).
 void edges(DataManager& dm) {
     dm.setTutorialState(INT_MAX);
     dm.setLanguageType(8);

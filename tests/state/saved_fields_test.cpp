@@ -75,10 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase{"_playNum", [](DataManager& dm) { dm.setPlayNum(dm.getPlayNum() + 1); },
                   [](const DataManager& dm) { return dm.getPlayNum(); }},
         CountCase{"_moviePlayNum", [](DataManager& dm) { dm.setMoviePlayNum(dm.getMoviePlayNum() + 1); },
-                  [](const DataManager& dm) { return dm.getMoviePlayNum(); }},
-        CountCase{"_missionProgress",
-                  [](DataManager& dm) { dm.setMissionProgress(dm.getMissionProgress() + 1); },
-                  [](const DataManager& dm) { return dm.getMissionProgress(); }}),
+                  [](const DataManager& dm) { return dm.getMoviePlayNum(); }}),
     [](const ::testing::TestParamInfo<CountCase>& info) { return std::string(info.param.key + 1); });
 
 // Every count a load bounds is one the game keeps within that bound, and the other way round.
@@ -95,7 +92,7 @@ TEST(SavedFieldsTest, TheBoundedCountsAreTheCountsTheGameAddsTo) {
     }
     EXPECT_EQ(bounded, (std::set<std::string>{"_startNum", "_continueNum", "_moveNum", "_maxMoveNum",
                                               "_useSkillNum", "_totalUseSkillNum", "_playNum",
-                                              "_moviePlayNum", "_diamond", "_missionProgress"}));
+                                              "_moviePlayNum", "_diamond"}));
 }
 
 TEST(SavedFieldsTest, NegativeCountsStopAtZero) {

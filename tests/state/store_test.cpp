@@ -323,6 +323,79 @@ INSTANTIATE_TEST_SUITE_P(
                       Tampered{"_maxKillLv", "206", "0"}, Tampered{"_maxKillLv", "-5", "0"},
                       Tampered{"_maxKillLv", "205", "205"}));
 
+struct MissionCounts {
+    const char* progress; // as stored
+    const char* received;
+    int wantProgress; // as loaded
+    int wantReceived;
+};
+
+class StoreMissionCounts : public SaveTest, public ::testing::WithParamInterface<MissionCounts> {};
+
+// The chain has 17 missions and never restarts: a load keeps the counts a real game can
+// reach (no more met than exist, no more paid than met) and refuses the rest to 0, so a
+// changed file neither skips the chain nor pays its rewards again and again.
+TEST_P(StoreMissionCounts, LoadKeepsWhatTheChainAllows) {
+    const MissionCounts c = GetParam();
+    DataManager& dm = finishedTutorial();
+    dm.setDiamond(321);
+    dm.save();
+    ASSERT_TRUE(raw::exec(dbPath(), std::string("UPDATE params SET value = CASE key WHEN '_missionProgress' THEN '") +
+                                        c.progress + "' WHEN '_missionReceived' THEN '" + c.received +
+                                        "' ELSE value END"));
+    DataManager& again = restart();
+    EXPECT_EQ(again.getMissionProgress(), c.wantProgress);
+    EXPECT_EQ(again.getMissionReceived(), c.wantReceived);
+    EXPECT_EQ(again.getDiamond(), 321);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, StoreMissionCounts,
+                         ::testing::Values(MissionCounts{"6", "5", 6, 5}, MissionCounts{"17", "17", 17, 17},
+                                           MissionCounts{"17", "0", 17, 0}, MissionCounts{"5", "5", 5, 5},
+                                           // More paid than met, or a negative count that would pay forever.
+                                           MissionCounts{"5", "6", 5, 0}, MissionCounts{"5", "-1", 5, 0},
+                                           MissionCounts{"5", "2147483647", 5, 0},
+                                           // More met than exist: the paid count goes with it.
+                                           MissionCounts{"18", "3", 0, 0},
+                                           MissionCounts{"1000000000", "17", 0, 0},
+                                           MissionCounts{"-1", "0", 0, 0}));
+
+// A changed file may hold any text in a row, such as a list of every mission number in place
+// of the count: a text longer than any the game writes is refused unread (a load holds no
+// more than 4 kB of a row), and the rest of the file loads as it was.
+TEST_F(StoreTest, TextLongerThanAnyTheGameWritesIsRefusedUnread) {
+    struct Case {
+        const char* sql; // the stored text of _missionReceived
+        int loaded;
+    };
+    const Case cases[] = {
+        {"printf('%-4096s', '4')", 4},                                   // as long as a text may be
+        {"printf('%-4097s', '4')", 0},                                   // one byte longer
+        {"'4,' || replace(hex(zeroblob(4000000)), '00', '5,')", 0},      // 8 MB of mission numbers
+    };
+    for (const Case& c : cases) {
+        DataManager& dm = finishedTutorial();
+        dm.setMissionProgress(6);
+        dm.setMissionReceived(5);
+        dm.setDiamond(1234);
+        dm.save();
+        ASSERT_TRUE(raw::exec(dbPath(), std::string("UPDATE params SET value = ") + c.sql +
+                                            " WHERE key='_missionReceived'"));
+        ::testing::internal::CaptureStderr();
+        DataManager& again = restart();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(again.getMissionReceived(), c.loaded) << c.sql;
+        EXPECT_EQ(again.getMissionProgress(), 6) << c.sql;
+        EXPECT_EQ(again.getDiamond(), 1234) << c.sql;
+        EXPECT_EQ(said.find("_missionReceived") != std::string::npos, c.loaded == 0) << said;
+        // The next save writes the count over the text.
+        again.save();
+        EXPECT_EQ(raw::value(dbPath(), "params", "_missionReceived"), std::to_string(c.loaded)) << c.sql;
+        DataManager::destroyInstance();
+        std::filesystem::remove(dbPath());
+    }
+}
+
 struct Unreadable {
     const char* name;
     void (*damage)(const std::string& path);

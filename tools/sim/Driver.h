@@ -70,8 +70,6 @@ public:
     const std::string& startFolder() const { return startDir_; }
     // A folder of this driver's own that goes when it does (a career's save between games).
     std::string scratchFolder(const std::string& name) const { return rootDir_ + "/" + name; }
-    // The host frame at which the puzzle scene is made, once the splash and loading are over.
-    unsigned long long firstGameFrame() const { return firstFrame_; }
 
     // Where the time of the games went, in seconds: starting a game (save copy, state load,
     // scene set-up), the scene's frames, the bot's choices, and the rest (reading the scene).
@@ -96,6 +94,7 @@ private:
     std::string workDir_;
     std::unique_ptr<AppDelegate> app_;
     std::unique_ptr<host::InputTap> tap_;
+    // The host frame at which the puzzle scene is made, once the splash and loading are over.
     unsigned long long firstFrame_ = 0;
     // The director's time at which the game's wall clock last started again.
     double clockBase_ = 0;

@@ -47,7 +47,7 @@ bool initVideo() {
     if (done)
         return ok;
     done = true;
-#ifdef VELQUOR_HEADLESS
+#ifdef ENGINE_HEADLESS
     if (!std::getenv("SDL_VIDEODRIVER"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
 #endif

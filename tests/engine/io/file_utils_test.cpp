@@ -22,7 +22,7 @@ protected:
         identity_ = engine::appIdentity();
         engine::AppIdentity demo;
         demo.name = "demo";
-        demo.dataDirVariable = "DEMO_DATA_DIR";
+        demo.variablePrefix = "DEMO";
         engine::setAppIdentity(demo);
         folder_ = std::make_unique<testsupport::TempFolder>("files");
         root_ = folder_->path();

@@ -1,3 +1,4 @@
+#include "engine/core/AppIdentity.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
 #include "support/TestFolders.h"
@@ -15,12 +16,18 @@ namespace {
 class UserDefaultTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The file's first line is the application's: the engine names none of its own.
+        identity_ = engine::appIdentity();
+        engine::AppIdentity demo;
+        demo.name = "demo";
+        engine::setAppIdentity(demo);
         data_ = std::make_unique<testsupport::WritableFolder>("settings");
         dir_ = data_->path();
     }
     void TearDown() override {
         settings().setFilePath("");
         data_.reset();
+        engine::setAppIdentity(identity_);
     }
     static engine::UserDefault& settings() { return engine::UserDefault::getInstance(); }
     // Makes the store read its file again, as a new process would.
@@ -35,6 +42,7 @@ protected:
         ss << in.rdbuf();
         return ss.str();
     }
+    engine::AppIdentity identity_;
     std::unique_ptr<testsupport::WritableFolder> data_;
     std::string dir_;
 };
@@ -67,10 +75,13 @@ TEST_F(UserDefaultTest, DamagedFileReadsAsDefaults) {
     const char* damaged[] = {
         "",
         "not the header\nkey_sound\t0\n",
-        "velquor-settings 1\nkey_sound 0\n",
-        "velquor-settings 1\nkey_sound\t0x\n",
-        "velquor-settings 1\nkey_sound\t99999999999\n",
-        "velquor-settings 1\nkey_se\t0\nkey_sound\t",
+        // Another application's settings, or a later format of ours.
+        "other-settings 1\nkey_sound\t0\n",
+        "demo-settings 2\nkey_sound\t0\n",
+        "demo-settings 1\nkey_sound 0\n",
+        "demo-settings 1\nkey_sound\t0x\n",
+        "demo-settings 1\nkey_sound\t99999999999\n",
+        "demo-settings 1\nkey_se\t0\nkey_sound\t",
         "\x89PNG\r\n\x1a\n",
     };
     for (const char* text : damaged) {
@@ -83,12 +94,12 @@ TEST_F(UserDefaultTest, DamagedFileReadsAsDefaults) {
     settings().setIntegerForKey("key_se", 0);
     reopen();
     EXPECT_EQ(settings().getIntegerForKey("key_se", 1), 0);
-    EXPECT_EQ(fileText(), "velquor-settings 1\nkey_se\t0\n");
+    EXPECT_EQ(fileText(), "demo-settings 1\nkey_se\t0\n");
 }
 
 TEST_F(UserDefaultTest, HandEditedFileWithWindowsLineEndsReads) {
     std::ofstream(dir_ + "settings.txt", std::ios::binary | std::ios::trunc)
-        << "velquor-settings 1\r\nkey_sound\t0\r\nkey_se\t0\r\n";
+        << "demo-settings 1\r\nkey_sound\t0\r\nkey_se\t0\r\n";
     reopen();
     EXPECT_EQ(settings().getIntegerForKey("key_sound", 1), 0);
     EXPECT_EQ(settings().getIntegerForKey("key_se", 1), 0);

@@ -1,3 +1,4 @@
+#include "app/AppDelegate.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Log.h"
@@ -97,6 +98,11 @@ JNIEXPORT void JNICALL Java_velquor_jnitest_Probe_setUp(JNIEnv* env, jclass, jst
         ++recorder().backgroundCalls;
     });
     listenToTheBridgeEvents();
+}
+
+// The delegate JNI_OnLoad's native entry made when the VM loaded the library.
+JNIEXPORT jboolean JNICALL Java_velquor_jnitest_Probe_delegateStarted(JNIEnv*, jclass) {
+    return AppDelegate::getDelegateOfNativeEntry() != nullptr ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT void JNICALL Java_velquor_jnitest_Probe_initJni(JNIEnv*, jclass) {

@@ -22,6 +22,7 @@ public final class BridgeTest {
         System.load(args[0]);
         Probe.setUp(args[1]);
         BridgeTest t = new BridgeTest();
+        t.check(Probe.delegateStarted(), "loading the library starts the application delegate");
         t.codeBeforeInitIsDropped();
         t.initSendsStart();
         t.everyCommandReachesTheActivity();

@@ -6,6 +6,7 @@ final class Probe {
 
     // Fresh writable folder, log capture, event listeners and a background handler.
     static native void setUp(String dataDir);
+    static native boolean delegateStarted();
     static native void initJni();
     static native void step(int frames);
     static native void sendCommand(String command);
