@@ -43,6 +43,8 @@ void drawUnit(cairo_t* cr, int unit, int variant, double cx, double cy, double s
 void drawPortrait(cairo_t* cr, int unit, int variant, int size, bool silhouette);
 void drawDiamond(cairo_t* cr, double cx, double cy, double size);
 void drawArrow(cairo_t* cr, double x0, double y0, double x1, double y1, paint::Rgb c);
+// The unit box: w wide, standing on `bottom`, 0.72 w high.
+void drawChest(cairo_t* cr, double cx, double bottom, double w, paint::Rgb wood, paint::Rgb trim);
 
 void addPanelSprites(std::vector<PictureDef>& out);
 void addUnitSprites(std::vector<PictureDef>& out);

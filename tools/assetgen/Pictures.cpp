@@ -1,9 +1,9 @@
 #include "Art.h"
+#include "HelpPictures.h"
 #include "shared/AssetNames.h"
 
 #include <cmath>
 #include <cstdint>
-#include <map>
 
 using namespace paint;
 
@@ -59,183 +59,6 @@ void hills(cairo_t* cr, int w, int h) {
         setColour(cr, layer ? rgb(10, 16, 36) : rgb(20, 30, 64), 0.95);
         cairo_fill(cr);
     }
-}
-
-void pageFrame(cairo_t* cr, int w) {
-    roundRect(cr, 10, 6, w - 20, 262, 24);
-    setVGradient(cr, 6, 268, palette::kDeep, palette::kNight, 0.95);
-    cairo_fill_preserve(cr);
-    setColour(cr, palette::kGold);
-    cairo_set_line_width(cr, 4);
-    cairo_stroke(cr);
-}
-
-// A round "continue" token: a circling arrow on a gold coin.
-void continueToken(cairo_t* cr, double cx, double cy) {
-    cairo_arc(cr, cx, cy, 28, 0, 2 * M_PI);
-    setColour(cr, palette::kGold);
-    fillStroke(cr, kInk, 3);
-    cairo_new_path(cr);
-    cairo_arc(cr, cx, cy, 15, -2.6, 1.9);
-    setColour(cr, kInk);
-    cairo_set_line_width(cr, 5);
-    cairo_stroke(cr);
-    polygon(cr, cx + 5, cy + 16, 7, 3, 0.5);
-    cairo_fill(cr);
-}
-
-// A video's play badge.
-void playBadge(cairo_t* cr, double cx, double cy) {
-    roundRect(cr, cx - 28, cy - 20, 56, 40, 9);
-    setColour(cr, palette::kRose);
-    fillStroke(cr, kInk, 3);
-    polygon(cr, cx + 2, cy, 12, 3, 0);
-    setColour(cr, palette::kCream);
-    cairo_fill(cr);
-}
-
-void sparkleAt(cairo_t* cr, double cx, double cy) {
-    sparkle(cr, cx, cy, 22, palette::kGold, 1);
-}
-
-// A red cross over what is gone.
-void cross(cairo_t* cr, double cx, double cy, double r, Rgb c, double width) {
-    cairo_move_to(cr, cx - r, cy - r);
-    cairo_line_to(cr, cx + r, cy + r);
-    cairo_move_to(cr, cx + r, cy - r);
-    cairo_line_to(cr, cx - r, cy + r);
-    setColour(cr, c);
-    cairo_set_line_width(cr, width);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_stroke(cr);
-}
-
-void helpPuzzle(cairo_t* cr, int page, int w) {
-    pageFrame(cr, w);
-    cairo_save(cr);
-    roundRect(cr, 12, 8, w - 24, 258, 22);
-    cairo_clip(cr);
-    const double cy = 137, s = 0.8;
-    switch (page) {
-    case 0:
-        for (int c = 0; c < 3; ++c)
-            for (int r = 0; r < 2; ++r)
-                drawPanel(cr, (c + r) % 3, c, w / 2.0 - 120 + c * 120, 80 + r * 110 + (c & 1) * 20, 0.6);
-        break;
-    case 1:
-        drawPanel(cr, 0, 2, 110, cy, s);
-        drawPanel(cr, 0, 2, 260, cy, s);
-        drawArrow(cr, 320, cy, 380, cy, palette::kCream);
-        drawPanel(cr, 0, 3, 450, cy, s);
-        break;
-    case 2:
-        drawPanel(cr, 0, 5, 140, cy, s);
-        drawArrow(cr, 210, cy, 330, cy, palette::kCream);
-        drawPanel(cr, 2, 3, 410, cy, s);
-        star(cr, 410, cy, 60, 20, 8, 0);
-        setColour(cr, {1, 1, 1}, 0.6);
-        cairo_fill(cr);
-        break;
-    case 3:
-        drawPanel(cr, 0, 1, 140, cy, s);
-        drawArrow(cr, 210, cy, 330, cy, palette::kCream);
-        drawPanel(cr, 1, 2, 410, cy, s);
-        break;
-    case 4:
-        drawPanel(cr, 1, 1, 110, cy, s);
-        drawPanel(cr, 1, 1, 260, cy, s);
-        drawArrow(cr, 320, cy, 380, cy, palette::kCream);
-        drawPanel(cr, 1, 2, 450, cy, s);
-        break;
-    case 5:
-        for (int i = 0; i < 3; ++i)
-            drawPanel(cr, i == 2 ? 2 : 0, i, 140 + i * 140, cy + 10, 0.7);
-        drawArrow(cr, 330, 40, 230, 40, palette::kMint);
-        drawArrow(cr, 470, 40, 370, 40, palette::kMint);
-        break;
-    case 6:
-        // New enemies as strong as the last one defeated: a defeated enemy, then a new one
-        // of its level coming in.
-        drawPanel(cr, 2, 8, 150, cy, s);
-        cross(cr, 150, cy, 46, palette::kRose, 10);
-        drawArrow(cr, 230, cy, 330, cy, palette::kCream);
-        drawPanel(cr, 2, 8, 420, cy, s);
-        sparkleAt(cr, 470, cy - 60);
-        break;
-    case 7:
-        // No move left, and three continues: a stuck board, then three continue tokens.
-        for (int c = 0; c < 3; ++c)
-            for (int r = 0; r < 2; ++r)
-                drawPanel(cr, 2, 9, 90 + c * 70, 90 + r * 90 + (c & 1) * 20, 0.42);
-        for (int i = 0; i < 3; ++i)
-            continueToken(cr, 360 + i * 70, cy);
-        break;
-    case 8:
-        // A mission under way pays diamonds: its bar, then the diamond.
-        roundRect(cr, 70, 100, w - 140, 70, 20);
-        setColour(cr, palette::kBlue);
-        fillStroke(cr, palette::kGold, 4);
-        drawEnemy(cr, 0, 120, 135, 60);
-        roundRect(cr, 170, 124, (w - 280) * 0.6, 22, 11);
-        setColour(cr, palette::kMint);
-        cairo_fill(cr);
-        drawDiamond(cr, w - 110, 135, 50);
-        break;
-    default:
-        star(cr, 160, cy, 70, 30, 5, -M_PI / 2);
-        setColour(cr, palette::kGold);
-        fillStroke(cr, kInk, 4);
-        drawArrow(cr, 250, cy, 330, cy, palette::kCream);
-        drawUnit(cr, 3, 1, 420, cy + 10, 200, false);
-        break;
-    }
-    cairo_restore(cr);
-}
-
-void helpUnit(cairo_t* cr, int page, int w, const std::string& locale) {
-    pageFrame(cr, w);
-    cairo_save(cr);
-    roundRect(cr, 12, 8, w - 24, 258, 22);
-    cairo_clip(cr);
-    const double cy = 140;
-    switch (page) {
-    case 0:
-        // Experience levels a unit up.
-        drawUnit(cr, 4, 0, 170, cy, 200, false);
-        drawArrow(cr, 290, cy + 40, 290, cy - 60, palette::kMint);
-        drawUnit(cr, 4, 2, 410, cy, 200, false);
-        break;
-    case 1:
-        // Three member slots.
-        for (int i = 0; i < 3; ++i) {
-            roundRect(cr, 70 + i * 150, 60, 120, 150, 16);
-            setColour(cr, palette::kBlue);
-            fillStroke(cr, palette::kGold, 3);
-            drawUnit(cr, i + 4, 1, 130 + i * 150, 150, 130, false);
-        }
-        break;
-    case 2:
-        // 200 SP in the gauge, then the member's skill: the game writes "SP" in every language.
-        drawUnit(cr, 6, 1, 150, cy + 10, 200, false);
-        setFace(cr, Face::Black, 40);
-        outlinedText(cr, "200 SP", 390, 100, palette::kCream, kInk, 3);
-        drawGem(cr, 5, 390, 190, 80);
-        break;
-    case 3:
-        glow(cr, w / 2.0, cy, 120, palette::kGold, 0.5);
-        drawDiamond(cr, 130, cy, 80);
-        drawArrow(cr, 190, cy, 260, cy, palette::kCream);
-        drawUnit(cr, 5, 0, 400, cy, 220, false);
-        break;
-    default:
-        // Five videos watched bring the special unit.
-        for (int i = 0; i < 5; ++i)
-            playBadge(cr, 70 + (i % 3) * 70 + (i / 3) * 35, 95 + (i / 3) * 75);
-        drawArrow(cr, 290, cy, 350, cy, palette::kCream);
-        drawUnit(cr, 1, 0, 440, cy, 200, false);
-        break;
-    }
-    cairo_restore(cr);
 }
 
 } // namespace
@@ -410,11 +233,14 @@ void addPictureFiles(std::vector<PictureDef>& out) {
         for (int i = 0; i < 3; ++i)
             sparkle(cr, 190 + i * 190, 720, 12, palette::kGold, 1);
     });
-    const int pw = 560, ph = 600;
+    // The help pictures are lists of motifs (HelpPictures.cpp), so a test can hold each
+    // against its page's text. The last unit page has a file per language, drawn alike.
+    const int pw = help::kWidth, ph = help::kHeight;
     for (int i = 0; i < kHelpPuzzlePages; ++i)
-        add(helpPuzzle(i), pw, ph, [i](cairo_t* cr) { ::helpPuzzle(cr, i, pw); });
+        add(helpPuzzle(i), pw, ph, [i](cairo_t* cr) { help::draw(cr, help::puzzlePage(i)); });
     for (int i = 0; i < kHelpUnitPages - 1; ++i)
-        add(helpUnit(i), pw, ph, [i](cairo_t* cr) { ::helpUnit(cr, i, pw, "en"); });
+        add(helpUnit(i), pw, ph, [i](cairo_t* cr) { help::draw(cr, help::unitPage(i)); });
+    const int last = kHelpUnitPages - 1;
     for (const auto& l : locales())
-        add(helpUnit4(l), pw, ph, [l](cairo_t* cr) { ::helpUnit(cr, 4, pw, l); });
+        add(helpUnit4(l), pw, ph, [last](cairo_t* cr) { help::draw(cr, help::unitPage(last)); });
 }

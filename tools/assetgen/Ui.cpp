@@ -278,6 +278,10 @@ void rays(cairo_t* cr, double cx, double cy, double r, int n, double alpha) {
 
 } // namespace
 
+void drawChest(cairo_t* cr, double cx, double bottom, double w, Rgb wood, Rgb trim) {
+    chest(cr, cx, bottom, w, wood, trim);
+}
+
 void drawDiamond(cairo_t* cr, double cx, double cy, double size) {
     const double s = size;
     cairo_move_to(cr, cx - s * 0.45, cy - s * 0.12);

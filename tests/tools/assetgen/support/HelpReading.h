@@ -1,0 +1,20 @@
+#pragma once
+
+#include "HelpPictures.h"
+
+#include <string>
+#include <vector>
+
+// Reads a help page's English text for the things it names, through a small lexicon of
+// the words the pages use, and holds the page's picture against it.
+namespace helpreading {
+
+// Each way the picture disagrees with the text, one plain sentence each: a thing the text
+// names that the picture lacks, a number the text gives that the picture does not show, a
+// relation the text states (a merge, equal strength, a cross over what is gone) that the
+// picture does not draw, or a thing the picture shows that the text never speaks of.
+std::vector<std::string> disagreements(const std::string& text, const help::Picture& picture);
+
+const char* name(help::Motif motif);
+
+} // namespace helpreading
