@@ -122,9 +122,8 @@ bool ScreenCheck::pictureInk(Node* picture, PictureInk& out) {
 
 // A caption beside a picture keeps a gap to it; a caption printed on a picture stays
 // clear of the lines drawn in it (a window's frame). Which it is, the pixels tell: a
-// label most of whose ink lies on a picture's paint is printed on it (a number on its
-// panel, a word on its plate), any other that comes within the gap of a picture's paint
-// touches it.
+// label with half its ink or more on a picture's paint is printed on it (a word on its
+// plate), any other picture whose paint comes within the gap of its ink touches it.
 void ScreenCheck::checkCaptionGaps() {
     const float k = stage_.pixelsPerUnit();
     const int gap =
@@ -271,7 +270,7 @@ void ScreenCheck::checkCaptionGaps() {
             }
             // A picture drawn after the label over its ink covers it (the covered check's
             // business); one drawn before it is what it is printed on.
-            const bool before = index_.at(picture) < index_.at(label);
+            const bool before = drawn_[index_.at(picture)].self < drawn_[index_.at(label)].self;
             if (onShare >= limits_.printedOn && before) {
                 // Printed on it: no strong line of the picture runs through the text.
                 if (crossing.empty()) {
@@ -290,8 +289,7 @@ void ScreenCheck::checkCaptionGaps() {
             }
         }
         const PixelBox labelPixels = inkBox;
-        if (worstPicture != nullptr &&
-            static_cast<double>(worstNear) >= std::max<double>(limits_.touchPixels, 0.0)) {
+        if (worstPicture != nullptr && worstNear >= static_cast<std::size_t>(limits_.touchPixels)) {
             const Rect pictureBox = drawnBox(worstPicture);
             add(keys_.keyOf(label), "caption-touches",
                 std::to_string(worstNear) + " pixels of its ink within " + std::to_string(gap) +
