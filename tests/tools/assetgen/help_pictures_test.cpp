@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,17 +41,23 @@ std::vector<Page> pages() {
     return out;
 }
 
-// The page texts the game shows, from the string table it reads.
-std::string englishText(const std::string& key) {
-    static const engine::PlistValue::Dict table = [] {
-        std::ifstream in(std::string(build_config::kSourceDir) + "/assets/plist/strings_en.plist");
+// The page texts the game shows, from the string tables it reads.
+std::string pageText(const std::string& key, const std::string& locale = "en") {
+    static std::map<std::string, engine::PlistValue::Dict> tables;
+    auto table = tables.find(locale);
+    if (table == tables.end()) {
+        std::ifstream in(std::string(build_config::kSourceDir) + "/assets/plist/strings_" + locale + ".plist");
         std::stringstream xml;
         xml << in.rdbuf();
         auto root = engine::Plist::parse(xml.str());
-        return root ? root->asDict() : engine::PlistValue::Dict{};
-    }();
-    const auto it = table.find(key);
-    return it == table.end() ? std::string() : it->second.asString();
+        table = tables.emplace(locale, root ? root->asDict() : engine::PlistValue::Dict{}).first;
+    }
+    const auto it = table->second.find(key);
+    return it == table->second.end() ? std::string() : it->second.asString();
+}
+
+std::string englishText(const std::string& key) {
+    return pageText(key);
 }
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -66,6 +74,42 @@ TEST(HelpPictures, EachPictureShowsWhatItsPageSays) {
         const auto found = helpreading::disagreements(text, page.picture);
         EXPECT_TRUE(found.empty()) << page.key << ": \"" << text << "\"" << joined(found);
     }
+}
+
+template <class T>
+std::string listed(const std::set<T>& items) {
+    std::ostringstream out;
+    for (const auto& i : items)
+        out << (out.tellp() > 0 ? ", " : "") << i;
+    return "{" + out.str() + "}";
+}
+
+// The pictures are the same in every language, so every translation must name the things
+// the English text names, and give its quantities (the English digits) and no others.
+TEST(HelpPictures, EveryLanguageSpeaksOfWhatTheEnglishTextDoes) {
+    for (const Page& page : pages()) {
+        const std::string english = englishText(page.key);
+        const auto things = helpreading::things(english, "en");
+        const auto given = helpreading::numbers(english, true);
+        auto spoken = helpreading::numbers(english, false);
+        for (const auto& locale : assets::locales()) {
+            if (locale == "en")
+                continue;
+            const std::string text = pageText(page.key, locale);
+            ASSERT_FALSE(text.empty()) << page.key << " is not in the " << locale << " string table";
+            EXPECT_EQ(listed(helpreading::things(text, locale)), listed(things)) << page.key << " in " << locale;
+            auto numbers = helpreading::numbers(text, false);
+            numbers.erase(1); // "one" is often no more than an article
+            spoken.erase(1);
+            const bool allGiven = std::includes(numbers.begin(), numbers.end(), given.begin(), given.end());
+            const bool noneOther = std::includes(spoken.begin(), spoken.end(), numbers.begin(), numbers.end());
+            EXPECT_TRUE(allGiven && noneOther) << page.key << " in " << locale << " gives " << listed(numbers)
+                                               << ", the English " << listed(spoken);
+        }
+    }
+    // A translation of another page does not pass for this one.
+    EXPECT_NE(helpreading::things(pageText("help_puzzle_7", "ja"), "ja"),
+              helpreading::things(englishText("help_puzzle_8"), "en"));
 }
 
 // Pictures that once stood on these pages, as the generator's history drew them, each with

@@ -18,45 +18,46 @@ namespace {
 struct Entry {
     std::vector<std::string> words;
     std::vector<Motif> motifs; // any one of these shows it
+    const char* concept = "";  // the thing it names, alike in every language; "" for "then"
 };
 
 const std::vector<Entry>& lexicon() {
     static const std::vector<Motif> kPanels{Motif::Weapon, Motif::SkillPanel, Motif::Enemy};
     static const std::vector<Entry> kLexicon{
-        {{"skill", "panel"}, {Motif::SkillPanel}},
-        {{"skill", "button"}, {Motif::SkillButton}},
-        {{"skill", "gauge"}, {Motif::Gauge}},
-        {{"skill", "point"}, {Motif::Gauge}},
-        {{"member", "slot"}, {Motif::Slot}},
-        {{"no", "move"}, {Motif::StuckBoard}},
-        {{"level", "up"}, {Motif::LevelUp}},
-        {{"levelling", "up"}, {Motif::LevelUp}},
-        {{"weapon"}, {Motif::Weapon}},
-        {{"enemy"}, {Motif::Enemy}},
-        {{"enemies"}, {Motif::Enemy}},
-        {{"panel"}, kPanels},
+        {{"skill", "panel"}, {Motif::SkillPanel}, "skill panel"},
+        {{"skill", "button"}, {Motif::SkillButton}, "skill button"},
+        {{"skill", "gauge"}, {Motif::Gauge}, "gauge"},
+        {{"skill", "point"}, {Motif::Gauge}, "gauge"},
+        {{"member", "slot"}, {Motif::Slot}, "slot"},
+        {{"no", "move"}, {Motif::StuckBoard}, "no move"},
+        {{"level", "up"}, {Motif::LevelUp}, "level up"},
+        {{"levelling", "up"}, {Motif::LevelUp}, "level up"},
+        {{"weapon"}, {Motif::Weapon}, "weapon"},
+        {{"enemy"}, {Motif::Enemy}, "enemy"},
+        {{"enemies"}, {Motif::Enemy}, "enemy"},
+        {{"panel"}, kPanels, "panel"},
         {{"drag"}, {Motif::Arrow}},
         {{"dragged"}, {Motif::Arrow}},
         {{"merge"}, {Motif::Arrow}},
         {{"slide"}, {Motif::Arrow}},
         {{"become"}, {Motif::Arrow}},
-        {{"defeat"}, {Motif::Defeated, Motif::Hit}},
-        {{"defeated"}, {Motif::Defeated, Motif::Hit}},
-        {{"new"}, {Motif::New}},
-        {{"appear"}, {Motif::New}},
-        {{"score"}, {Motif::Score}},
-        {{"experience"}, {Motif::Experience}},
-        {{"unit"}, {Motif::Unit}},
-        {{"member"}, {Motif::Unit}},
-        {{"slot"}, {Motif::Slot}},
-        {{"tap"}, {Motif::Tap}},
-        {{"gauge"}, {Motif::Gauge}},
-        {{"sp"}, {Motif::Gauge}},
-        {{"diamond"}, {Motif::Diamond}},
-        {{"continue"}, {Motif::Continue}},
-        {{"video"}, {Motif::Video}},
-        {{"mission"}, {Motif::Mission}},
-        {{"box"}, {Motif::Box}},
+        {{"defeat"}, {Motif::Defeated, Motif::Hit}, "defeat"},
+        {{"defeated"}, {Motif::Defeated, Motif::Hit}, "defeat"},
+        {{"new"}, {Motif::New}, "new"},
+        {{"appear"}, {Motif::New}, "new"},
+        {{"score"}, {Motif::Score}, "score"},
+        {{"experience"}, {Motif::Experience}, "experience"},
+        {{"unit"}, {Motif::Unit}, "unit"},
+        {{"member"}, {Motif::Unit}, "unit"},
+        {{"slot"}, {Motif::Slot}, "slot"},
+        {{"tap"}, {Motif::Tap}, "tap"},
+        {{"gauge"}, {Motif::Gauge}, "gauge"},
+        {{"sp"}, {Motif::Gauge}, "gauge"},
+        {{"diamond"}, {Motif::Diamond}, "diamond"},
+        {{"continue"}, {Motif::Continue}, "continue"},
+        {{"video"}, {Motif::Video}, "video"},
+        {{"mission"}, {Motif::Mission}, "mission"},
+        {{"box"}, {Motif::Box}, "box"},
     };
     return kLexicon;
 }
@@ -286,6 +287,35 @@ void checkRelations(const std::vector<std::string>& words, const std::vector<Men
     }
 }
 
+// The same things in the other languages' page texts, found as written (these scripts
+// put no spaces between words). A longer phrase is taken before the words inside it.
+const std::map<std::string, std::vector<std::pair<std::string, const char*>>>& foreignLexicon() {
+    static const std::map<std::string, std::vector<std::pair<std::string, const char*>>> kLexicon{
+        {"ja",
+         {{"動かせるパネルがなくなる", "no move"}, {"スキルパネル", "skill panel"}, {"スキルボタン", "skill button"},
+          {"スキルゲージ", "gauge"}, {"スキルポイント", "gauge"}, {"ゲージ", "gauge"}, {"SP", "gauge"},
+          {"メンバー枠", "slot"}, {"メンバー", "unit"}, {"ユニット", "unit"}, {"レベルアップ", "level up"},
+          {"武器", "weapon"}, {"敵", "enemy"}, {"パネル", "panel"}, {"倒", "defeat"}, {"新しい", "new"},
+          {"スコア", "score"}, {"経験値", "experience"}, {"タップ", "tap"}, {"ダイヤ", "diamond"},
+          {"コンティニュー", "continue"}, {"動画", "video"}, {"ミッション", "mission"}, {"箱", "box"}}},
+        {"ko",
+         {{"움직일 수 있는 패널이 없", "no move"}, {"스킬 패널", "skill panel"}, {"스킬 버튼", "skill button"},
+          {"스킬 게이지", "gauge"}, {"스킬 포인트", "gauge"}, {"게이지", "gauge"}, {"SP", "gauge"},
+          {"멤버 슬롯", "slot"}, {"멤버", "unit"}, {"유닛", "unit"}, {"레벨 업", "level up"}, {"무기", "weapon"},
+          {"적", "enemy"}, {"패널", "panel"}, {"쓰러뜨", "defeat"}, {"새", "new"}, {"나타나", "new"},
+          {"점수", "score"}, {"경험치", "experience"}, {"눌러", "tap"}, {"다이아", "diamond"},
+          {"계속", "continue"}, {"동영상", "video"}, {"미션", "mission"}, {"상자", "box"}}},
+        {"zh-tw",
+         {{"沒有可以移動的方塊", "no move"}, {"技能方塊", "skill panel"}, {"技能按鈕", "skill button"},
+          {"技能槽", "gauge"}, {"技能點數", "gauge"}, {"SP", "gauge"}, {"隊伍欄位", "slot"}, {"隊員", "unit"},
+          {"角色", "unit"}, {"提升", "level up"}, {"武器", "weapon"}, {"敵人", "enemy"}, {"方塊", "panel"},
+          {"打倒", "defeat"}, {"新", "new"}, {"出現", "new"}, {"分數", "score"}, {"經驗值", "experience"},
+          {"點擊", "tap"}, {"鑽石", "diamond"}, {"繼續", "continue"}, {"影片", "video"}, {"任務", "mission"},
+          {"寶箱", "box"}}},
+    };
+    return kLexicon;
+}
+
 std::string withArticle(const std::string& noun) {
     return (std::string("aeio").find(noun[0]) != std::string::npos ? "an " : "a ") + noun;
 }
@@ -349,6 +379,60 @@ std::vector<std::string> disagreements(const std::string& text, const Picture& p
     for (const Item& it : picture)
         if (it.motif != Motif::Arrow && !spokenOf.count(it.motif) && extra.insert(it.motif).second)
             out.push_back(std::string("the picture shows ") + withArticle(name(it.motif)) + " the text never speaks of");
+    return out;
+}
+
+std::set<std::string> things(const std::string& text, const std::string& locale) {
+    std::set<std::string> out;
+    if (locale == "en") {
+        for (const auto& words : sentences(text))
+            for (const Mention& m : mentions(words))
+                if (m.entry->concept[0] != '\0')
+                    out.insert(m.entry->concept);
+        return out;
+    }
+    const auto lexicon = foreignLexicon().find(locale);
+    if (lexicon == foreignLexicon().end())
+        return out;
+    auto entries = lexicon->second;
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    std::string rest = text;
+    for (const auto& [written, concept] : entries)
+        for (size_t at; (at = rest.find(written)) != std::string::npos;) {
+            out.insert(concept);
+            rest.replace(at, written.size(), "|");
+        }
+    return out;
+}
+
+std::set<int> numbers(const std::string& text, bool digitsOnly) {
+    std::set<int> out;
+    for (size_t i = 0; i < text.size();) {
+        if (std::isdigit(static_cast<unsigned char>(text[i]))) {
+            size_t j = i;
+            while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j])))
+                ++j;
+            out.insert(std::stoi(text.substr(i, j - i)));
+            i = j;
+        } else {
+            ++i;
+        }
+    }
+    if (digitsOnly)
+        return out;
+    for (const auto& words : sentences(text))
+        for (const auto& w : words)
+            if (auto n = numberWords().find(w); n != numberWords().end())
+                out.insert(n->second);
+    // Chinese numerals, where a counter follows them ("兩個", "五次"); alone they are
+    // parts of words ("一樣", the same).
+    static const std::vector<std::pair<std::string, int>> kNumerals{{"一", 1}, {"兩", 2}, {"三", 3}, {"五", 5}};
+    static const std::vector<std::string> kCounters{"個", "次", "位", "顆"};
+    for (const auto& [numeral, n] : kNumerals)
+        for (const auto& counter : kCounters)
+            if (text.find(numeral + counter) != std::string::npos)
+                out.insert(n);
     return out;
 }
 
