@@ -245,6 +245,8 @@ private:
                                          bool* tooLong = nullptr);
     // Reads every saved parameter, as the table of saved fields lists them.
     void loadParams();
+    // Commits the keys the load added, or takes them back whole (missingKeysFailure_ says why).
+    void endLoadTransaction();
     void loadBoardData();
 
     // Index into board of the first record standing in the cell, or -1.
@@ -260,6 +262,8 @@ private:
     bool withStore_ = false;
     // False while loading a damaged file: nothing is written into it.
     bool insertMissingKeys_ = true;
+    // Why the load could not add a missing key, "" while it could.
+    std::string missingKeysFailure_;
     // Set when the save file could not be read and could not be moved aside:
     // writing then would overwrite the player's data.
     bool writesBlocked_ = false;

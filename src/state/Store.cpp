@@ -101,10 +101,17 @@ std::optional<std::string> DataManager::readValue(const char* key, const char* d
             if (insertMissingKeys_) {
                 sqlite3_stmt* insert = nullptr;
                 const std::string insertSql = "INSERT INTO " + table + " (key,value) VALUES (?,?)";
-                if (sqlite3_prepare_v2(db, insertSql.c_str(), -1, &insert, nullptr) == SQLITE_OK) {
+                int inserted = sqlite3_prepare_v2(db, insertSql.c_str(), -1, &insert, nullptr);
+                if (inserted == SQLITE_OK) {
                     sqlite3_bind_text(insert, 1, key, -1, SQLITE_TRANSIENT);
                     sqlite3_bind_text(insert, 2, defaultValue, -1, SQLITE_TRANSIENT);
-                    sqlite3_step(insert);
+                    inserted = sqlite3_step(insert);
+                }
+                if (inserted != SQLITE_DONE) {
+                    // A full disk ends the load's transaction with this insert: the keys are
+                    // the next save's to write, and the reads go on.
+                    missingKeysFailure_ = sqlite3_errmsg(db);
+                    insertMissingKeys_ = false;
                 }
                 sqlite3_finalize(insert);
             }
@@ -133,10 +140,13 @@ void DataManager::load() {
         return;
     }
     insertMissingKeys_ = health == save_db::Health::Readable;
+    missingKeysFailure_.clear();
     // A whole file in the newer layout, or one whose crashed save was just rolled back in it,
-    // goes back to the original layout before anything else is written.
-    if (health == save_db::Health::Readable) {
-        (void)save_db::keepOriginalLayout(db);
+    // goes back to the original layout before anything else is written. A file that cannot be
+    // rewritten (its line says why) gets nothing else written at load either: the next save
+    // writes the keys it lacks.
+    if (health == save_db::Health::Readable && !save_db::keepOriginalLayout(db)) {
+        insertMissingKeys_ = false;
     }
     // One read transaction for the whole load: one lock, and the page cache is trusted between reads.
     const bool inTransaction = insertMissingKeys_ && save_db::begin(db);
@@ -146,7 +156,12 @@ void DataManager::load() {
         loadBoardData();
     }
     if (inTransaction) {
-        save_db::commitOrRollback(db, true);
+        endLoadTransaction();
+    }
+    if (!missingKeysFailure_.empty()) {
+        logLine("save: could not add the keys the save file lacks (%s); the values read stand, and the "
+                "next save writes them",
+                missingKeysFailure_.c_str());
     }
     save_db::close(db);
     db = nullptr;
@@ -158,6 +173,16 @@ void DataManager::load() {
         } else {
             writesBlocked_ = true;
         }
+    }
+}
+
+void DataManager::endLoadTransaction() {
+    // A failed insert may have ended the transaction already (SQLite rolls back on a full disk).
+    if (missingKeysFailure_.empty() && sqlite3_exec(db, "commit;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        missingKeysFailure_ = sqlite3_errmsg(db);
+    }
+    if (!sqlite3_get_autocommit(db)) {
+        sqlite3_exec(db, "rollback;", nullptr, nullptr, nullptr);
     }
 }
 

@@ -133,40 +133,96 @@ void fillDisk(const std::string& dir) {
     }
 }
 
-using SaveDbTest = SaveTest;
+// What a child process said on standard error, and how it ended.
+struct ChildRun {
+    std::string said;
+    int status = -1; // the exit code, 77 where no small disk could be made
+};
 
-// A newer-layout save found on a full disk cannot go back to the original layout; the log names why.
-TEST_F(SaveDbTest, FullDiskNamesItsCauseWhenTheLayoutCannotBeRewritten) {
+// Runs body in a child process whose writable folder is a small disk of its own; body's
+// result is the child's exit code.
+template <class Body> ChildRun onASmallDisk(const std::string& dir, Body body) {
+    ChildRun run;
     int err[2];
-    ASSERT_EQ(::pipe(err), 0);
+    if (::pipe(err) != 0) {
+        return run;
+    }
     const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
     if (child == 0) {
         ::dup2(err[1], 2);
-        if (!mountSmallDisk(dir_, "256k")) {
-            ::_exit(77);
-        }
-        writeAsClient(dbPath(), 0, 4096, "('_diamond','4321'),('_tutorialState','40')");
-        fillDisk(dir_);
-        const int diamond = DataManager::getInstance()->getDiamond();
-        ::_exit(diamond == 4321 ? 0 : 3);
+        ::_exit(mountSmallDisk(dir, "256k") ? body() : 77);
     }
     ::close(err[1]);
-    std::string said;
     char buffer[4096];
     for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;) {
-        said.append(buffer, static_cast<std::size_t>(n));
+        run.said.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(err[0]);
     int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status)) << said;
-    if (WEXITSTATUS(status) == 77) {
+    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+        run.status = WEXITSTATUS(status);
+    }
+    return run;
+}
+
+std::size_t linesOf(const std::string& text) {
+    std::size_t lines = 0;
+    for (char c : text) {
+        lines += c == '\n' ? 1 : 0;
+    }
+    return lines;
+}
+
+using SaveDbTest = SaveTest;
+
+// A newer-layout save found on a full disk cannot go back to the original layout: its one
+// line names why, and the load writes nothing else into it.
+TEST_F(SaveDbTest, FullDiskNamesItsCauseWhenTheLayoutCannotBeRewritten) {
+    const ChildRun run = onASmallDisk(dir_, [this] {
+        writeAsClient(dbPath(), 0, 4096, "('_diamond','4321'),('_tutorialState','40')");
+        fillDisk(dir_);
+        const int diamond = DataManager::getInstance()->getDiamond();
+        return diamond == 4321 ? 0 : 3;
+    });
+    if (run.status == 77) {
         GTEST_SKIP() << "no mount namespace for a small disk here";
     }
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save did not load: " << said;
-    EXPECT_NE(said.find("in the original layout: database or disk is full"), std::string::npos) << said;
-    EXPECT_EQ(said.find("not an error"), std::string::npos) << said;
+    EXPECT_EQ(run.status, 0) << "the save did not load: " << run.said;
+    EXPECT_NE(run.said.find("in the original layout: database or disk is full"), std::string::npos) << run.said;
+    EXPECT_EQ(linesOf(run.said), 1u) << run.said;
+}
+
+// A save that lacks keys, found on a full disk: the keys cannot be added at load. The values
+// read stand, one line says so, and once there is room the next save writes every key.
+TEST_F(SaveDbTest, FullDiskAtLoadKeepsTheValuesAndTheNextSaveWritesTheMissingKeys) {
+    const ChildRun run = onASmallDisk(dir_, [this] {
+        writeAsClient(dbPath(), 1, 4096, "('_diamond','4321'),('_tutorialState','40')");
+        const std::string before = raw::readBytes(dbPath());
+        fillDisk(dir_);
+        DataManager* dm = DataManager::getInstance();
+        if (dm->getDiamond() != 4321 || !dm->getTutorialEndFlg()) {
+            return 3;
+        }
+        if (raw::readBytes(dbPath()) != before || ::access((dbPath() + "-journal").c_str(), F_OK) == 0) {
+            return 4; // the failed load changed the file
+        }
+        std::remove((dir_ + "filler").c_str());
+        dm->setDiamond(4322);
+        dm->save();
+        if (raw::rows(dbPath(), "params").size() != 53u) {
+            return 5;
+        }
+        return restart().getDiamond() == 4322 ? 0 : 6;
+    });
+    if (run.status == 77) {
+        GTEST_SKIP() << "no mount namespace for a small disk here";
+    }
+    EXPECT_EQ(run.status, 0) << run.said;
+    EXPECT_NE(run.said.find("save: could not add the keys the save file lacks (database or disk is full)"),
+              std::string::npos)
+        << run.said;
+    EXPECT_EQ(run.said.find("no transaction"), std::string::npos) << run.said;
+    EXPECT_EQ(linesOf(run.said), 1u) << run.said;
 }
 
 } // namespace
