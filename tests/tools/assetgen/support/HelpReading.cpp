@@ -483,7 +483,10 @@ std::set<std::string> things(const std::string& text, const std::string& locale)
     auto entries = lexicon->second;
     std::stable_sort(entries.begin(), entries.end(),
                      [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    // The zero-width spaces that mark where a line may break are no part of the words.
     std::string rest = text;
+    for (size_t at; (at = rest.find("\xe2\x80\x8b")) != std::string::npos;)
+        rest.erase(at, 3);
     for (const auto& [written, concept] : entries)
         for (size_t at; (at = rest.find(written)) != std::string::npos;) {
             out.insert(concept);
