@@ -119,12 +119,15 @@ bool playCareer(Driver& driver, const SimOptions& options, long long career,
         if (!options.keepSaves.empty()) {
             copyFolder(from, fs::path(options.keepSaves) / (name + "-start"));
         }
+        const bool watching = options.videos > 0 && (g + 1) % options.videos == 0;
+        driver.setWatching(watching);
         GameRecord record = driver.playFrom(from, index, options.seed + static_cast<std::uint32_t>(index));
+        driver.setWatching(false);
         record.career = career;
         record.careerGame = g;
         if (options.videos > 0) {
             const bool owned = DataManager::getInstance()->getUnitLv(kVideoUnit) > 0;
-            if ((g + 1) % options.videos == 0) {
+            if (watching) {
                 record.videoWatched = driver.watchUnitVideo().watched;
             }
             record.videoCount = Nuvmanager::getInstance()->getVideoCount();
@@ -208,7 +211,13 @@ std::string summariseCareers(const std::vector<GameRecord>& records, int perCare
             const auto unlocked = std::find_if(games.begin(), games.end(), [](const GameRecord* r) {
                 return r->unitLevels[kVideoUnit] == 0 && r->unitLevelsAfter[kVideoUnit] > 0;
             });
-            out << "; " << last.videoCount << " unlock videos, unit " << kVideoUnit << " unlocked ";
+            long long skillVideos = 0, skillPoints = 0;
+            for (const GameRecord* r : games) {
+                skillVideos += r->skillVideos;
+                skillPoints += r->skillVideoPoints;
+            }
+            out << "; " << skillVideos << " skill-point videos (" << skillPoints << " gauge points), "
+                << last.videoCount << " unlock videos, unit " << kVideoUnit << " unlocked ";
             if (unlocked == games.end()) {
                 out << (last.unitLevelsAfter[kVideoUnit] > 0 ? "before the career" : "never");
             } else {
@@ -247,10 +256,10 @@ std::string summariseCareers(const std::vector<GameRecord>& records, int perCare
     // One row per game of the career, the means over careers: a table to paste into a sheet.
     out << "game,careers,lead_level_after,units_owned_after,missions_done,diamonds_before,diamonds_after,"
            "continues,score,moves,exp,capped"
-        << (videos ? ",video_count,video_unit_owned" : "") << "\n";
+        << (videos ? ",skill_videos,video_count,video_unit_owned" : "") << "\n";
     for (int g = 0; g < perCareer; ++g) {
         double lead = 0, owned = 0, missions = 0, before = 0, after = 0, continues = 0, score = 0, moves = 0,
-               exp = 0, videoCount = 0, videoUnit = 0;
+               exp = 0, videoCount = 0, videoUnit = 0, skillVideos = 0;
         int n = 0, capped = 0;
         for (const auto& [c, games] : careers) {
             if (g >= static_cast<int>(games.size())) {
@@ -271,6 +280,7 @@ std::string summariseCareers(const std::vector<GameRecord>& records, int perCare
             moves += static_cast<double>(r.moves);
             exp += r.expValue();
             videoCount += r.videoCount;
+            skillVideos += static_cast<double>(r.skillVideos);
             videoUnit += r.unitLevelsAfter[kVideoUnit] > 0 ? 1 : 0;
         }
         if (n == 0) {
@@ -282,7 +292,7 @@ std::string summariseCareers(const std::vector<GameRecord>& records, int perCare
             << fixed(continues / d, 2) << "," << fixed(score / d, 0) << "," << fixed(moves / d, 0) << ","
             << fixed(exp / d, 0) << "," << capped;
         if (videos) {
-            out << "," << fixed(videoCount / d, 2) << "," << fixed(videoUnit / d, 2);
+            out << "," << fixed(skillVideos / d, 2) << "," << fixed(videoCount / d, 2) << "," << fixed(videoUnit / d, 2);
         }
         out << "\n";
     }

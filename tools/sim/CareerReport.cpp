@@ -15,79 +15,37 @@ struct Panel {
     std::function<double(const GameRecord&)> value;
 };
 
-std::string number(double v) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, v >= 100 || v == static_cast<long long>(v) ? "%.0f" : "%.1f", v);
-    return buffer;
-}
-
 // By game: the mean over careers, the lowest and the highest.
-struct Column {
-    double mean = 0, low = 0, high = 0;
-};
-
 void panel(cairo_t* cr, const Panel& p, const std::vector<std::vector<const GameRecord*>>& careers, int games,
            double x, double y, double w, double h) {
-    std::vector<Column> columns(static_cast<std::size_t>(games));
-    double top = 0;
+    BandChart chart;
+    chart.title = p.title;
+    chart.axis = p.unit;
     for (int g = 0; g < games; ++g) {
-        Column& c = columns[static_cast<std::size_t>(g)];
+        double mean = 0, low = 0, high = 0;
         int n = 0;
         for (const auto& career : careers) {
             if (g >= static_cast<int>(career.size())) {
                 continue;
             }
             const double v = p.value(*career[static_cast<std::size_t>(g)]);
-            c.low = n == 0 ? v : std::min(c.low, v);
-            c.high = n == 0 ? v : std::max(c.high, v);
-            c.mean += v;
+            low = n == 0 ? v : std::min(low, v);
+            high = n == 0 ? v : std::max(high, v);
+            mean += v;
             ++n;
         }
-        c.mean = n > 0 ? c.mean / n : 0;
-        top = std::max(top, c.high);
+        chart.x.push_back(g);
+        chart.mean.push_back(n > 0 ? mean / n : 0);
+        chart.low.push_back(low);
+        chart.high.push_back(high);
     }
-    top = top > 0 ? top * 1.05 : 1;
-    cairo_set_source_rgb(cr, 0.12, 0.12, 0.16);
-    text(cr, x, y + 22, p.title, 20, true);
-    cairo_set_source_rgb(cr, 0.3, 0.3, 0.36);
-    text(cr, x, y + 46,
-         std::string(p.unit) + " 1: " + number(columns.front().mean) + "   " + p.unit + " " + std::to_string(games) +
-             ": " + number(columns.back().mean),
-         14);
-    const double px = x + 60, py = y + 64, pw = w - 70, ph = h - 110;
-    auto xOf = [&](int g) { return games > 1 ? px + pw * g / (games - 1) : px + pw / 2; };
-    auto yOf = [&](double v) { return py + ph - ph * v / top; };
-    // The band from the lowest to the highest career, then the mean.
-    cairo_set_source_rgba(cr, 0.98, 0.82, 0.45, 0.55);
-    cairo_move_to(cr, xOf(0), yOf(columns[0].high));
-    for (int g = 1; g < games; ++g) {
-        cairo_line_to(cr, xOf(g), yOf(columns[static_cast<std::size_t>(g)].high));
-    }
-    for (int g = games - 1; g >= 0; --g) {
-        cairo_line_to(cr, xOf(g), yOf(columns[static_cast<std::size_t>(g)].low));
-    }
-    cairo_close_path(cr);
-    cairo_fill(cr);
-    cairo_set_source_rgb(cr, 0.30, 0.55, 0.62);
-    cairo_set_line_width(cr, 2.5);
-    for (int g = 0; g < games; ++g) {
-        const double vx = xOf(g), vy = yOf(columns[static_cast<std::size_t>(g)].mean);
-        g == 0 ? cairo_move_to(cr, vx, vy) : cairo_line_to(cr, vx, vy);
-    }
-    cairo_stroke(cr);
-    cairo_set_source_rgb(cr, 0.2, 0.2, 0.24);
-    cairo_set_line_width(cr, 1);
-    cairo_move_to(cr, px, py);
-    cairo_line_to(cr, px, py + ph);
-    cairo_line_to(cr, px + pw, py + ph);
-    cairo_stroke(cr);
+    chart.subtitle = std::string(p.unit) + " 1: " + shortNumber(chart.mean.front()) + "   " + p.unit + " " +
+                     std::to_string(games) + ": " + shortNumber(chart.mean.back());
     const int step = std::max(1, games / 10);
     for (int g = 0; g < games; g += step) {
-        text(cr, xOf(g), py + ph + 18, std::to_string(g + 1), 13, false, 0.5);
+        chart.ticks.emplace_back(g, std::to_string(g + 1));
     }
-    text(cr, px + pw / 2, py + ph + 38, p.unit, 13, false, 0.5);
-    text(cr, px - 6, py + 12, number(top), 13, false, 1.0);
-    text(cr, px - 6, py + ph, "0", 13, false, 1.0);
+    bandChart(cr, chart, x, y, w, h);
 }
 
 } // namespace

@@ -29,6 +29,7 @@
 #include "state/BigInt.h"
 #include "state/DataManager.h"
 #include "state/WallClock.h"
+#include "ui/Header.h"
 #include "ui/Modal.h"
 #include "units/Unit.h"
 #include "engine/io/UserDefault.h"
@@ -164,6 +165,16 @@ engine::MenuItem* skillButton(Game* game, int slot) {
         return nullptr;
     }
     return dynamic_cast<engine::MenuItem*>(menu->getChildren().front());
+}
+
+// The header's skill-point video window while it is there (open or closing).
+Modal* headerVideoWindow(Header* header) {
+    return header != nullptr ? dynamic_cast<Modal*>(header->getChildByTag(Header::TAG_VIDEO_WINDOW)) : nullptr;
+}
+
+engine::Node* closeButton(Modal* window) {
+    engine::Node* menu = window->getChildLayer()->getChildByTag(Modal::CLOSE_BUTTON_TAG);
+    return menu != nullptr && !menu->getChildren().empty() ? menu->getChildren().front() : nullptr;
 }
 
 // A touch lands on a panel only where the panel is drawn: every cell holds exactly
@@ -487,6 +498,11 @@ GameRecord Driver::playFrom(const std::string& folder, long long index, std::uin
     std::optional<std::vector<keyValue>> forecast;
     Model model;
     bool gaveUp = false;
+    auto* header = dynamic_cast<Header*>(game->getChildByTag(Header::TAG));
+    // Where the header's skill-point video stands, and the gauge when it was asked for.
+    enum class SkillVideo { None, Opened, Asked };
+    SkillVideo skillVideo = SkillVideo::None;
+    cpp_int gaugeAsked = 0;
     // Continues are counted when the game takes them, by the answer that was given last.
     int offerCounted = -1;
     int continuesSeen = dm->getContinueNum();
@@ -533,13 +549,34 @@ GameRecord Driver::playFrom(const std::string& folder, long long index, std::uin
         }
         Modal* window = newestOpenWindow(game);
         const bool videoShowing = game->getChildByTag(StandInActivity::kPanelTag) != nullptr;
+        Modal* headerWindow = headerVideoWindow(header);
         if (resultShown(game)) {
             record.end = gaveUp ? "gave-up" : "continues-used";
             break;
         }
-        if (videoShowing || windowMoving(game)) {
+        if (videoShowing || windowMoving(game) || (headerWindow != nullptr && headerWindow->isAnimating())) {
             // The stand-in's video plays out by itself; windows are pressed once they all stand
             // still (one shrinking away still takes the touches meant for the one below).
+        } else if (headerWindow != nullptr) {
+            // The header's skill-point video: "yes" while it offers one, then the window is closed.
+            if (skillVideo == SkillVideo::Opened && header->getVideoButton() != nullptr &&
+                header->getVideoButton()->isVisible()) {
+                gaugeAsked = dm->getSkillGauge();
+                tapAt(centreOf(header->getVideoButton()));
+                skillVideo = SkillVideo::Asked;
+                acted = true;
+            } else if (headerWindow->getCloseOkFlg()) {
+                if (skillVideo == SkillVideo::Asked) {
+                    // The video has played and its answer is in: the points it brought.
+                    ++record.skillVideos;
+                    record.skillVideoPoints += toLong(dm->getSkillGauge() - gaugeAsked);
+                }
+                skillVideo = SkillVideo::None;
+                if (engine::Node* close = closeButton(headerWindow)) {
+                    tapAt(centreOf(close));
+                    acted = true;
+                }
+            }
         } else if (window != nullptr) {
             engine::Node* layer = window->getChildLayer();
             if (window == ContinueOffer::getOpenWindow(game)) {
@@ -583,6 +620,16 @@ GameRecord Driver::playFrom(const std::string& folder, long long index, std::uin
                 record.end = "move-cap";
                 break;
             }
+            // A watching player opens the header's video window as soon as its cool-down is over.
+            if (watching_ && header != nullptr && Nuvmanager::getInstance()->getcd1() >= Header::VIDEO_COOLDOWN) {
+                if (auto* background = header->getChildByTag(Header::TAG_BACKGROUND)) {
+                    if (auto* button = background->getChildByTag(Header::TAG_BUTTON)) {
+                        tapAt(centreOf(button));
+                        skillVideo = SkillVideo::Opened;
+                        acted = true;
+                    }
+                }
+            }
             std::array<bool, 3> offered{};
             bool any = false;
             for (int s = 0; s < DataManager::SLOT_COUNT; ++s) {
@@ -591,7 +638,7 @@ GameRecord Driver::playFrom(const std::string& folder, long long index, std::uin
                 any = any || offered[static_cast<std::size_t>(s)];
             }
             int slot = -1;
-            if (any) {
+            if (any && skillVideo != SkillVideo::Opened) {
                 int movesLeft = 0;
                 if (skillChoice.needsMoveCount()) {
                     model.copyFrom(*dm);
@@ -605,6 +652,9 @@ GameRecord Driver::playFrom(const std::string& folder, long long index, std::uin
                 tapAt(centreOf(skillButton(game, slot)));
                 acted = true;
             } else if (auto move = [&] {
+                           if (skillVideo == SkillVideo::Opened) {
+                               return decltype(bot->choose(*dm)){}; // the window takes the next touches
+                           }
                            const auto thinking = Clock::now();
                            auto chosen = bot->choose(*dm);
                            timing_.bot += since(thinking);
@@ -658,7 +708,8 @@ GameRecord Driver::playFrom(const std::string& folder, long long index, std::uin
     record.score = dm->getScore().str();
     record.highScore = dm->getHighScore().str();
     record.skillUses = dm->getUseSkillNum() - skills0;
-    record.gaugeKept = toLong(dm->getSkillGauge() - gauge0) + rules::tuning().skillCost * record.skillUses;
+    record.gaugeKept = toLong(dm->getSkillGauge() - gauge0) + rules::tuning().skillCost * record.skillUses -
+                       record.skillVideoPoints;
     record.gaugePoints = gaugeBrought;
     record.diamondsAfter = dm->getDiamond();
     record.expBanked = dm->getExp().str();

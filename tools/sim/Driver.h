@@ -65,6 +65,9 @@ public:
 
     // How often a career's player watches the unlock video (see SimOptions::videos).
     void setVideos(int every) { options_.videos = every; }
+    // Whether the player of the next games watches the header's skill-point video whenever its
+    // cool-down is over.
+    void setWatching(bool watching) { watching_ = watching; }
 
     // The folder every game starts from (the save the host must be given for a replay).
     const std::string& startFolder() const { return startDir_; }
@@ -98,6 +101,7 @@ private:
     unsigned long long firstFrame_ = 0;
     // The director's time at which the game's wall clock last started again.
     double clockBase_ = 0;
+    bool watching_ = false;
     Timing timing_;
 };
 

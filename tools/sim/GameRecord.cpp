@@ -93,7 +93,8 @@ std::string toJson(const GameRecord& r) {
             << ",\"level_ups\":" << r.levelUps << ",\"draws\":" << r.draws
             << ",\"exp_banked\":" << r.expBanked;
         if (r.videoCount >= 0) {
-            out << ",\"unit_video\":" << (r.videoWatched ? 1 : 0) << ",\"video_count\":" << r.videoCount;
+            out << ",\"unit_video\":" << (r.videoWatched ? 1 : 0) << ",\"video_count\":" << r.videoCount
+                << ",\"skill_videos\":" << r.skillVideos << ",\"skill_video_points\":" << r.skillVideoPoints;
         }
     }
     out << ",\"mission_moves\":" << list(r.missionMoves) << ",\"skills_fired\":[";
@@ -282,6 +283,8 @@ std::optional<GameRecord> fromJson(const std::string& line, std::string& error) 
             long long count = 0, watched = 0;
             whole("video_count", count);
             whole("unit_video", watched);
+            whole("skill_videos", r.skillVideos);
+            whole("skill_video_points", r.skillVideoPoints);
             r.videoCount = static_cast<int>(count);
             r.videoWatched = watched != 0;
         }

@@ -55,6 +55,10 @@ struct GameRecord {
     // and whether one was watched in this break.
     int videoCount = -1;
     bool videoWatched = false;
+    // In a watching game: the header's skill-point videos watched, and the gauge points they
+    // brought (past gaugeKept, which counts the merges' points only).
+    long long skillVideos = 0;
+    long long skillVideoPoints = 0;
 
     // The timeline: the move at which each mission completed; each skill fired (move, unit);
     // each continue offer (move, gauge, answer: video, diamonds, or none); the gauge points

@@ -1,5 +1,6 @@
 #include "Report.h"
 #include "ReportPage.h"
+#include "rules/Tuning.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,7 +46,7 @@ void histogram(cairo_t* cr, const Panel& panel, const std::vector<GameRecord>& r
     cairo_set_source_rgb(cr, 0.12, 0.12, 0.16);
     text(cr, x, y + 22, panel.title, 20, true);
     char line[200];
-    std::snprintf(line, sizeof line, "mean %s   median %s   p10 %s   p90 %s   (games per bar)",
+    std::snprintf(line, sizeof line, "mean %s   median %s   p10 %s   p90 %s",
                   number(s.mean).c_str(), number(s.median).c_str(), number(s.p10).c_str(), number(s.p90).c_str());
     cairo_set_source_rgb(cr, 0.3, 0.3, 0.36);
     text(cr, x, y + 46, line, 14);
@@ -127,6 +128,70 @@ void histogram(cairo_t* cr, const Panel& panel, const std::vector<GameRecord>& r
 
 } // namespace
 
+Timeline timelineOf(const std::vector<GameRecord>& records) {
+    std::vector<double> moves;
+    for (const auto& r : records) {
+        moves.push_back(static_cast<double>(r.moves));
+    }
+    std::sort(moves.begin(), moves.end());
+    const long long last = std::max(100LL, static_cast<long long>(std::ceil(quantile(moves, 0.9) / 100.0)) * 100);
+    Timeline t;
+    auto point = [](BandChart& chart, double at, std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        const Spread s = spreadOf(values);
+        chart.x.push_back(at);
+        chart.mean.push_back(s.mean);
+        chart.low.push_back(s.p10);
+        chart.high.push_back(s.p90);
+    };
+    for (long long m = 0; m <= last; m += 25) {
+        std::vector<double> done;
+        for (const auto& r : records) {
+            done.push_back(static_cast<double>(
+                std::count_if(r.missionMoves.begin(), r.missionMoves.end(), [m](long long at) { return at <= m; })));
+        }
+        point(t.missions, static_cast<double>(m), done);
+    }
+    point(t.gauge, 0, std::vector<double>(records.size(), 0.0));
+    for (long long m = 100; m <= last; m += 100) {
+        std::vector<double> brought;
+        for (const auto& r : records) {
+            if (r.gaugeBy100.size() >= static_cast<std::size_t>(m / 100)) {
+                brought.push_back(static_cast<double>(r.gaugeBy100[static_cast<std::size_t>(m / 100 - 1)]));
+            }
+        }
+        if (brought.empty()) {
+            break;
+        }
+        point(t.gauge, static_cast<double>(m), brought);
+    }
+    for (BandChart* chart : {&t.missions, &t.gauge}) {
+        chart->axis = "move";
+        for (int k = 0; k <= 4; ++k) {
+            const double at = std::round(static_cast<double>(last) * k / 4.0 / 50.0) * 50.0;
+            chart->ticks.emplace_back(at, number(at));
+        }
+    }
+    auto at = [&](const BandChart& chart, double move) {
+        for (std::size_t i = 0; i < chart.x.size(); ++i) {
+            if (chart.x[i] >= move) {
+                return chart.mean[i];
+            }
+        }
+        return chart.mean.back();
+    };
+    t.missions.title = "Missions done by move";
+    t.missions.subtitle = "mean by move 250: " + number(at(t.missions, 250)) + ", by " + number(static_cast<double>(last)) +
+                          ": " + number(t.missions.mean.back()) + "   (all games)";
+    t.gauge.title = "Skill-gauge points brought by move";
+    const double rate = t.gauge.mean.back() * 100.0 / std::max(1.0, t.gauge.x.back());
+    t.gauge.subtitle = "mean " + number(std::round(rate)) + " a 100 moves: a skill (" +
+                       std::to_string(rules::tuning().skillCost) + ") every " +
+                       number(rate > 0 ? std::round(100.0 * rules::tuning().skillCost / rate) : 0) +
+                       " moves";
+    return t;
+}
+
 bool drawReport(const std::vector<GameRecord>& all, const std::string& title, const std::string& path,
                 std::string& error) {
     // A capped game has no result: it is left out of the pictures, and the page says how many.
@@ -139,7 +204,8 @@ bool drawReport(const std::vector<GameRecord>& all, const std::string& title, co
     }
     cairo_t* cr = beginPage(title, 26);
     cairo_set_source_rgb(cr, 0.35, 0.35, 0.4);
-    std::string legend = "bars: games per bin; black line: mean; red line: median; yellow band: 10th to 90th percentile";
+    std::string legend = "bars: games per bin; black line: mean; red line: median; yellow band: 10th to 90th percentile; "
+                         "by move: the mean, over its band";
     if (capped > 0) {
         legend += "; " + std::to_string(capped) + " games stopped at --max-moves left out";
     }
@@ -152,10 +218,13 @@ bool drawReport(const std::vector<GameRecord>& all, const std::string& title, co
         {"Diamonds earned", "diamonds per game (15 a mission)", [](const GameRecord& r) { return static_cast<double>(r.diamondsEarned); },
          true},
     };
-    const double top = 100, cellW = (kPageWidth - 80) / 2.0, cellH = (kPageHeight - top - 30) / 2.0;
+    const double top = 100, cellW = (kPageWidth - 80) / 3.0, cellH = (kPageHeight - top - 30) / 2.0;
     for (int i = 0; i < 4; ++i) {
-        histogram(cr, panels[i], records, 40 + cellW * (i % 2), top + cellH * (i / 2), cellW - 20, cellH - 10);
+        histogram(cr, panels[i], records, 40 + cellW * (i % 3), top + cellH * (i / 3), cellW - 20, cellH - 10);
     }
+    const Timeline timeline = timelineOf(records);
+    bandChart(cr, timeline.missions, 40 + cellW, top + cellH, cellW - 20, cellH - 10);
+    bandChart(cr, timeline.gauge, 40 + cellW * 2, top + cellH, cellW - 20, cellH - 10);
     return finishPage(cr, path, error);
 }
 

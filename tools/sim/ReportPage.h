@@ -3,6 +3,8 @@
 #include <cairo.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace sim {
 
@@ -16,6 +18,20 @@ void text(cairo_t* cr, double x, double y, const std::string& s, double size, bo
 
 // A blank page with "velquor-sim: <title>" at its top, the ink left dark for what follows.
 cairo_t* beginPage(const std::string& title, double titleSize);
+
+// A line over a band in the box (x, y, w, h): a title, a line of text under it, then the
+// series' mean as a line over the band from its low to its high, from 0 to the highest high,
+// with a label under each tick of the horizontal axis and the axis' name.
+struct BandChart {
+    std::string title;
+    std::string subtitle;
+    std::string axis;
+    std::vector<double> x, mean, low, high;
+    std::vector<std::pair<double, std::string>> ticks;
+};
+void bandChart(cairo_t* cr, const BandChart& chart, double x, double y, double w, double h);
+// A value as a tick or subtitle shows it: whole from 100 on (and when whole), else one decimal.
+std::string shortNumber(double v);
 
 // Writes the page to path as PNG and frees it, whether or not the write succeeds.
 [[nodiscard]] bool finishPage(cairo_t* cr, const std::string& path, std::string& error);

@@ -40,8 +40,8 @@ struct SimOptions {
     LevelUpPolicy levelUp = LevelUpPolicy::First;
     long long keepExp = 0;
     DrawPolicy draws = DrawPolicy::Reserve;
-    // After every N-th game of a career the player watches the unit scene's unlock video, when
-    // its cool-down allows (0: never).
+    // In every N-th game of a career the player watches the header's skill-point video, and
+    // after it the unit scene's unlock video, whenever their cool-downs allow (0: never).
     int videos = 0;
     // Each career game's start and end saves go here (game-C-G-start, game-C-G-end).
     std::string keepSaves;

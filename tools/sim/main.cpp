@@ -440,7 +440,7 @@ int main(int argc, char** argv) {
               << sim::skillPlanName(options.skills) << ", continue "
               << sim::continuePolicyName(options.continues);
         if (options.videos > 0) {
-            title << ", unlock videos every " << (options.videos == 1 ? std::string("game") : std::to_string(options.videos) + " games");
+            title << ", videos every " << (options.videos == 1 ? std::string("game") : std::to_string(options.videos) + " games");
         }
         title << ", seeds from " << options.seed;
         const bool drawn = options.careerMode()

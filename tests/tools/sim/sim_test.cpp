@@ -354,9 +354,10 @@ TEST_F(SimTest, ACareerCarriesTheSaveFromGameToGame) {
     EXPECT_EQ(readAll(picture).substr(0, 4), "\x89PNG");
 }
 
-// The unit scene's unlock videos over a career: one at most per break, only in the breaks the
-// option names and only once 300 s of game time have passed since the last; the fifth, and no
-// earlier one, unlocks unit 1, which joins the team for the next game. The same for a seed.
+// The videos of a watching player over a career: in the unit scene after the games the option
+// names, one at most per break and only once 300 s of game time have passed since the last; the
+// fifth, and no earlier one, unlocks unit 1, which joins the team for the next game. In those
+// games, the header's skill-point videos by their own cool-down. The same for a seed.
 TEST_F(SimTest, UnlockVideosGiveTheVideoUnitAtTheFifthAndNeverBefore) {
     struct Case {
         int every;
@@ -390,6 +391,18 @@ TEST_F(SimTest, UnlockVideosGiveTheVideoUnitAtTheFifthAndNeverBefore) {
                 if (watched == 1) {
                     sinceLast = 0;
                 }
+                // During a watching game, the header's skill-point video each time its own 300-s
+                // cool-down is over (at once in the first: none was ever asked for), 30 points each.
+                const long long skillVideos = field(line, "skill_videos");
+                const double seconds = static_cast<double>(field(line, "frames")) / 30.0;
+                if (breakToWatch) {
+                    EXPECT_GE(skillVideos, g + 1 == c.every ? 1 : 0);
+                    EXPECT_LE(skillVideos, static_cast<long long>(seconds / 300) + 1);
+                } else {
+                    EXPECT_EQ(skillVideos, 0);
+                }
+                EXPECT_EQ(field(line, "skill_video_points"), 30 * skillVideos);
+                EXPECT_EQ(field(line, "refused"), 0);
                 EXPECT_EQ(field(line, "video_count"), count + watched);
                 count += watched;
                 const bool ownedBefore = numbers(line, "units")[1] > 0;
