@@ -8,11 +8,19 @@
 #include "text/Utils.h"
 #include "ui/FitText.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
 constexpr engine::Color3B kTextColor = TranslateManager::TEXT_COLOR;
-}
+// A row runs from its name's left edge (270 left of the centre) to its value's right edge
+// (210 right of it); the name's box is 300 wide, and a value may always take the 170 that
+// box leaves it.
+constexpr float kRowWidth = 480.0f;
+constexpr float kNameWidth = 300.0f;
+constexpr float kNameGap = 20.0f;
+constexpr float kValueRoom = 170.0f;
+} // namespace
 
 Status* Status::create() {
     auto* status = new Status();
@@ -64,7 +72,8 @@ void Status::showContents() {
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const float y = centerY_ + 240 - 60 * static_cast<float>(k);
         auto* name = translate->getLabel(rows[k].key, 24, kTextColor);
-        name->setWidth(300);
+        const float nameWidth = std::min(name->getContentSize().width, kNameWidth);
+        name->setWidth(kNameWidth);
         name->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
         name->setPosition(engine::Vec2(centerX_ - 270, y));
         layer->addChild(name);
@@ -72,8 +81,9 @@ void Status::showContents() {
         auto* value = translate->getLabel(rows[k].value, 28, kTextColor);
         value->setAnchorPoint(engine::Vec2(1.0f, 0.5f));
         value->setPosition(engine::Vec2(centerX_ + 210, y));
-        // A veteran's totals run to twenty digits: they shrink to stay right of the names.
-        fitToWidth(value, 170.0f);
+        // A veteran's totals run to twenty digits: they shrink to stay right of their row's
+        // name, taking the room a short name leaves, so they stay as large as the row allows.
+        fitToWidth(value, std::max(kValueRoom, kRowWidth - nameWidth - kNameGap));
         layer->addChild(value);
     }
 }

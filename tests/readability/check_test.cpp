@@ -279,6 +279,13 @@ TEST(ReadabilityLineBreaks, FindsBreaksAgainstTheScriptsRules) {
         {U"Turns enemies into skill panels", {U"Turns enemies into sk", U"ill panels"}, "a word is broken"},
         {U"HP 100\nSP 200", {U"HP 100", U"SP 200"}, ""},
         {U"最初のユニット！\n遊ぼう", {U"最初のユニット！", U"遊ぼう"}, ""},
+        // Zero-width spaces mark the phrases of a Japanese or Chinese text: a break at a
+        // mark is good, one inside a phrase is not.
+        {U"敵を\u200B最大3体\u200Bスキルパネルに\u200B変える。", {U"敵を最大3体", U"スキルパネルに変える。"}, ""},
+        {U"敵を\u200B最大3体\u200Bスキルパネルに\u200B変える。", {U"敵を最大3体スキルパネルに変え", U"る。"},
+         "a phrase is broken"},
+        {U"將最多3個\u200B敵人\u200B變成\u200B技能方塊。", {U"將最多3個敵人變成技能方塊", U"。"}, "a line starts with"},
+        {U"將最多3個\u200B敵人\u200B變成\u200B技能方塊。", {U"將最多3個敵", U"人變成技能方塊。"}, "a phrase is broken"},
     };
     for (const Case& c : cases) {
         const std::string fault = screens::lineBreakFault(c.text, c.lines);

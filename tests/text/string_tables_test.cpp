@@ -171,12 +171,15 @@ TEST_F(StringTablesTest, AmountsAreFilledInWhereTheGameExpectsThem) {
     }
 }
 
-// Big5 holds the Traditional characters and none of the simplified-only forms.
+// Big5 holds the Traditional characters and none of the simplified-only forms. The
+// zero-width spaces that mark where a line may break are layout, not text: left out.
 bool fitsBig5(const std::string& utf8) {
     iconv_t convert = iconv_open("BIG5", "UTF-8");
     if (convert == reinterpret_cast<iconv_t>(-1))
         return true;
     std::string in = utf8;
+    for (std::size_t at; (at = in.find("\u200B")) != std::string::npos;)
+        in.erase(at, 3);
     std::vector<char> out(in.size() * 2 + 4);
     char* from = in.data();
     char* to = out.data();

@@ -102,8 +102,14 @@ TEST_F(StatusWindowTest, RowsShowTheirStatisticsAndLongValuesShrinkToTheirRoom) 
     ASSERT_NE(value, nullptr);
     const auto box = value->getBoundingBox();
     EXPECT_FLOAT_EQ(box.getMaxX(), 510.0f) << "the right edge stays put";
-    EXPECT_NEAR(box.getMinX(), 510.0f - 170.0f, 0.5f) << "a long value shrinks to stay right of the names";
-    EXPECT_LT(value->getScale(), 0.5f);
+    // It shrinks to end 20 right of its own name's text, taking the room a short name leaves.
+    auto* name = labelAt(status, rows[0].key, 512 + 240);
+    ASSERT_NE(name, nullptr);
+    auto* alone = TranslateManager::getInstance()->getLabel(rows[0].key, 24);
+    const float nameEnd = name->getBoundingBox().getMinX() + alone->getContentSize().width;
+    EXPECT_NEAR(box.getMinX(), nameEnd + 20.0f, 0.5f) << "a long value shrinks to stay right of its name";
+    EXPECT_LT(box.getMinX(), 510.0f - 170.0f) << "a short name leaves the value more room";
+    EXPECT_LT(value->getScale(), 1.0f);
 }
 
 } // namespace

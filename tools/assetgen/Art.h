@@ -39,6 +39,8 @@ void drawGem(cairo_t* cr, int level, double cx, double cy, double size);
 void drawEnemy(cairo_t* cr, int level, double cx, double cy, double size);
 void drawPanel(cairo_t* cr, int type, int level, double cx, double cy, double scale);
 void drawUnit(cairo_t* cr, int unit, int variant, double cx, double cy, double size, bool silhouette);
+// The roster's and slots' portrait card, filling a square of `size` from the origin.
+void drawPortrait(cairo_t* cr, int unit, int variant, int size, bool silhouette);
 void drawDiamond(cairo_t* cr, double cx, double cy, double size);
 void drawArrow(cairo_t* cr, double x0, double y0, double x1, double y1, paint::Rgb c);
 // The unit box: w wide, standing on `bottom`, 0.72 w high.

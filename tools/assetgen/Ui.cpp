@@ -640,12 +640,17 @@ void addUnitSceneSprites(std::vector<PictureDef>& out) {
     using namespace assets;
     using namespace assets::frame;
     const Adder add{out};
+    // Centred on the roster's middle, 30 inside the screen's edge, over the card there: the
+    // card's skill text starts 5 above that middle and runs down, so the arrow is drawn in
+    // the upper half only, over the card's level band, and the text beside it stays clear.
+    // On the help pages the window's plate ends about 40 above the same centre, so the
+    // arrow ends 36 above it. The whole picture still takes the touch.
     add(kArrow, 52, 84, [](cairo_t* cr) {
-        cairo_move_to(cr, 8, 6);
-        cairo_line_to(cr, 46, 42);
-        cairo_line_to(cr, 8, 78);
+        cairo_move_to(cr, 13, 6);
+        cairo_line_to(cr, 44, 20);
+        cairo_line_to(cr, 13, 34);
         cairo_close_path(cr);
-        setVGradient(cr, 6, 78, lighter(palette::kGold, 0.4), palette::kGoldDark);
+        setVGradient(cr, 6, 34, lighter(palette::kGold, 0.4), palette::kGoldDark);
         fillStroke(cr, kInk, 3);
     });
     // Tinted by the scene, teal and near black, under a cream caption: mid grey keeps the
@@ -762,20 +767,24 @@ void addUnitSceneSprites(std::vector<PictureDef>& out) {
     // higher than 70: its whole swing stays below the price.
     add(kGachaBoxButton, 170, 72,
         [](cairo_t* cr) { chest(cr, 85, 47, 62, rgb(170, 90, 50), palette::kGold); });
-    add(kAdBg, 240, 90, [](cairo_t* cr) {
+    // Anchored middle-left at the screen's left edge, 70 above the gacha plate's foot: 124
+    // wide, so it ends short of the plate, which starts 130 from the edge.
+    add(kAdBg, 124, 90, [](cairo_t* cr) {
         cairo_move_to(cr, 0, 6);
-        cairo_line_to(cr, 200, 6);
-        cairo_curve_to(cr, 236, 6, 236, 84, 200, 84);
+        cairo_line_to(cr, 90, 6);
+        cairo_curve_to(cr, 124, 6, 124, 84, 90, 84);
         cairo_line_to(cr, 0, 84);
         cairo_close_path(cr);
         setVGradient(cr, 6, 84, rgb(255, 200, 110), rgb(226, 110, 40));
         fillStroke(cr, rgb(80, 30, 10), 3);
-        videoIcon(cr, 60, 45, 60);
-        star(cr, 160, 45, 26, 11, 5, -M_PI / 2);
+        videoIcon(cr, 34, 45, 44);
+        star(cr, 84, 45, 20, 8.5, 5, -M_PI / 2);
         setColour(cr, palette::kMint);
         fillStroke(cr, kInk, 2.5);
     });
-    add(kAdBox, 170, 150, [](cairo_t* cr) { chest(cr, 85, 144, 150, rgb(60, 110, 190), palette::kMint); });
+    // Stands on a point 15 below the "Exp" caption's middle, whose right end is 73 left of
+    // it: 120 wide, so even tilted by the wiggle the chest keeps clear of the caption.
+    add(kAdBox, 170, 150, [](cairo_t* cr) { chest(cr, 85, 144, 120, rgb(60, 110, 190), palette::kMint); });
     // The gacha window writes its question 15 above this picture's bottom edge: the chest
     // stands on the rows above it.
     add(kGachaBox, 230, 200, [](cairo_t* cr) { chest(cr, 115, 156, 200, rgb(170, 90, 50), palette::kGold); });
@@ -827,15 +836,32 @@ void burst(cairo_t* cr, double cx, double cy, double r) {
     fillStroke(cr, palette::kGold, 3);
 }
 
+// Outlined as one sign: the outline is drawn first and the fill over it, so no outline
+// crosses the middle (which made it read as a division sign).
 void plus(cairo_t* cr, double cx, double cy, double r) {
-    cairo_rectangle(cr, cx - r, cy - r * 0.28, 2 * r, r * 0.56);
-    cairo_rectangle(cr, cx - r * 0.28, cy - r, r * 0.56, 2 * r);
+    cairo_rectangle(cr, cx - r, cy - r * 0.3, 2 * r, r * 0.6);
+    cairo_rectangle(cr, cx - r * 0.3, cy - r, r * 0.6, 2 * r);
+    setColour(cr, kInk);
+    cairo_set_line_width(cr, 5);
+    cairo_stroke_preserve(cr);
     setColour(cr, palette::kCream);
-    fillStroke(cr, kInk, 2.5);
+    cairo_fill(cr);
 }
 
 // Panel kinds as drawPanel numbers them.
 constexpr int W = 0, S = 1, E = 2;
+
+// A panel with the number the board prints on it, on a dark tab over its top edge: the
+// levels a message compares show in their numbers, as on the board beside it.
+void numberedPanel(cairo_t* cr, int type, int level, double cx, double cy, double scale, const char* number) {
+    drawPanel(cr, type, level, cx, cy, scale);
+    const double top = cy - 78 * scale;
+    roundRect(cr, cx - 24, top - 11, 48, 22, 9);
+    setColour(cr, palette::kNight, 0.92);
+    cairo_fill(cr);
+    setFace(cr, Face::Black, 18);
+    outlinedText(cr, number, cx, top, palette::kCream, kInk, 2.5);
+}
 
 void tutorialMessagePicture(cairo_t* cr, int i) {
     // The card: 420 x 220 at the top of the picture.
@@ -868,15 +894,15 @@ void tutorialMessagePicture(cairo_t* cr, int i) {
         drawWeapon(cr, 0, 320, cy, 80);
         break;
     case 3: // too strong: the arrow is barred; two equal weapons make a stronger one
-        drawPanel(cr, W, 0, 70, cy - 30, 0.45);
-        drawArrow(cr, 110, cy - 30, 165, cy - 30, palette::kCream);
-        cross(cr, 138, cy - 30, 16, palette::kRose, 6);
-        drawPanel(cr, E, 1, 205, cy - 30, 0.45);
-        drawPanel(cr, W, 0, 250, cy + 50, 0.38);
-        plus(cr, 292, cy + 50, 10);
-        drawPanel(cr, W, 0, 334, cy + 50, 0.38);
-        drawArrow(cr, 300, cy - 2, 340, cy - 42, palette::kMint);
-        drawPanel(cr, W, 1, 370, cy - 60, 0.45);
+        numberedPanel(cr, W, 0, 70, cy - 24, 0.45, "50");
+        drawArrow(cr, 110, cy - 24, 165, cy - 24, palette::kCream);
+        cross(cr, 138, cy - 24, 16, palette::kRose, 6);
+        numberedPanel(cr, E, 1, 205, cy - 24, 0.45, "90");
+        numberedPanel(cr, W, 0, 250, cy + 56, 0.38, "50");
+        plus(cr, 292, cy + 56, 10);
+        numberedPanel(cr, W, 0, 334, cy + 56, 0.38, "50");
+        drawArrow(cr, 300, cy + 4, 336, cy - 30, palette::kMint);
+        numberedPanel(cr, W, 1, 372, cy - 46, 0.45, "100");
         break;
     case 4: // the stronger weapon defeated the strong enemy
         drawPanel(cr, W, 1, 100, cy, s);
@@ -900,14 +926,14 @@ void tutorialMessagePicture(cairo_t* cr, int i) {
         break;
     }
     case 7: // only equal levels merge: two weapons of different levels do not, equal skill panels do
-        drawPanel(cr, W, 1, 60, cy - 45, 0.4);
-        drawPanel(cr, W, 0, 130, cy - 45, 0.4);
-        cross(cr, 178, cy - 45, 16, palette::kRose, 6);
-        drawPanel(cr, S, 0, 250, cy + 45, 0.4);
-        drawPanel(cr, S, 0, 320, cy + 45, 0.4);
-        drawArrow(cr, 300, cy - 2, 340, cy - 42, palette::kMint);
-        drawPanel(cr, S, 1, 375, cy - 60, 0.4);
-        checkMark(cr, 245, cy - 40, 18, palette::kMint);
+        numberedPanel(cr, W, 1, 60, cy - 36, 0.4, "100");
+        numberedPanel(cr, W, 0, 130, cy - 36, 0.4, "50");
+        cross(cr, 178, cy - 36, 16, palette::kRose, 6);
+        numberedPanel(cr, S, 0, 250, cy + 52, 0.4, "50");
+        numberedPanel(cr, S, 0, 320, cy + 52, 0.4, "50");
+        drawArrow(cr, 300, cy + 4, 338, cy - 30, palette::kMint);
+        numberedPanel(cr, S, 1, 375, cy - 46, 0.4, "100");
+        checkMark(cr, 245, cy - 36, 18, palette::kMint);
         break;
     case 8: // a higher skill panel fills the gauge much more
         drawPanel(cr, W, 1, 100, cy - 20, 0.55);
@@ -915,13 +941,21 @@ void tutorialMessagePicture(cairo_t* cr, int i) {
         drawPanel(cr, S, 1, 310, cy - 20, 0.55);
         gauge(cr, 60, cy + 68, 320, 0.75);
         break;
-    case 9: { // a full gauge: tap the unit's skill button
+    case 9: { // a full gauge: tap the unit's skill button, the badge on its portrait
         gauge(cr, 40, y0 + 24, 360, 1.0);
-        drawUnit(cr, 0, 0, 150, cy + 30, 120, false);
-        button(cr, 220, cy + 6, 130, 48, 18, rgb(255, 230, 120), rgb(240, 140, 40), rgb(90, 40, 10));
-        star(cr, 285, cy + 30, 18, 8, 5, -M_PI / 2);
+        const double px = 145, py = 68, size = 150;
+        cairo_save(cr);
+        cairo_translate(cr, px, py);
+        drawPortrait(cr, 0, 0, static_cast<int>(size), false);
+        cairo_restore(cr);
+        // The badge where the puzzle's portrait carries it, right of the middle near the foot.
+        const double k = size / 180.0;
+        button(cr, px + 94 * k, py + 96 * k, 62 * k * 1.2, 30 * k * 1.2, 12, rgb(255, 230, 120),
+               rgb(240, 140, 40), rgb(90, 40, 10));
+        star(cr, px + (94 + 37) * k, py + (96 + 18) * k, 12, 5.5, 5, -M_PI / 2);
         setColour(cr, palette::kCream);
         fillStroke(cr, rgb(120, 50, 10), 2);
+        sparkle(cr, px + size - 6, py + 18, 14, palette::kCream, 0.9);
         break;
     }
     default: // aim for a high score

@@ -283,10 +283,8 @@ void drawUnit(cairo_t* cr, int unit, int variant, double cx, double cy, double s
     cairo_restore(cr);
 }
 
-namespace {
-
 // Portrait card: background by character, frame by variant (bronze, silver, gold).
-void portrait(cairo_t* cr, int unit, int variant, int size, bool sil) {
+void drawPortrait(cairo_t* cr, int unit, int variant, int size, bool sil) {
     static const Rgb frames[3] = {rgb(196, 130, 80), rgb(200, 210, 226), palette::kGold};
     // Clear of the member strip above the slots on the shortest screens.
     const double m = 9;
@@ -315,6 +313,8 @@ void portrait(cairo_t* cr, int unit, int variant, int size, bool sil) {
     }
 }
 
+namespace {
+
 // A bust that fades out over [fadeFrom, fadeTo], above the picture's lower edge, instead of
 // ending in the hard flat edge where the picture cuts the body.
 void fadingBust(cairo_t* cr, int unit, int variant, double cx, double cy, double size, double fadeFrom,
@@ -336,14 +336,14 @@ void addUnitSprites(std::vector<PictureDef>& out) {
     for (int u = 0; u < kUnitCount; ++u) {
         for (int v = 0; v < kUnitImageTypes; ++v) {
             out.push_back(
-                {frame::mainChara(u, v), 180, 180, [u, v](cairo_t* cr) { portrait(cr, u, v, 180, false); }});
+                {frame::mainChara(u, v), 180, 180, [u, v](cairo_t* cr) { drawPortrait(cr, u, v, 180, false); }});
             out.push_back({frame::skillCutChara(u, v), 300, 300, [u, v](cairo_t* cr) {
                                glow(cr, 150, 160, 140, lighter(kLooks[u].accent, 0.2), 0.6);
                                fadingBust(cr, u, v, 150, 160, 282, 225, 292);
                            }});
         }
         out.push_back(
-            {frame::mainCharaSilhouette(u), 180, 180, [u](cairo_t* cr) { portrait(cr, u, 0, 180, true); }});
+            {frame::mainCharaSilhouette(u), 180, 180, [u](cairo_t* cr) { drawPortrait(cr, u, 0, 180, true); }});
         out.push_back({frame::gachaChara(u), 260, 260, [u](cairo_t* cr) {
                            glow(cr, 130, 130, 125, palette::kGold, 0.5);
                            fadingBust(cr, u, 0, 130, 140, 240, 195, 252);

@@ -34,6 +34,8 @@ bool wordChar(char32_t c) {
            (c >= 0xFF21 && c <= 0xFF3A) || (c >= 0xFF41 && c <= 0xFF5A);
 }
 
+constexpr char32_t kBreakMark = 0x200B;
+
 bool gap(char32_t c) {
     return c == U' ' || c == U'\t' || c == 0x3000 || c == U'\n' || c == U'\r';
 }
@@ -67,7 +69,24 @@ std::string around(const std::u32string& before, const std::u32string& after) {
 
 } // namespace
 
-std::string lineBreakFault(const std::u32string& text, const std::vector<std::u32string>& lines) {
+std::string lineBreakFault(const std::u32string& marked, const std::vector<std::u32string>& lines) {
+    // Zero-width spaces mark the only breaks a text allows besides spaces; the lines drawn
+    // leave them out, so the text is read without them and their places remembered.
+    std::u32string text;
+    std::vector<bool> markBefore;
+    bool hasMarks = false;
+    for (char32_t c : marked) {
+        if (c == kBreakMark) {
+            hasMarks = true;
+            if (!markBefore.empty()) {
+                markBefore.back() = true;
+            }
+            continue;
+        }
+        text.push_back(c);
+        markBefore.push_back(false);
+    }
+    // markBefore[k]: a mark stands right after text[k], so a line may start at k + 1.
     std::size_t at = 0; // where the text stands after the lines read so far
     for (std::size_t i = 0; i < lines.size(); ++i) {
         while (at < text.size() && gap(text[at]) && (lines[i].empty() || text[at] != lines[i].front())) {
@@ -93,6 +112,9 @@ std::string lineBreakFault(const std::u32string& text, const std::vector<std::u3
         }
         if (!parted && wordChar(before.back()) && wordChar(after.front())) {
             return "a word is broken: " + around(before, after);
+        }
+        if (hasMarks && !parted && !(start > 0 && markBefore[start - 1])) {
+            return "a phrase is broken (no break mark there): " + around(before, after);
         }
     }
     return {};

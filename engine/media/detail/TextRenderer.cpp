@@ -140,6 +140,11 @@ bool isSpace(char32_t c) {
     return c == ' ' || c == '\t' || c == 0x3000;
 }
 
+// A zero-width space marks where a line may break. A text that carries one breaks only at
+// its marks, spaces and line feeds, so a Japanese or Chinese writer keeps words and
+// phrases whole; the mark itself is never drawn.
+constexpr char32_t kBreakMark = 0x200B;
+
 struct Fonts {
     TTF_Font* primary = nullptr;
     TTF_Font* fallback = nullptr;
@@ -188,13 +193,18 @@ std::vector<Line> wrapLines(const std::vector<char32_t>& text, const Fonts& font
             w += a;
         return w;
     };
+    const bool marked = std::find(text.begin(), text.end(), kBreakMark) != text.end();
     for (char32_t c : text) {
         if (c == '\n') {
             emit(line.size());
             continue;
         }
+        if (c == kBreakMark) {
+            lastBreak = line.size();
+            continue;
+        }
         const int a = advanceOf(fonts.forGlyph(c, nullptr), c);
-        if (!line.empty() && (isWide(c) || isWide(line.back())) && !noBreakBefore(c) &&
+        if (!marked && !line.empty() && (isWide(c) || isWide(line.back())) && !noBreakBefore(c) &&
             !noBreakAfter(line.back()) && !(isKatakana(c) && isKatakana(line.back())))
             lastBreak = line.size();
         if (wrap > 0 && !line.empty() && width() + a > wrap) {

@@ -12,6 +12,7 @@ constexpr float kTurnShare = 0.15f;   // of the page width dragged to turn
 constexpr float kFlickSpeed = 600.0f; // units per second
 constexpr float kTurnSeconds = 0.3f;
 constexpr float kDotRadius = 6.0f;
+constexpr float kRing = 2.5f;
 constexpr float kPi = 3.14159265358979f;
 } // namespace
 
@@ -162,17 +163,24 @@ void PageView::drawOverlay(Canvas& canvas, const AffineTransform& world, std::ui
     constexpr int kSides = 16;
     std::vector<Vertex> v;
     std::vector<int> idx;
-    for (int i = 0; i < getPageCount(); ++i) {
-        const Color3B c = i == current_ ? selectedColor_ : dotColor_;
+    auto disc = [&](Vec2 centre, float radius, Color3B c) {
         const Color4B col(c, opacity);
-        const Vec2 centre = indicatorDotCentre(i);
         const int base = static_cast<int>(v.size());
         v.push_back({world.apply(centre), col, Vec2()});
         for (int k = 0; k < kSides; ++k) {
             const float a = 2 * kPi * static_cast<float>(k) / kSides;
-            v.push_back({world.apply(centre + Vec2(std::cos(a), std::sin(a)) * r), col, Vec2()});
+            v.push_back({world.apply(centre + Vec2(std::cos(a), std::sin(a)) * radius), col, Vec2()});
             idx.insert(idx.end(), {base, base + 1 + k, base + 1 + (k + 1) % kSides});
         }
+    };
+    for (int i = 0; i < getPageCount(); ++i) {
+        const Vec2 centre = indicatorDotCentre(i);
+        if (i == current_) {
+            // A ring of the other dots' colour around the current one: a dark current dot
+            // stays in sight over a dark background, where it alone would vanish.
+            disc(centre, r + kRing * dotScale_, dotColor_);
+        }
+        disc(centre, r, i == current_ ? selectedColor_ : dotColor_);
     }
     canvas.drawTriangles(nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
                          static_cast<int>(idx.size()), BlendMode::Alpha);

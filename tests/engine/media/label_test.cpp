@@ -102,6 +102,35 @@ TEST_F(Labels, JapaneseBreaksKeepKatakanaWordsAndMarksInPlace) {
     }
 }
 
+// A text that marks its phrases with zero-width spaces breaks only at the marks: each
+// phrase stays whole at every width, and the marks are not drawn.
+TEST_F(Labels, MarkedPhrasesBreakOnlyAtTheirMarks) {
+    const char* const phrases[] = {"敵を", "最大3体", "スキルパネルに", "変える。"};
+    std::string text;
+    for (const char* p : phrases) {
+        text += std::string(text.empty() ? "" : "\u200B") + p;
+    }
+    for (int chars = 5; chars <= 12; ++chars) {
+        Label* label = Label::createWithSystemFont(text, kRoboto, 20, engine::Size(chars * 21.0f, 0));
+        const auto& lines = label->getWrappedLines();
+        std::u32string joined;
+        for (const auto& line : lines) {
+            joined += line;
+            for (const char* p : phrases) {
+                const std::vector<char32_t> cs = engine::media_detail::decodeUtf8(p);
+                const std::u32string phrase(cs.begin(), cs.end());
+                // A line holds a phrase whole or none of its start.
+                const std::size_t at = line.find(phrase.substr(0, 1));
+                if (at != std::u32string::npos && phrase.size() <= static_cast<std::size_t>(chars)) {
+                    EXPECT_EQ(line.compare(at, phrase.size(), phrase), 0) << "at " << chars << " parts " << p;
+                }
+            }
+        }
+        EXPECT_EQ(joined.find(U'\u200B'), std::u32string::npos) << "a mark drawn at " << chars;
+        EXPECT_EQ(joined, U"敵を最大3体スキルパネルに変える。") << "at " << chars;
+    }
+}
+
 TEST_F(Labels, LinesAlignInsideTheWrapWidth) {
     const struct {
         TextHAlignment align;

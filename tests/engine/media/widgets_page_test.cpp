@@ -111,6 +111,10 @@ TEST_F(Pages, IndicatorDotsShowTheCurrentPageInTheSelectedColour) {
     img = frame();
     EXPECT_TRUE(near(at(img, int(d0.x), int(d0.y)), 255, 255, 255));
     EXPECT_TRUE(near(at(img, int(d1.x), int(d1.y)), 0, 0, 0));
+    // The current dot wears a ring of the others' colour, so a black one shows on black.
+    const float ring = v->indicatorDotRadius() + 1.5f;
+    EXPECT_TRUE(near(at(img, int(d1.x), int(d1.y + ring)), 255, 255, 255));
+    EXPECT_TRUE(near(at(img, int(d1.x - ring), int(d1.y)), 255, 255, 255));
 }
 
 } // namespace
