@@ -249,6 +249,18 @@ void checkRelations(const std::vector<std::string>& words, const std::vector<Men
         if (!over)
             out.push_back("the text defeats an enemy, but no cross or strike lies on an enemy");
     }
+    if (has(words, {"not", "higher"}) && has(words, {"hp"}) && has(words, {"attack"})) {
+        const bool fair = std::any_of(p.begin(), p.end(), [&](const Item& w) {
+            return w.motif == Motif::Weapon && w.label > 0 &&
+                   std::any_of(p.begin(), p.end(), [&](const Item& e) {
+                       return e.motif == Motif::Enemy && e.label > 0 && e.label <= w.label;
+                   });
+        });
+        if (!fair)
+            out.push_back(
+                "the text holds an enemy's HP against a weapon's attack, but the picture gives no weapon "
+                "an attack at least the HP of an enemy");
+    }
     if ((has(words, {"new"}) || has(words, {"appear"})) && shows(p, Motif::New)) {
         std::set<Motif> kinds = namedKinds(named, false);
         const bool on = std::any_of(p.begin(), p.end(), [&](const Item& mark) {
