@@ -183,7 +183,8 @@ std::vector<Former> formerPictures() {
         {"help_unit_4",
          {unit(6, 1, 150, 150, 200), with({Motif::Gauge, {250, 80, 280, 40}}, 200, 0),
           at(Motif::SkillPanel, 390, 190, 80, 6)},
-         {"no video badge", "gives 5 for \"video\"", "shows a skill gauge", "shows a skill panel"}},
+         {"no video badge", "gives 5 for \"video\"", "writes 200", "shows a skill gauge",
+          "shows a skill panel"}},
         // Left by the redraw: a loose zigzag of panels and no drag...
         {"help_puzzle_0",
          {panel(Motif::SkillPanel, 1, 160, 80, 0.6), panel(Motif::Enemy, 2, 160, 190, 0.6),

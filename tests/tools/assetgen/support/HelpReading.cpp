@@ -471,6 +471,16 @@ std::vector<std::string> disagreements(const std::string& text, const Picture& p
         }
         checkRelations(words, named, picture, out);
     }
+    // A price, a reward, a gauge's SP or a unit's level written in the picture is one the
+    // text gives; a panel's number only illustrates.
+    const std::set<int> given = numbers(text, false);
+    for (const Item& it : picture) {
+        const int written = it.motif == Motif::Unit ? it.level : it.label;
+        if ((it.motif == Motif::Diamond || it.motif == Motif::Gauge || it.motif == Motif::Unit) &&
+            written > 0 && !given.count(written))
+            out.push_back("the picture writes " + std::to_string(written) + " on a " + name(it.motif) +
+                          ", a number the text does not give");
+    }
     // An arrow only says "then", so any picture may have one.
     std::set<Motif> extra;
     for (const Item& it : picture)
