@@ -8,6 +8,7 @@
 #include "engine/media/widgets/Button.h"
 #include "engine/media/widgets/ScrollView.h"
 #include "platform/Nuvmanager.h"
+#include "state/BigInt.h"
 #include "state/WallClock.h"
 #include "text/TranslateManager.h"
 #include "text/Utils.h"
