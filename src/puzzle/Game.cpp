@@ -16,6 +16,7 @@
 #include "puzzle/ResultWindow.h"
 #include "puzzle/Skill.h"
 #include "rules/Turn.h"
+#include "state/BigInt.h"
 #include "state/DataManager.h"
 #include "text/TranslateManager.h"
 #include "text/Utils.h"

@@ -16,6 +16,7 @@
 #include "puzzle/Game.h"
 #include "puzzle/ResultButton.h"
 #include "rules/Result.h"
+#include "state/BigInt.h"
 #include "state/DataManager.h"
 #include "text/TranslateManager.h"
 #include "text/Utils.h"

@@ -14,6 +14,7 @@
 #include "engine/media/widgets/Button.h"
 #include "engine/media/widgets/Menu.h"
 #include "platform/Nuvmanager.h"
+#include "state/BigInt.h"
 #include "state/DataManager.h"
 #include "ui/FitText.h"
 #include "text/TranslateManager.h"
@@ -72,6 +73,10 @@ float visibleRight() {
 }
 
 } // namespace
+
+Header::Header() : shownExp_(std::make_unique<cpp_int>(0)) {}
+
+Header::~Header() = default;
 
 Header* Header::create() {
     auto* header = new Header();
@@ -229,24 +234,24 @@ void Header::setExpText(const cpp_int& value) {
 
 void Header::showExp(cpp_int amount) {
     auto* dm = DataManager::getInstance();
-    shownExp_ = dm->getExp();
-    dm->setExp(shownExp_ + amount);
+    *shownExp_ = dm->getExp();
+    dm->setExp(*shownExp_ + amount);
     // Truncates toward zero: under 50 in size the counter stands still, then jumps.
     const cpp_int step = amount / 50;
     const bool spending = amount < 0;
     stopActionByTag(ACTION_COUNT_EXP);
 
     auto* tick = engine::CallFunc::create([this, step, spending] {
-        shownExp_ += step;
+        *shownExp_ += step;
         const cpp_int stored = DataManager::getInstance()->getExp();
         if (spending) {
-            if (shownExp_ < stored) {
-                shownExp_ = stored;
+            if (*shownExp_ < stored) {
+                *shownExp_ = stored;
             }
-        } else if (shownExp_ < 0) {
-            shownExp_ = 0;
+        } else if (*shownExp_ < 0) {
+            *shownExp_ = 0;
         }
-        setExpText(shownExp_);
+        setExpText(*shownExp_);
     });
     auto* count = engine::Sequence::create(
         engine::Repeat::create(engine::Sequence::create(engine::DelayTime::create(0.01f), tick,

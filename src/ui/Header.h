@@ -1,8 +1,10 @@
 #pragma once
 
 #include "engine/core/Layer.h"
-#include "state/BigInt.h"
+#include "state/BigIntFwd.h"
 #include "shared/Tags.h"
+
+#include <memory>
 
 namespace engine {
 class EventListenerCustom;
@@ -34,6 +36,7 @@ public:
     static constexpr float VIDEO_COOLDOWN = 300.0f;
 
     static Header* create();
+    ~Header() override;
 
     // Background and video button; then the badge.
     void show();
@@ -70,7 +73,7 @@ public:
     void onExit() override;
 
 protected:
-    Header() = default;
+    Header();
     bool init() override;
 
 private:
@@ -82,7 +85,8 @@ private:
 
     float centerX_ = 0.0f;
     float centerY_ = 0.0f;
-    cpp_int shownExp_ = 0;
+    // Behind a pointer, so the includers of this header need not compile Boost's cpp_int.
+    std::unique_ptr<cpp_int> shownExp_;
     bool hideDiamondFlg_ = true;
     float videoTimer_ = 0.0f;
     // Owned by the video window while it is open.

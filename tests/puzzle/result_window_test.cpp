@@ -9,6 +9,7 @@
 #include "puzzle/ContinueOffer.h"
 #include "puzzle/ResultButton.h"
 #include "puzzle/ResultWindow.h"
+#include "state/BigInt.h"
 #include "text/TranslateManager.h"
 #include "text/Utils.h"
 #include "ui/Header.h"

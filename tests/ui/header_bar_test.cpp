@@ -1,5 +1,6 @@
 #include "ui/Header.h"
 
+#include "state/BigInt.h"
 #include "support/SceneTest.h"
 
 #include "engine/core/EventDispatcher.h"

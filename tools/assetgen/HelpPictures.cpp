@@ -61,8 +61,7 @@ Item filled(Item item, double fill) {
 }
 
 // Draws `paint` about (cx, cy) scaled by k.
-template <class F>
-void scaled(cairo_t* cr, double cx, double cy, double k, F paint) {
+template <class F> void scaled(cairo_t* cr, double cx, double cy, double k, F paint) {
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     cairo_scale(cr, k, k);
@@ -79,6 +78,16 @@ void writeNumber(cairo_t* cr, const std::string& text, double cx, double cy, dou
 void panelItem(cairo_t* cr, const Item& it, int type) {
     const double s = std::min(it.box.w / kPanelW, it.box.h / kPanelH);
     drawPanel(cr, type, std::max(0, it.level - 1), it.box.cx(), it.box.cy(), s);
+    // The number the board prints at a panel's top right (attack, skill points or HP), on
+    // a dark tab as there.
+    if (it.label > 0) {
+        const double th = it.box.h * 0.22, tw = it.box.w * 0.42;
+        const double tx = it.box.x + it.box.w - tw, ty = it.box.y + it.box.h * 0.04;
+        roundRect(cr, tx, ty, tw, th, th / 2);
+        setColour(cr, palette::kNight, 0.85);
+        fillStroke(cr, palette::kGold, 1.5);
+        writeNumber(cr, std::to_string(it.label), tx + tw / 2, ty + th / 2, th * 0.8, tw - 6);
+    }
 }
 
 // Three columns of two, the middle one half a panel lower, as on the honeycomb.
@@ -130,8 +139,8 @@ void unitItem(cairo_t* cr, const Item& it) {
         roundRect(cr, it.box.cx() - pw / 2, it.box.y + it.box.h - ph - 1, pw, ph, ph / 2);
         setColour(cr, palette::kNight, 0.92);
         fillStroke(cr, palette::kGold, 2);
-        writeNumber(cr, "Lv " + std::to_string(it.level), it.box.cx(), it.box.y + it.box.h - ph / 2 - 1, ph * 0.7,
-                    pw - 8);
+        writeNumber(cr, "Lv " + std::to_string(it.level), it.box.cx(), it.box.y + it.box.h - ph / 2 - 1,
+                    ph * 0.7, pw - 8);
     }
 }
 
@@ -208,8 +217,8 @@ void diamondItem(cairo_t* cr, const Item& it) {
     }
     const double top = b.h * 0.64, size = std::min(b.w, top) * 0.95;
     drawDiamond(cr, b.cx(), b.y + top / 2, size);
-    writeNumber(cr, "\xc3\x97" + std::to_string(it.label), b.cx(), b.y + top + (b.h - top) / 2, (b.h - top) * 0.85,
-                b.w);
+    writeNumber(cr, "\xc3\x97" + std::to_string(it.label), b.cx(), b.y + top + (b.h - top) / 2,
+                (b.h - top) * 0.85, b.w);
 }
 
 // A round token: a circling arrow on a gold coin.
@@ -263,18 +272,30 @@ void drawItem(cairo_t* cr, const Item& it) {
     const Rect& b = it.box;
     cairo_new_path(cr);
     switch (it.motif) {
-    case Motif::Weapon: panelItem(cr, it, 0); break;
-    case Motif::SkillPanel: panelItem(cr, it, 1); break;
-    case Motif::Enemy: panelItem(cr, it, 2); break;
-    case Motif::StuckBoard: stuckBoard(cr, it); break;
-    case Motif::Arrow: arrowItem(cr, it); break;
+    case Motif::Weapon:
+        panelItem(cr, it, 0);
+        break;
+    case Motif::SkillPanel:
+        panelItem(cr, it, 1);
+        break;
+    case Motif::Enemy:
+        panelItem(cr, it, 2);
+        break;
+    case Motif::StuckBoard:
+        stuckBoard(cr, it);
+        break;
+    case Motif::Arrow:
+        arrowItem(cr, it);
+        break;
     case Motif::LevelUp: {
         Item up = it;
         up.heading = Heading::Up;
         arrowItem(cr, up);
         break;
     }
-    case Motif::Defeated: crossItem(cr, it); break;
+    case Motif::Defeated:
+        crossItem(cr, it);
+        break;
     case Motif::Hit:
         star(cr, b.cx(), b.cy(), std::min(b.w, b.h) / 2, std::min(b.w, b.h) / 6, 8, 0);
         setColour(cr, {1, 1, 1}, 0.6);
@@ -283,19 +304,42 @@ void drawItem(cairo_t* cr, const Item& it) {
     case Motif::New:
         sparkle(cr, b.cx(), b.cy(), std::min(b.w, b.h) / 2, palette::kGold, 1);
         break;
-    case Motif::Score: starItem(cr, it, lighter(palette::kGold, 0.3), palette::kGold); break;
-    case Motif::Experience: starItem(cr, it, lighter(palette::kMint, 0.35), darker(palette::kMint, 0.15)); break;
-    case Motif::Unit: unitItem(cr, it); break;
-    case Motif::Slot: slotItem(cr, it); break;
-    case Motif::SkillButton: skillButton(cr, it); break;
-    case Motif::Tap: tapHand(cr, it); break;
-    case Motif::Gauge: gaugeItem(cr, it); break;
-    case Motif::Diamond: diamondItem(cr, it); break;
-    case Motif::Continue: continueToken(cr, it); break;
-    case Motif::Video: playBadge(cr, it); break;
-    case Motif::Mission: missionBar(cr, it); break;
+    case Motif::Score:
+        starItem(cr, it, lighter(palette::kGold, 0.3), palette::kGold);
+        break;
+    case Motif::Experience:
+        starItem(cr, it, lighter(palette::kMint, 0.35), darker(palette::kMint, 0.15));
+        break;
+    case Motif::Unit:
+        unitItem(cr, it);
+        break;
+    case Motif::Slot:
+        slotItem(cr, it);
+        break;
+    case Motif::SkillButton:
+        skillButton(cr, it);
+        break;
+    case Motif::Tap:
+        tapHand(cr, it);
+        break;
+    case Motif::Gauge:
+        gaugeItem(cr, it);
+        break;
+    case Motif::Diamond:
+        diamondItem(cr, it);
+        break;
+    case Motif::Continue:
+        continueToken(cr, it);
+        break;
+    case Motif::Video:
+        playBadge(cr, it);
+        break;
+    case Motif::Mission:
+        missionBar(cr, it);
+        break;
     case Motif::Box:
-        drawChest(cr, b.cx(), b.y + b.h - 2, std::min(b.w - 4, (b.h - 4) / 0.72), rgb(170, 90, 50), palette::kGold);
+        drawChest(cr, b.cx(), b.y + b.h - 2, std::min(b.w - 4, (b.h - 4) / 0.72), rgb(170, 90, 50),
+                  palette::kGold);
         break;
     }
     cairo_new_path(cr);
@@ -334,15 +378,22 @@ Picture puzzlePage(int page) {
     case 0: { // on a honeycomb, a drag from a weapon onto the enemy beside it
         const double s = 0.6, dx = kPanelW * s + 6, dy = kPanelH * s * 0.78;
         const double x0 = 280 - 1.5 * dx, y0 = cy - dy / 2;
-        return {skill(1, x0, y0, s), weapon(3, x0 + dx, y0, s), enemy(2, x0 + 2 * dx, y0, s),
-                weapon(1, x0 + 3 * dx, y0, s), enemy(1, x0 + dx / 2, y0 + dy, s), skill(2, x0 + 1.5 * dx, y0 + dy, s),
-                weapon(2, x0 + 2.5 * dx, y0 + dy, s), arrow(x0 + dx, x0 + 2 * dx, y0)};
+        return {skill(1, x0, y0, s),
+                weapon(3, x0 + dx, y0, s),
+                enemy(2, x0 + 2 * dx, y0, s),
+                weapon(1, x0 + 3 * dx, y0, s),
+                enemy(1, x0 + dx / 2, y0 + dy, s),
+                skill(2, x0 + 1.5 * dx, y0 + dy, s),
+                weapon(2, x0 + 2.5 * dx, y0 + dy, s),
+                arrow(x0 + dx, x0 + 2 * dx, y0)};
     }
     case 1: // two equal weapons become one of the next level
-        return {weapon(3, 110, cy, 0.8), weapon(3, 260, cy, 0.8), arrow(318, 382, cy), weapon(4, 450, cy, 0.8)};
-    case 2: // a strong weapon strikes a weaker enemy, and the score goes up
-        return {weapon(6, 105, cy, 0.75), arrow(165, 255, cy), enemy(4, 330, cy, 0.75), at(Motif::Hit, 330, cy, 110),
-                arrow(395, 440, cy), at(Motif::Score, 490, cy, 90)};
+        return {weapon(3, 110, cy, 0.8), weapon(3, 260, cy, 0.8), arrow(318, 382, cy),
+                weapon(4, 450, cy, 0.8)};
+    case 2: // a weapon strikes an enemy of no more HP than its attack, and the score goes up
+        return {
+            labelled(weapon(6, 105, cy, 0.75), 12), arrow(165, 255, cy), labelled(enemy(4, 330, cy, 0.75), 9),
+            at(Motif::Hit, 330, cy + 8, 96),        arrow(395, 440, cy), at(Motif::Score, 490, cy, 90)};
     case 3: // a weapon onto a skill panel, and the gauge fills
         return {weapon(2, 150, 95, 0.6), arrow(205, 315, 95), skill(2, 370, 95, 0.6),
                 filled(box(Motif::Gauge, 90, 192, 380, 34), 0.35)};
@@ -350,12 +401,12 @@ Picture puzzlePage(int page) {
         return {skill(5, 110, 95, 0.6), skill(5, 220, 95, 0.6), arrow(275, 345, 95), skill(6, 410, 95, 0.6),
                 filled(box(Motif::Gauge, 90, 192, 380, 34), 0.8)};
     case 5: // the panels behind slide forward; a new one at the edge
-        return {weapon(1, 140, cy + 10, 0.7), weapon(2, 280, cy + 10, 0.7), enemy(3, 420, cy + 10, 0.7),
-                arrow(230, 330, 40, Heading::Left), arrow(370, 470, 40, Heading::Left),
-                at(Motif::New, 462, cy - 40, 44)};
+        return {weapon(1, 140, cy + 10, 0.7),       weapon(2, 280, cy + 10, 0.7),
+                enemy(3, 420, cy + 10, 0.7),        arrow(230, 330, 40, Heading::Left),
+                arrow(370, 470, 40, Heading::Left), at(Motif::New, 462, cy - 40, 44)};
     case 6: // a defeated enemy, then a new one of its level
-        return {enemy(8, 150, cy, 0.8), at(Motif::Defeated, 150, cy, 92), arrow(230, 330, cy), enemy(8, 420, cy, 0.8),
-                at(Motif::New, 470, cy - 60, 44)};
+        return {enemy(8, 150, cy, 0.8), at(Motif::Defeated, 150, cy, 92), arrow(230, 330, cy),
+                enemy(8, 420, cy, 0.8), at(Motif::New, 470, cy - 60, 44)};
     case 7: { // a board with no move left, then three continues
         Item board = box(Motif::StuckBoard, 60, 56, 200, 180);
         board.level = 9;
@@ -366,8 +417,9 @@ Picture puzzlePage(int page) {
         return {filled(box(Motif::Mission, 30, 100, 320, 74), 1.0), arrow(362, 420, cy),
                 labelled(box(Motif::Diamond, 430, 62, 100, 140), 15)};
     default: // the score becomes experience, and the experience a unit's level
-        return {at(Motif::Score, 75, cy, 100), arrow(130, 185, cy), at(Motif::Experience, 235, cy, 86),
-                arrow(282, 335, cy), unit(3, 1, 425, cy, 170), box(Motif::LevelUp, 512, 75, 34, 120)};
+        return {at(Motif::Score, 75, cy, 100),      arrow(130, 185, cy),
+                at(Motif::Experience, 235, cy, 86), arrow(282, 335, cy),
+                unit(3, 1, 425, cy, 170),           box(Motif::LevelUp, 512, 75, 34, 120)};
     }
 }
 
@@ -375,8 +427,9 @@ Picture unitPage(int page) {
     const double cy = 140;
     switch (page) {
     case 0: // experience levels a unit up, and each level strengthens the weapons
-        return {at(Motif::Experience, 70, cy, 86), arrow(118, 165, cy), unit(4, 0, 245, cy, 160),
-                box(Motif::LevelUp, 340, 80, 34, 120), weapon(4, 440, 70, 0.42), weapon(6, 490, 140, 0.42),
+        return {at(Motif::Experience, 70, cy, 86), arrow(118, 165, cy),
+                unit(4, 0, 245, cy, 160),          box(Motif::LevelUp, 340, 80, 34, 120),
+                weapon(4, 440, 70, 0.42),          weapon(6, 490, 140, 0.42),
                 weapon(8, 440, 210, 0.42)};
     case 1: { // three member slots
         Picture p;
@@ -390,9 +443,14 @@ Picture unitPage(int page) {
         return {labelled(filled(box(Motif::Gauge, 70, 14, 420, 64), 1.0), 200), unit(0, 1, 240, 179, 150),
                 box(Motif::SkillButton, 256, 202, 92, 42), box(Motif::Tap, 334, 214, 62, 50)};
     case 3: // 100 diamonds open the box for a new unit; at level 50 a unit changes its look
-        return {box(Motif::Box, 22, 36, 100, 100), labelled(box(Motif::Diamond, 27, 150, 90, 100), 100),
-                arrow(126, 168, cy), unit(5, 0, 220, cy, 110), at(Motif::New, 263, cy - 44, 34),
-                unit(2, 0, 350, cy, 110, 50), arrow(402, 440, cy), unit(2, 2, 492, cy, 104)};
+        return {box(Motif::Box, 22, 36, 100, 100),
+                labelled(box(Motif::Diamond, 27, 150, 90, 100), 100),
+                arrow(126, 168, cy),
+                unit(5, 0, 220, cy, 110),
+                at(Motif::New, 263, cy - 44, 34),
+                unit(2, 0, 350, cy, 110, 50),
+                arrow(402, 440, cy),
+                unit(2, 2, 492, cy, 104)};
     default: { // five videos watched bring the special unit
         Picture p;
         for (int i = 0; i < 5; ++i)

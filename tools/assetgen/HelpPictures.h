@@ -10,7 +10,7 @@
 namespace help {
 
 enum class Motif {
-    Weapon,      // board panels; `level` counts from 1, as the game does
+    Weapon, // board panels; `level` counts from 1, as the game does
     SkillPanel,
     Enemy,
     StuckBoard,  // a small board on which no move is left
@@ -39,7 +39,9 @@ struct Rect {
     double x = 0, y = 0, w = 0, h = 0;
     double cx() const { return x + w / 2; }
     double cy() const { return y + h / 2; }
-    bool overlaps(const Rect& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
+    bool overlaps(const Rect& o) const {
+        return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h;
+    }
 };
 
 // One motif and the box it is drawn in: nothing of it is drawn outside the box.

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,17 +41,24 @@ std::vector<Page> pages() {
     return out;
 }
 
-// The page texts the game shows, from the string table it reads.
-std::string englishText(const std::string& key) {
-    static const engine::PlistValue::Dict table = [] {
-        std::ifstream in(std::string(build_config::kSourceDir) + "/assets/plist/strings_en.plist");
+// The page texts the game shows, from the string tables it reads.
+std::string pageText(const std::string& key, const std::string& locale = "en") {
+    static std::map<std::string, engine::PlistValue::Dict> tables;
+    auto table = tables.find(locale);
+    if (table == tables.end()) {
+        std::ifstream in(std::string(build_config::kSourceDir) + "/assets/plist/strings_" + locale +
+                         ".plist");
         std::stringstream xml;
         xml << in.rdbuf();
         auto root = engine::Plist::parse(xml.str());
-        return root ? root->asDict() : engine::PlistValue::Dict{};
-    }();
-    const auto it = table.find(key);
-    return it == table.end() ? std::string() : it->second.asString();
+        table = tables.emplace(locale, root ? root->asDict() : engine::PlistValue::Dict{}).first;
+    }
+    const auto it = table->second.find(key);
+    return it == table->second.end() ? std::string() : it->second.asString();
+}
+
+std::string englishText(const std::string& key) {
+    return pageText(key);
 }
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -66,6 +75,43 @@ TEST(HelpPictures, EachPictureShowsWhatItsPageSays) {
         const auto found = helpreading::disagreements(text, page.picture);
         EXPECT_TRUE(found.empty()) << page.key << ": \"" << text << "\"" << joined(found);
     }
+}
+
+template <class T> std::string listed(const std::set<T>& items) {
+    std::ostringstream out;
+    for (const auto& i : items)
+        out << (out.tellp() > 0 ? ", " : "") << i;
+    return "{" + out.str() + "}";
+}
+
+// The pictures are the same in every language, so every translation must name the things
+// the English text names, and give its quantities (the English digits) and no others.
+TEST(HelpPictures, EveryLanguageSpeaksOfWhatTheEnglishTextDoes) {
+    for (const Page& page : pages()) {
+        const std::string english = englishText(page.key);
+        const auto things = helpreading::things(english, "en");
+        const auto given = helpreading::numbers(english, true);
+        auto spoken = helpreading::numbers(english, false);
+        for (const auto& locale : assets::locales()) {
+            if (locale == "en")
+                continue;
+            const std::string text = pageText(page.key, locale);
+            ASSERT_FALSE(text.empty()) << page.key << " is not in the " << locale << " string table";
+            EXPECT_EQ(listed(helpreading::things(text, locale)), listed(things))
+                << page.key << " in " << locale;
+            auto numbers = helpreading::numbers(text, false);
+            numbers.erase(1); // "one" is often no more than an article
+            spoken.erase(1);
+            const bool allGiven = std::includes(numbers.begin(), numbers.end(), given.begin(), given.end());
+            const bool noneOther =
+                std::includes(spoken.begin(), spoken.end(), numbers.begin(), numbers.end());
+            EXPECT_TRUE(allGiven && noneOther) << page.key << " in " << locale << " gives " << listed(numbers)
+                                               << ", the English " << listed(spoken);
+        }
+    }
+    // A translation of another page does not pass for this one.
+    EXPECT_NE(helpreading::things(pageText("help_puzzle_7", "ja"), "ja"),
+              helpreading::things(englishText("help_puzzle_8"), "en"));
 }
 
 // Pictures that once stood on these pages, as the generator's history drew them, each with
@@ -131,12 +177,14 @@ std::vector<Former> formerPictures() {
         {"help_unit_2",
          {slotted[0], unit(4, 1, 130, 150, 130), slotted[1], unit(5, 1, 280, 150, 130), slotted[2],
           unit(6, 1, 430, 150, 130)},
-         {"no skill gauge", "no tapping hand", "no skill button", "gives 200 for \"sp\"", "shows a member slot"}},
+         {"no skill gauge", "no tapping hand", "no skill button", "gives 200 for \"sp\"",
+          "shows a member slot"}},
         // ...and a skill's cost for the five videos.
         {"help_unit_4",
          {unit(6, 1, 150, 150, 200), with({Motif::Gauge, {250, 80, 280, 40}}, 200, 0),
           at(Motif::SkillPanel, 390, 190, 80, 6)},
-         {"no video badge", "gives 5 for \"video\"", "shows a skill gauge", "shows a skill panel"}},
+         {"no video badge", "gives 5 for \"video\"", "writes 200", "shows a skill gauge",
+          "shows a skill panel"}},
         // Left by the redraw: a loose zigzag of panels and no drag...
         {"help_puzzle_0",
          {panel(Motif::SkillPanel, 1, 160, 80, 0.6), panel(Motif::Enemy, 2, 160, 190, 0.6),
@@ -148,14 +196,15 @@ std::vector<Former> formerPictures() {
          {panel(Motif::Weapon, 3, 160, 85, 0.6), panel(Motif::SkillPanel, 1, 280, 105, 0.6),
           panel(Motif::Enemy, 2, 400, 85, 0.6), arrow(160, 400, 85)},
          {"no arrow runs from a panel onto the next"}},
-        // ...an enemy struck, but no score...
+        // ...an enemy struck, but no score and no numbers to compare...
         {"help_puzzle_2",
          {panel(Motif::Weapon, 6, 140, 137, 0.8), arrow(210, 330, 137), panel(Motif::Enemy, 4, 410, 137, 0.8),
           at(Motif::Hit, 410, 137, 120)},
-         {"no score star"}},
+         {"no score star", "no weapon an attack"}},
         // ...a weapon onto a skill panel, with no gauge to fill...
         {"help_puzzle_3",
-         {panel(Motif::Weapon, 2, 140, 137, 0.8), arrow(210, 330, 137), panel(Motif::SkillPanel, 3, 410, 137, 0.8)},
+         {panel(Motif::Weapon, 2, 140, 137, 0.8), arrow(210, 330, 137),
+          panel(Motif::SkillPanel, 3, 410, 137, 0.8)},
          {"names \"skill gauge\""}},
         // ...skill panels of the second level, neither the sixth nor the points...
         {"help_puzzle_4",
@@ -197,9 +246,11 @@ TEST(HelpPictures, TheCheckFindsThePicturesOnceDrawnWrong) {
         const std::string text = englishText(former.key);
         const auto found = helpreading::disagreements(text, former.picture);
         for (const std::string& expected : former.findings) {
-            const bool hit = std::any_of(found.begin(), found.end(),
-                                         [&](const std::string& f) { return f.find(expected) != std::string::npos; });
-            EXPECT_TRUE(hit) << former.key << ": expected a finding with \"" << expected << "\", got" << joined(found);
+            const bool hit = std::any_of(found.begin(), found.end(), [&](const std::string& f) {
+                return f.find(expected) != std::string::npos;
+            });
+            EXPECT_TRUE(hit) << former.key << ": expected a finding with \"" << expected << "\", got"
+                             << joined(found);
         }
         EXPECT_EQ(found.size(), former.findings.size()) << former.key << joined(found);
     }
@@ -248,7 +299,8 @@ std::vector<std::string> unseenMotifs(const Picture& picture) {
             for (int x = 0; x < help::kWidth; ++x) {
                 const size_t k = size_t(y) * help::kWidth + x;
                 const bool changed = difference(whole[k], rest[k]) > 40;
-                const bool inBox = x >= it.box.x && x < it.box.x + it.box.w && y >= it.box.y && y < it.box.y + it.box.h;
+                const bool inBox =
+                    x >= it.box.x && x < it.box.x + it.box.w && y >= it.box.y && y < it.box.y + it.box.h;
                 const bool nearBox = x >= it.box.x - margin && x < it.box.x + it.box.w + margin &&
                                      y >= it.box.y - margin && y < it.box.y + it.box.h + margin;
                 inside += inBox;
@@ -298,9 +350,10 @@ TEST(HelpPictures, ThePackHoldsTheListsAsDrawn) {
                 const int a = int(p >> 24);
                 const engine::Image::Pixel s = shipped.at(x, y);
                 auto straight = [a](int c) { return a == 0 ? 0 : (c * 255 + a / 2) / a; };
-                const int d = std::max({std::abs(a - s.a), a == 0 ? 0 : std::abs(straight((p >> 16) & 255) - s.r),
-                                        a == 0 ? 0 : std::abs(straight((p >> 8) & 255) - s.g),
-                                        a == 0 ? 0 : std::abs(straight(p & 255) - s.b)});
+                const int d =
+                    std::max({std::abs(a - s.a), a == 0 ? 0 : std::abs(straight((p >> 16) & 255) - s.r),
+                              a == 0 ? 0 : std::abs(straight((p >> 8) & 255) - s.g),
+                              a == 0 ? 0 : std::abs(straight(p & 255) - s.b)});
                 off += d > 3;
             }
         EXPECT_EQ(off, 0) << file << " differs from its list in " << off << " pixels";

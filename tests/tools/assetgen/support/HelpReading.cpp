@@ -18,52 +18,53 @@ namespace {
 struct Entry {
     std::vector<std::string> words;
     std::vector<Motif> motifs; // any one of these shows it
+    const char* concept = "";  // the thing it names, alike in every language; "" for "then"
 };
 
 const std::vector<Entry>& lexicon() {
     static const std::vector<Motif> kPanels{Motif::Weapon, Motif::SkillPanel, Motif::Enemy};
     static const std::vector<Entry> kLexicon{
-        {{"skill", "panel"}, {Motif::SkillPanel}},
-        {{"skill", "button"}, {Motif::SkillButton}},
-        {{"skill", "gauge"}, {Motif::Gauge}},
-        {{"skill", "point"}, {Motif::Gauge}},
-        {{"member", "slot"}, {Motif::Slot}},
-        {{"no", "move"}, {Motif::StuckBoard}},
-        {{"level", "up"}, {Motif::LevelUp}},
-        {{"levelling", "up"}, {Motif::LevelUp}},
-        {{"weapon"}, {Motif::Weapon}},
-        {{"enemy"}, {Motif::Enemy}},
-        {{"enemies"}, {Motif::Enemy}},
-        {{"panel"}, kPanels},
+        {{"skill", "panel"}, {Motif::SkillPanel}, "skill panel"},
+        {{"skill", "button"}, {Motif::SkillButton}, "skill button"},
+        {{"skill", "gauge"}, {Motif::Gauge}, "gauge"},
+        {{"skill", "point"}, {Motif::Gauge}, "gauge"},
+        {{"member", "slot"}, {Motif::Slot}, "slot"},
+        {{"no", "move"}, {Motif::StuckBoard}, "no move"},
+        {{"level", "up"}, {Motif::LevelUp}, "level up"},
+        {{"levelling", "up"}, {Motif::LevelUp}, "level up"},
+        {{"weapon"}, {Motif::Weapon}, "weapon"},
+        {{"enemy"}, {Motif::Enemy}, "enemy"},
+        {{"enemies"}, {Motif::Enemy}, "enemy"},
+        {{"panel"}, kPanels, "panel"},
         {{"drag"}, {Motif::Arrow}},
         {{"dragged"}, {Motif::Arrow}},
         {{"merge"}, {Motif::Arrow}},
         {{"slide"}, {Motif::Arrow}},
         {{"become"}, {Motif::Arrow}},
-        {{"defeat"}, {Motif::Defeated, Motif::Hit}},
-        {{"defeated"}, {Motif::Defeated, Motif::Hit}},
-        {{"new"}, {Motif::New}},
-        {{"appear"}, {Motif::New}},
-        {{"score"}, {Motif::Score}},
-        {{"experience"}, {Motif::Experience}},
-        {{"unit"}, {Motif::Unit}},
-        {{"member"}, {Motif::Unit}},
-        {{"slot"}, {Motif::Slot}},
-        {{"tap"}, {Motif::Tap}},
-        {{"gauge"}, {Motif::Gauge}},
-        {{"sp"}, {Motif::Gauge}},
-        {{"diamond"}, {Motif::Diamond}},
-        {{"continue"}, {Motif::Continue}},
-        {{"video"}, {Motif::Video}},
-        {{"mission"}, {Motif::Mission}},
-        {{"box"}, {Motif::Box}},
+        {{"defeat"}, {Motif::Defeated, Motif::Hit}, "defeat"},
+        {{"defeated"}, {Motif::Defeated, Motif::Hit}, "defeat"},
+        {{"new"}, {Motif::New}, "new"},
+        {{"appear"}, {Motif::New}, "new"},
+        {{"score"}, {Motif::Score}, "score"},
+        {{"experience"}, {Motif::Experience}, "experience"},
+        {{"unit"}, {Motif::Unit}, "unit"},
+        {{"member"}, {Motif::Unit}, "unit"},
+        {{"slot"}, {Motif::Slot}, "slot"},
+        {{"tap"}, {Motif::Tap}, "tap"},
+        {{"gauge"}, {Motif::Gauge}, "gauge"},
+        {{"sp"}, {Motif::Gauge}, "gauge"},
+        {{"diamond"}, {Motif::Diamond}, "diamond"},
+        {{"continue"}, {Motif::Continue}, "continue"},
+        {{"video"}, {Motif::Video}, "video"},
+        {{"mission"}, {Motif::Mission}, "mission"},
+        {{"box"}, {Motif::Box}, "box"},
     };
     return kLexicon;
 }
 
 const std::map<std::string, int>& numberWords() {
-    static const std::map<std::string, int> kWords{{"one", 1},  {"two", 2},   {"three", 3}, {"four", 4},
-                                                   {"five", 5}, {"six", 6},   {"ten", 10}};
+    static const std::map<std::string, int> kWords{{"one", 1},  {"two", 2}, {"three", 3}, {"four", 4},
+                                                   {"five", 5}, {"six", 6}, {"ten", 10}};
     return kWords;
 }
 
@@ -166,7 +167,8 @@ void checkNumber(const std::vector<std::string>& words, size_t at, int n, const 
                  const Picture& p, std::vector<std::string>& out) {
     if (at > 0 && words[at - 1] == "level") {
         if (std::none_of(p.begin(), p.end(), [n](const Item& it) { return it.level == n; }))
-            out.push_back("the text speaks of level " + std::to_string(n) + ", but nothing in the picture is at it");
+            out.push_back("the text speaks of level " + std::to_string(n) +
+                          ", but nothing in the picture is at it");
         return;
     }
     const Mention* of = nullptr;
@@ -190,7 +192,8 @@ void checkNumber(const std::vector<std::string>& words, size_t at, int n, const 
         ++perStep[step(p, it)];
         written = written || it.label == n;
     }
-    const bool counted = std::any_of(perStep.begin(), perStep.end(), [n](auto& kv) { return kv.second == n; });
+    const bool counted =
+        std::any_of(perStep.begin(), perStep.end(), [n](auto& kv) { return kv.second == n; });
     if (!counted && !written)
         out.push_back("the text gives " + std::to_string(n) + " for " + spoken(*of->entry) +
                       ", but the picture shows neither so many in one step nor the number");
@@ -205,8 +208,8 @@ std::set<Motif> namedKinds(const std::vector<Mention>& named, bool panelsOnly) {
     return kinds;
 }
 
-void checkRelations(const std::vector<std::string>& words, const std::vector<Mention>& named, const Picture& p,
-                    std::vector<std::string>& out) {
+void checkRelations(const std::vector<std::string>& words, const std::vector<Mention>& named,
+                    const Picture& p, std::vector<std::string>& out) {
     // A relation is judged only where its things are drawn: a missing thing is told once.
     const std::set<Motif> panels = namedKinds(named, true);
     const bool panelsDrawn =
@@ -216,22 +219,27 @@ void checkRelations(const std::vector<std::string>& words, const std::vector<Men
         for (const Item& a : p)
             for (const Item& b : p)
                 for (const Item& c : p)
-                    merged = merged || (&a != &b && panels.count(a.motif) && b.motif == a.motif &&
-                                        c.motif == a.motif && a.level == b.level && step(p, a) == step(p, b) &&
-                                        c.level == a.level + 1 && step(p, c) > step(p, a));
+                    merged =
+                        merged || (&a != &b && panels.count(a.motif) && b.motif == a.motif &&
+                                   c.motif == a.motif && a.level == b.level && step(p, a) == step(p, b) &&
+                                   c.level == a.level + 1 && step(p, c) > step(p, a));
         if (!merged)
-            out.push_back("the text merges two of the same level into the next, but the picture shows no two equal "
-                          "panels and, after them, one a level higher");
+            out.push_back(
+                "the text merges two of the same level into the next, but the picture shows no two equal "
+                "panels and, after them, one a level higher");
     }
     if ((has(words, {"same", "level"}) || has(words, {"strong", "as"})) && panelsDrawn) {
         bool equal = false;
         for (const Item& a : p)
             for (const Item& b : p)
-                equal = equal || (&a != &b && panels.count(a.motif) && a.motif == b.motif && a.level == b.level);
+                equal =
+                    equal || (&a != &b && panels.count(a.motif) && a.motif == b.motif && a.level == b.level);
         if (!equal)
-            out.push_back("the text makes two things equally strong, but the picture has no two of a kind at one level");
+            out.push_back("the text makes two things equally strong, but the picture has no two of a kind at "
+                          "one level");
     }
-    if ((has(words, {"defeat"}) || has(words, {"defeated"})) && (shows(p, Motif::Defeated) || shows(p, Motif::Hit))) {
+    if ((has(words, {"defeat"}) || has(words, {"defeated"})) &&
+        (shows(p, Motif::Defeated) || shows(p, Motif::Hit))) {
         const bool over = std::any_of(p.begin(), p.end(), [&](const Item& mark) {
             return (mark.motif == Motif::Defeated || mark.motif == Motif::Hit) &&
                    std::any_of(p.begin(), p.end(), [&](const Item& e) {
@@ -241,12 +249,24 @@ void checkRelations(const std::vector<std::string>& words, const std::vector<Men
         if (!over)
             out.push_back("the text defeats an enemy, but no cross or strike lies on an enemy");
     }
+    if (has(words, {"not", "higher"}) && has(words, {"hp"}) && has(words, {"attack"})) {
+        const bool fair = std::any_of(p.begin(), p.end(), [&](const Item& w) {
+            return w.motif == Motif::Weapon && w.label > 0 &&
+                   std::any_of(p.begin(), p.end(), [&](const Item& e) {
+                       return e.motif == Motif::Enemy && e.label > 0 && e.label <= w.label;
+                   });
+        });
+        if (!fair)
+            out.push_back(
+                "the text holds an enemy's HP against a weapon's attack, but the picture gives no weapon "
+                "an attack at least the HP of an enemy");
+    }
     if ((has(words, {"new"}) || has(words, {"appear"})) && shows(p, Motif::New)) {
         std::set<Motif> kinds = namedKinds(named, false);
         const bool on = std::any_of(p.begin(), p.end(), [&](const Item& mark) {
             return mark.motif == Motif::New && std::any_of(p.begin(), p.end(), [&](const Item& thing) {
-                       return thing.motif != Motif::New && thing.motif != Motif::Arrow && kinds.count(thing.motif) &&
-                              thing.box.overlaps(mark.box);
+                       return thing.motif != Motif::New && thing.motif != Motif::Arrow &&
+                              kinds.count(thing.motif) && thing.box.overlaps(mark.box);
                    });
         });
         if (!on)
@@ -270,10 +290,12 @@ void checkRelations(const std::vector<std::string>& words, const std::vector<Men
             return from && to && from != to && std::abs(from->box.cx() - to->box.cx()) <= from->box.w * 1.2;
         });
         if (!between)
-            out.push_back("the text drags a panel onto its neighbour, but no arrow runs from a panel onto the next");
+            out.push_back(
+                "the text drags a panel onto its neighbour, but no arrow runs from a panel onto the next");
     }
     if (has(words, {"complete"}) && shows(p, Motif::Mission) &&
-        std::none_of(p.begin(), p.end(), [](const Item& it) { return it.motif == Motif::Mission && it.fill >= 1; }))
+        std::none_of(p.begin(), p.end(),
+                     [](const Item& it) { return it.motif == Motif::Mission && it.fill >= 1; }))
         out.push_back("the text completes a mission, but no mission bar in the picture is full");
     if (has(words, {"look"}) && shows(p, Motif::Unit)) {
         bool changed = false;
@@ -286,6 +308,90 @@ void checkRelations(const std::vector<std::string>& words, const std::vector<Men
     }
 }
 
+// The same things in the other languages' page texts, found as written (these scripts
+// put no spaces between words). A longer phrase is taken before the words inside it.
+const std::map<std::string, std::vector<std::pair<std::string, const char*>>>& foreignLexicon() {
+    static const std::map<std::string, std::vector<std::pair<std::string, const char*>>> kLexicon{
+        {"ja",
+         {{"動かせるパネルがなくなる", "no move"},
+          {"スキルパネル", "skill panel"},
+          {"スキルボタン", "skill button"},
+          {"スキルゲージ", "gauge"},
+          {"スキルポイント", "gauge"},
+          {"ゲージ", "gauge"},
+          {"SP", "gauge"},
+          {"メンバー枠", "slot"},
+          {"メンバー", "unit"},
+          {"ユニット", "unit"},
+          {"レベルアップ", "level up"},
+          {"武器", "weapon"},
+          {"敵", "enemy"},
+          {"パネル", "panel"},
+          {"倒", "defeat"},
+          {"新しい", "new"},
+          {"スコア", "score"},
+          {"経験値", "experience"},
+          {"タップ", "tap"},
+          {"ダイヤ", "diamond"},
+          {"コンティニュー", "continue"},
+          {"動画", "video"},
+          {"ミッション", "mission"},
+          {"箱", "box"}}},
+        {"ko",
+         {{"움직일 수 있는 패널이 없", "no move"},
+          {"스킬 패널", "skill panel"},
+          {"스킬 버튼", "skill button"},
+          {"스킬 게이지", "gauge"},
+          {"스킬 포인트", "gauge"},
+          {"게이지", "gauge"},
+          {"SP", "gauge"},
+          {"멤버 슬롯", "slot"},
+          {"멤버", "unit"},
+          {"유닛", "unit"},
+          {"레벨 업", "level up"},
+          {"무기", "weapon"},
+          {"적", "enemy"},
+          {"패널", "panel"},
+          {"쓰러뜨", "defeat"},
+          {"새", "new"},
+          {"나타나", "new"},
+          {"점수", "score"},
+          {"경험치", "experience"},
+          {"눌러", "tap"},
+          {"다이아", "diamond"},
+          {"계속", "continue"},
+          {"동영상", "video"},
+          {"미션", "mission"},
+          {"상자", "box"}}},
+        {"zh-tw",
+         {{"沒有可以移動的方塊", "no move"},
+          {"技能方塊", "skill panel"},
+          {"技能按鈕", "skill button"},
+          {"技能槽", "gauge"},
+          {"技能點數", "gauge"},
+          {"SP", "gauge"},
+          {"隊伍欄位", "slot"},
+          {"隊員", "unit"},
+          {"角色", "unit"},
+          {"提升", "level up"},
+          {"武器", "weapon"},
+          {"敵人", "enemy"},
+          {"方塊", "panel"},
+          {"打倒", "defeat"},
+          {"新", "new"},
+          {"出現", "new"},
+          {"分數", "score"},
+          {"經驗值", "experience"},
+          {"點擊", "tap"},
+          {"鑽石", "diamond"},
+          {"繼續", "continue"},
+          {"影片", "video"},
+          {"任務", "mission"},
+          {"寶箱", "box"}}},
+    };
+    return kLexicon;
+}
+
 std::string withArticle(const std::string& noun) {
     return (std::string("aeio").find(noun[0]) != std::string::npos ? "an " : "a ") + noun;
 }
@@ -294,27 +400,48 @@ std::string withArticle(const std::string& noun) {
 
 const char* name(Motif m) {
     switch (m) {
-    case Motif::Weapon: return "weapon";
-    case Motif::SkillPanel: return "skill panel";
-    case Motif::Enemy: return "enemy";
-    case Motif::StuckBoard: return "board with no move";
-    case Motif::Arrow: return "arrow";
-    case Motif::LevelUp: return "level-up arrow";
-    case Motif::Defeated: return "cross";
-    case Motif::Hit: return "strike";
-    case Motif::New: return "sparkle";
-    case Motif::Score: return "score star";
-    case Motif::Experience: return "experience star";
-    case Motif::Unit: return "unit";
-    case Motif::Slot: return "member slot";
-    case Motif::SkillButton: return "skill button";
-    case Motif::Tap: return "tapping hand";
-    case Motif::Gauge: return "skill gauge";
-    case Motif::Diamond: return "diamond";
-    case Motif::Continue: return "continue token";
-    case Motif::Video: return "video badge";
-    case Motif::Mission: return "mission bar";
-    case Motif::Box: return "unit box";
+    case Motif::Weapon:
+        return "weapon";
+    case Motif::SkillPanel:
+        return "skill panel";
+    case Motif::Enemy:
+        return "enemy";
+    case Motif::StuckBoard:
+        return "board with no move";
+    case Motif::Arrow:
+        return "arrow";
+    case Motif::LevelUp:
+        return "level-up arrow";
+    case Motif::Defeated:
+        return "cross";
+    case Motif::Hit:
+        return "strike";
+    case Motif::New:
+        return "sparkle";
+    case Motif::Score:
+        return "score star";
+    case Motif::Experience:
+        return "experience star";
+    case Motif::Unit:
+        return "unit";
+    case Motif::Slot:
+        return "member slot";
+    case Motif::SkillButton:
+        return "skill button";
+    case Motif::Tap:
+        return "tapping hand";
+    case Motif::Gauge:
+        return "skill gauge";
+    case Motif::Diamond:
+        return "diamond";
+    case Motif::Continue:
+        return "continue token";
+    case Motif::Video:
+        return "video badge";
+    case Motif::Mission:
+        return "mission bar";
+    case Motif::Box:
+        return "unit box";
     }
     return "?";
 }
@@ -344,11 +471,80 @@ std::vector<std::string> disagreements(const std::string& text, const Picture& p
         }
         checkRelations(words, named, picture, out);
     }
+    // A price, a reward, a gauge's SP or a unit's level written in the picture is one the
+    // text gives; a panel's number only illustrates.
+    const std::set<int> given = numbers(text, false);
+    for (const Item& it : picture) {
+        const int written = it.motif == Motif::Unit ? it.level : it.label;
+        if ((it.motif == Motif::Diamond || it.motif == Motif::Gauge || it.motif == Motif::Unit) &&
+            written > 0 && !given.count(written))
+            out.push_back("the picture writes " + std::to_string(written) + " on a " + name(it.motif) +
+                          ", a number the text does not give");
+    }
     // An arrow only says "then", so any picture may have one.
     std::set<Motif> extra;
     for (const Item& it : picture)
         if (it.motif != Motif::Arrow && !spokenOf.count(it.motif) && extra.insert(it.motif).second)
-            out.push_back(std::string("the picture shows ") + withArticle(name(it.motif)) + " the text never speaks of");
+            out.push_back(std::string("the picture shows ") + withArticle(name(it.motif)) +
+                          " the text never speaks of");
+    return out;
+}
+
+std::set<std::string> things(const std::string& text, const std::string& locale) {
+    std::set<std::string> out;
+    if (locale == "en") {
+        for (const auto& words : sentences(text))
+            for (const Mention& m : mentions(words))
+                if (m.entry->concept[0] != '\0')
+                    out.insert(m.entry->concept);
+        return out;
+    }
+    const auto lexicon = foreignLexicon().find(locale);
+    if (lexicon == foreignLexicon().end())
+        return out;
+    auto entries = lexicon->second;
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    // The zero-width spaces that mark where a line may break are no part of the words.
+    std::string rest = text;
+    for (size_t at; (at = rest.find("\xe2\x80\x8b")) != std::string::npos;)
+        rest.erase(at, 3);
+    for (const auto& [written, concept] : entries)
+        for (size_t at; (at = rest.find(written)) != std::string::npos;) {
+            out.insert(concept);
+            rest.replace(at, written.size(), "|");
+        }
+    return out;
+}
+
+std::set<int> numbers(const std::string& text, bool digitsOnly) {
+    std::set<int> out;
+    for (size_t i = 0; i < text.size();) {
+        if (std::isdigit(static_cast<unsigned char>(text[i]))) {
+            size_t j = i;
+            while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j])))
+                ++j;
+            out.insert(std::stoi(text.substr(i, j - i)));
+            i = j;
+        } else {
+            ++i;
+        }
+    }
+    if (digitsOnly)
+        return out;
+    for (const auto& words : sentences(text))
+        for (const auto& w : words)
+            if (auto n = numberWords().find(w); n != numberWords().end())
+                out.insert(n->second);
+    // Chinese numerals, where a counter follows them ("兩個", "五次"); alone they are
+    // parts of words ("一樣", the same).
+    static const std::vector<std::pair<std::string, int>> kNumerals{
+        {"一", 1}, {"兩", 2}, {"三", 3}, {"五", 5}};
+    static const std::vector<std::string> kCounters{"個", "次", "位", "顆"};
+    for (const auto& [numeral, n] : kNumerals)
+        for (const auto& counter : kCounters)
+            if (text.find(numeral + counter) != std::string::npos)
+                out.insert(n);
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "HelpPictures.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,5 +17,11 @@ namespace helpreading {
 std::vector<std::string> disagreements(const std::string& text, const help::Picture& picture);
 
 const char* name(help::Motif motif);
+
+// The things a page's text names, by their English names, in any of the game's languages:
+// a translation must name the same things as the English text the picture is checked on.
+std::set<std::string> things(const std::string& text, const std::string& locale);
+// The numbers a text gives: its digits, and unless `digitsOnly` its number words too.
+std::set<int> numbers(const std::string& text, bool digitsOnly);
 
 } // namespace helpreading
