@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -190,6 +191,67 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SlowCase{"thirtyTwoAtTheDefaults", {"0"}, 32, false},
                       SlowCase{"fortyPastABoundOfSixteen", {"0", "--max-connections", "16"}, 40, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct StormCase {
+    const char* name;
+    int clients;           // more than the server's bound of 64
+    std::size_t bytesEach; // of a request head, then nothing
+};
+
+class StormTest : public HostileClientTest, public ::testing::WithParamInterface<StormCase> {};
+
+// More clients than the bound, all from 127.0.0.1, that connect, say little or nothing
+// and come back as soon as the server closes them: a client that sends its whole
+// request at once is answered, every time, while the storm goes on.
+TEST_P(StormTest, AWholeRequestIsAnsweredEveryTime) {
+    const StormCase& c = GetParam();
+    start({"0"});
+    constexpr int kStormThreads = 2;
+    std::atomic<bool> stop{false};
+    std::atomic<int> ended{0};
+    std::vector<AttackReport> reports(kStormThreads);
+    std::vector<std::thread> stormers;
+    for (AttackReport& report : reports)
+        stormers.emplace_back([&, port = server_->port()] {
+            report = storm(port, c.clients / kStormThreads, c.bytesEach, stop, ended);
+        });
+    // Asked only once the server is full and ends storm connections to take new ones.
+    const auto giveUp = Clock::now() + std::chrono::seconds(30);
+    while (ended.load() < c.clients && Clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const int endedBefore = ended.load();
+
+    constexpr int kRounds = 400;
+    const std::string request = "GET /ntpjson/ HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n";
+    int answered = 0, closedUnanswered = 0, unanswered = 0;
+    for (int i = 0; i < kRounds; ++i) {
+        switch (askOnce(server_->port(), request, 10.0)) {
+        case Asked::Answered: ++answered; break;
+        case Asked::ClosedUnanswered: ++closedUnanswered; break;
+        case Asked::NoAnswer: ++unanswered; break;
+        }
+    }
+    const auto gameCheck = gameTimeCheck(server_->port());
+    const int endedDuring = ended.load() - endedBefore;
+    stop = true;
+    for (std::thread& t : stormers)
+        t.join();
+    std::uint64_t offered = 0;
+    for (const AttackReport& report : reports)
+        offered += report.bytesSent;
+    std::printf("%s: %d of %d whole requests answered, %d closed unanswered, %d unanswered; "
+                "storm connections ended %d before, %d during\n",
+                c.name, answered, kRounds, closedUnanswered, unanswered, endedBefore, endedDuring);
+    ASSERT_GE(endedBefore, c.clients) << "the storm never filled the server";
+    EXPECT_EQ(answered, kRounds);
+    ASSERT_TRUE(gameCheck.has_value()) << "the game's check got no answer";
+    EXPECT_EQ(*gameCheck, DeviceTimeCheckerResult::OK);
+    expectMemoryBounded(c.name, offered);
+}
+
+INSTANTIATE_TEST_SUITE_P(Attacks, StormTest,
+                         ::testing::Values(StormCase{"silentStorm", 200, 0}, StormCase{"aFewBytesStorm", 200, 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HostileClientTest, AHeadTooSlowOrNeverStartedEndsAtItsDeadline) {
     start({"0", "--idle-timeout-ms", "500", "--request-deadline-ms", "1000"});
