@@ -221,10 +221,14 @@ TEST_P(StormTest, AWholeRequestIsAnsweredEveryTime) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const int endedBefore = ended.load();
 
-    constexpr int kRounds = 400;
+    // At least 400 requests, and on until the storm has turned over once more: as many
+    // of its connections ended again as it has.
+    constexpr int kLeastRounds = 400;
     const std::string request = "GET /ntpjson/ HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n";
-    int answered = 0, closedUnanswered = 0, unanswered = 0;
-    for (int i = 0; i < kRounds; ++i) {
+    int rounds = 0, answered = 0, closedUnanswered = 0, unanswered = 0;
+    const auto stopAsking = Clock::now() + std::chrono::seconds(30);
+    for (; rounds < kLeastRounds || (ended.load() - endedBefore < c.clients && Clock::now() < stopAsking);
+         ++rounds) {
         switch (askOnce(server_->port(), request, 10.0)) {
         case Asked::Answered: ++answered; break;
         case Asked::ClosedUnanswered: ++closedUnanswered; break;
@@ -241,9 +245,10 @@ TEST_P(StormTest, AWholeRequestIsAnsweredEveryTime) {
         offered += report.bytesSent;
     std::printf("%s: %d of %d whole requests answered, %d closed unanswered, %d unanswered; "
                 "storm connections ended %d before, %d during\n",
-                c.name, answered, kRounds, closedUnanswered, unanswered, endedBefore, endedDuring);
+                c.name, answered, rounds, closedUnanswered, unanswered, endedBefore, endedDuring);
     ASSERT_GE(endedBefore, c.clients) << "the storm never filled the server";
-    EXPECT_EQ(answered, kRounds);
+    EXPECT_GE(endedDuring, c.clients) << "the storm did not go on while the requests were asked";
+    EXPECT_EQ(answered, rounds);
     ASSERT_TRUE(gameCheck.has_value()) << "the game's check got no answer";
     EXPECT_EQ(*gameCheck, DeviceTimeCheckerResult::OK);
     expectMemoryBounded(c.name, offered);
@@ -260,8 +265,10 @@ TEST_F(HostileClientTest, AHeadTooSlowOrNeverStartedEndsAtItsDeadline) {
     std::thread attacker([&, port = server_->port()] {
         dripping = drip(port, 1, "GET /ntpjson/ HTTP/1.1\r\nHost: a\r\n", 0.25, 408, 3.0);
     });
+    // The silent one waits about a second in the kernel (the server is handed connections
+    // once they speak), then its idle time after accept.
     bool answered = true;
-    const double silentFor = secondsUntilClosed(server_->port(), 2.5, answered);
+    const double silentFor = secondsUntilClosed(server_->port(), 4.0, answered);
     attacker.join();
     EXPECT_GT(silentFor, 0) << "a connection that sends nothing stayed open";
     EXPECT_FALSE(answered) << "a connection that asked nothing got an answer";
