@@ -13,8 +13,10 @@
 #include "engine/core/Scene.h"
 #include "engine/core/View.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/UserDefault.h"
 #include "engine/media/widgets/Button.h"
 #include "engine/media/widgets/Menu.h"
+#include "platform/Nuvmanager.h"
 #include "puzzle/Card.h"
 #include "puzzle/ContinueOffer.h"
 #include "puzzle/Game.h"
@@ -22,7 +24,6 @@
 #include "puzzle/ResultButton.h"
 #include "puzzle/ResultWindow.h"
 #include "puzzle/Skill.h"
-#include "platform/Nuvmanager.h"
 #include "rules/RandomSource.h"
 #include "rules/Skills.h"
 #include "rules/Tuning.h"
@@ -32,7 +33,6 @@
 #include "ui/Header.h"
 #include "ui/Modal.h"
 #include "units/Unit.h"
-#include "engine/io/UserDefault.h"
 
 #include <chrono>
 #include <cstdio>
