@@ -255,7 +255,8 @@ TEST_P(StormTest, AWholeRequestIsAnsweredEveryTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Attacks, StormTest,
-                         ::testing::Values(StormCase{"silentStorm", 200, 0}, StormCase{"aFewBytesStorm", 200, 5}),
+                         ::testing::Values(StormCase{"silentStorm", 200, 0},
+                                           StormCase{"aFewBytesStorm", 200, 5}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HostileClientTest, AHeadTooSlowOrNeverStartedEndsAtItsDeadline) {
