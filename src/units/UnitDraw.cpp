@@ -165,5 +165,12 @@ void Unit::showResult(engine::Layer* layer, int unit, const char* captionKey) {
     detail->setAnchorPoint(Vec2(0.0f, 1.0f));
     detail->setPosition(Vec2(cx_, cy_ + 120));
     detail->setWidth(250);
+    // The longest skill texts run to five lines and come as close to the caption below them
+    // as to their own lines, so the caption reads as one more: set smaller (down to 20)
+    // until the text ends 28 above the caption's top.
+    const float room = 120.0f - (-70.0f + caption->getContentSize().height / 2) - 28.0f;
+    for (float size = 25.0f; size >= 20.0f && detail->getContentSize().height > room; size -= 1.0f) {
+        detail->setSystemFontSize(size);
+    }
     layer->addChild(detail, 0, "skillText");
 }

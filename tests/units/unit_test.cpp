@@ -1,5 +1,7 @@
 #include "ui/support/SceneTest.h"
 
+#include "BuildConfig.h"
+#include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
 #include "engine/media/Label.h"
 #include "engine/media/Sprite.h"
@@ -273,6 +275,34 @@ TEST_F(UnitGachaTest, NinetyNineDiamondsBuyNothing) {
     EXPECT_EQ(price->getColor(), (engine::Color3B{255, 255, 255}));
     EXPECT_EQ(dm->getDiamond(), 99);
     EXPECT_EQ(dm->getGachaRestNum(), 5);
+}
+
+// The longest skill text (unit 4's, five lines at the listed size) is set smaller so that
+// it ends above the caption written below it.
+TEST_F(UnitGachaTest, ALongSkillTextEndsAboveTheCaptionBelowIt) {
+    // The shipped English table, for the real length of the text.
+    dm->setLanguageType(0);
+    auto& files = engine::FileUtils::getInstance();
+    const auto saved = files.getSearchPaths();
+    files.setSearchPaths({std::string(build_config::kSourceDir) + "/assets/"});
+    TranslateManager::getInstance()->load();
+    files.setSearchPaths(saved);
+    struct Restore {
+        ~Restore() { TranslateManager::getInstance()->load(); }
+    } restore;
+    for (int u : {2, 3, 5, 6}) {
+        dm->setUnitLv(u, 3);
+    }
+    dm->setDiamond(100);
+    openWindow();
+    tapNode(layerChild("yesMenu")->getChildren().front());
+    ASSERT_EQ(dm->getUnitLv(4), 1);
+    auto* text = static_cast<Label*>(layerChild("skillText"));
+    auto* caption = layerChild("caption");
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_LT(text->getSystemFontSize(), 26.0f);
+    EXPECT_GE(text->getBoundingBox().getMinY(), caption->getBoundingBox().getMaxY() + 28.0f);
 }
 
 TEST_F(UnitGachaTest, TheLastDrawUnlocksAndShowsTheCompletedWindow) {

@@ -78,6 +78,16 @@ void writeNumber(cairo_t* cr, const std::string& text, double cx, double cy, dou
 void panelItem(cairo_t* cr, const Item& it, int type) {
     const double s = std::min(it.box.w / kPanelW, it.box.h / kPanelH);
     drawPanel(cr, type, std::max(0, it.level - 1), it.box.cx(), it.box.cy(), s);
+    // The number the board prints at a panel's top right (attack, skill points or HP), on
+    // a dark tab as there.
+    if (it.label > 0) {
+        const double th = it.box.h * 0.22, tw = it.box.w * 0.42;
+        const double tx = it.box.x + it.box.w - tw, ty = it.box.y + it.box.h * 0.04;
+        roundRect(cr, tx, ty, tw, th, th / 2);
+        setColour(cr, palette::kNight, 0.85);
+        fillStroke(cr, palette::kGold, 1.5);
+        writeNumber(cr, std::to_string(it.label), tx + tw / 2, ty + th / 2, th * 0.8, tw - 6);
+    }
 }
 
 // Three columns of two, the middle one half a panel lower, as on the honeycomb.
@@ -380,9 +390,10 @@ Picture puzzlePage(int page) {
     case 1: // two equal weapons become one of the next level
         return {weapon(3, 110, cy, 0.8), weapon(3, 260, cy, 0.8), arrow(318, 382, cy),
                 weapon(4, 450, cy, 0.8)};
-    case 2: // a strong weapon strikes a weaker enemy, and the score goes up
-        return {weapon(6, 105, cy, 0.75),     arrow(165, 255, cy), enemy(4, 330, cy, 0.75),
-                at(Motif::Hit, 330, cy, 110), arrow(395, 440, cy), at(Motif::Score, 490, cy, 90)};
+    case 2: // a weapon strikes an enemy of no more HP than its attack, and the score goes up
+        return {
+            labelled(weapon(6, 105, cy, 0.75), 12), arrow(165, 255, cy), labelled(enemy(4, 330, cy, 0.75), 9),
+            at(Motif::Hit, 330, cy + 8, 96),        arrow(395, 440, cy), at(Motif::Score, 490, cy, 90)};
     case 3: // a weapon onto a skill panel, and the gauge fills
         return {weapon(2, 150, 95, 0.6), arrow(205, 315, 95), skill(2, 370, 95, 0.6),
                 filled(box(Motif::Gauge, 90, 192, 380, 34), 0.35)};

@@ -183,7 +183,8 @@ std::vector<Former> formerPictures() {
         {"help_unit_4",
          {unit(6, 1, 150, 150, 200), with({Motif::Gauge, {250, 80, 280, 40}}, 200, 0),
           at(Motif::SkillPanel, 390, 190, 80, 6)},
-         {"no video badge", "gives 5 for \"video\"", "shows a skill gauge", "shows a skill panel"}},
+         {"no video badge", "gives 5 for \"video\"", "writes 200", "shows a skill gauge",
+          "shows a skill panel"}},
         // Left by the redraw: a loose zigzag of panels and no drag...
         {"help_puzzle_0",
          {panel(Motif::SkillPanel, 1, 160, 80, 0.6), panel(Motif::Enemy, 2, 160, 190, 0.6),
@@ -195,11 +196,11 @@ std::vector<Former> formerPictures() {
          {panel(Motif::Weapon, 3, 160, 85, 0.6), panel(Motif::SkillPanel, 1, 280, 105, 0.6),
           panel(Motif::Enemy, 2, 400, 85, 0.6), arrow(160, 400, 85)},
          {"no arrow runs from a panel onto the next"}},
-        // ...an enemy struck, but no score...
+        // ...an enemy struck, but no score and no numbers to compare...
         {"help_puzzle_2",
          {panel(Motif::Weapon, 6, 140, 137, 0.8), arrow(210, 330, 137), panel(Motif::Enemy, 4, 410, 137, 0.8),
           at(Motif::Hit, 410, 137, 120)},
-         {"no score star"}},
+         {"no score star", "no weapon an attack"}},
         // ...a weapon onto a skill panel, with no gauge to fill...
         {"help_puzzle_3",
          {panel(Motif::Weapon, 2, 140, 137, 0.8), arrow(210, 330, 137),

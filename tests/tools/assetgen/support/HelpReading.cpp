@@ -249,6 +249,18 @@ void checkRelations(const std::vector<std::string>& words, const std::vector<Men
         if (!over)
             out.push_back("the text defeats an enemy, but no cross or strike lies on an enemy");
     }
+    if (has(words, {"not", "higher"}) && has(words, {"hp"}) && has(words, {"attack"})) {
+        const bool fair = std::any_of(p.begin(), p.end(), [&](const Item& w) {
+            return w.motif == Motif::Weapon && w.label > 0 &&
+                   std::any_of(p.begin(), p.end(), [&](const Item& e) {
+                       return e.motif == Motif::Enemy && e.label > 0 && e.label <= w.label;
+                   });
+        });
+        if (!fair)
+            out.push_back(
+                "the text holds an enemy's HP against a weapon's attack, but the picture gives no weapon "
+                "an attack at least the HP of an enemy");
+    }
     if ((has(words, {"new"}) || has(words, {"appear"})) && shows(p, Motif::New)) {
         std::set<Motif> kinds = namedKinds(named, false);
         const bool on = std::any_of(p.begin(), p.end(), [&](const Item& mark) {
@@ -458,6 +470,16 @@ std::vector<std::string> disagreements(const std::string& text, const Picture& p
                 checkNumber(words, i, n, named, picture, out);
         }
         checkRelations(words, named, picture, out);
+    }
+    // A price, a reward, a gauge's SP or a unit's level written in the picture is one the
+    // text gives; a panel's number only illustrates.
+    const std::set<int> given = numbers(text, false);
+    for (const Item& it : picture) {
+        const int written = it.motif == Motif::Unit ? it.level : it.label;
+        if ((it.motif == Motif::Diamond || it.motif == Motif::Gauge || it.motif == Motif::Unit) &&
+            written > 0 && !given.count(written))
+            out.push_back("the picture writes " + std::to_string(written) + " on a " + name(it.motif) +
+                          ", a number the text does not give");
     }
     // An arrow only says "then", so any picture may have one.
     std::set<Motif> extra;
