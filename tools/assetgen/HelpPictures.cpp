@@ -276,7 +276,11 @@ void missionBar(cairo_t* cr, const Item& it) {
 
 // An arrow struck through in rose: the rules refuse this drag.
 void refusedItem(cairo_t* cr, const Item& it) {
-    arrowItem(cr, it);
+    const Rect& b = it.box;
+    if (it.heading == Heading::Left)
+        drawArrow(cr, b.x + b.w - 2, b.cy(), b.x + 2, b.cy(), palette::kCream);
+    else
+        drawArrow(cr, b.x + 2, b.cy(), b.x + b.w - 2, b.cy(), palette::kCream);
     Item mark = it;
     const double r = std::min(it.box.w, it.box.h) * 0.5;
     mark.box = {it.box.cx() - r, it.box.cy() - r, 2 * r, 2 * r};
@@ -545,10 +549,10 @@ Picture tutorialPicture(int message) {
         return {labelled(weapon(1, 95, 120, 0.62), 50), arrow(150, 250, 120),
                 labelled(enemy(1, 320, 120, 0.62), 45), at(Motif::Hit, 320, 128, 90)};
     case 3: // the enemy of 90 HP refuses the weapon of 50; two weapons of 50 merge into one of 100
-        return {labelled(enemy(2, 60, 125, 0.45), 90),   refused(97, 143, 125, Heading::Left),
-                labelled(weapon(1, 180, 125, 0.45), 50), at(Motif::Plus, 222, 125, 18),
-                labelled(weapon(1, 264, 125, 0.45), 50), arrow(300, 344, 125),
-                labelled(weapon(2, 385, 125, 0.45), 100)};
+        return {labelled(enemy(2, 50, 125, 0.5), 90),   refused(89, 131, 125, Heading::Left),
+                labelled(weapon(1, 168, 125, 0.5), 50), at(Motif::Plus, 215, 125, 22),
+                labelled(weapon(1, 262, 125, 0.5), 50), arrow(301, 343, 125),
+                labelled(weapon(2, 385, 125, 0.5), 100)};
     case 4: // the stronger weapon (100) defeats the enemy (90)
         return {labelled(weapon(2, 95, 120, 0.62), 100), arrow(150, 250, 120),
                 labelled(enemy(2, 320, 120, 0.62), 90), at(Motif::Hit, 320, 128, 90)};
@@ -558,15 +562,15 @@ Picture tutorialPicture(int message) {
     case 6: // the gauge fills; these two weapons, of 100 and 50: will they merge?
         return {filled(box(Motif::Gauge, 60, 26, 320, 30), 0.35), labelled(weapon(2, 150, 150, 0.55), 100),
                 box(Motif::Question, 204, 122, 32, 56), labelled(weapon(1, 290, 150, 0.55), 50)};
-    case 7: // weapons of 100 and 50 do not merge; two equal skill panels do
-        return {labelled(weapon(2, 45, 125, 0.38), 100),
-                refused(76, 110, 125),
-                labelled(weapon(1, 140, 125, 0.38), 50),
-                labelled(skill(1, 215, 125, 0.38), 50),
-                at(Motif::Plus, 257, 125, 16),
-                labelled(skill(1, 299, 125, 0.38), 50),
-                arrow(330, 362, 125),
-                labelled(skill(2, 393, 125, 0.38), 100)};
+    case 7: // above, weapons of 100 and 50 do not merge; below, two equal skill panels do
+        return {labelled(weapon(2, 130, 60, 0.5), 100),
+                refused(170, 220, 60),
+                labelled(weapon(1, 260, 60, 0.5), 50),
+                labelled(skill(1, 110, 170, 0.5), 50),
+                at(Motif::Plus, 165, 170, 24),
+                labelled(skill(1, 220, 170, 0.5), 50),
+                arrow(262, 308, 170),
+                labelled(skill(2, 350, 170, 0.5), 100)};
     case 8: // a skill panel of the first level fills the gauge a little, one of the second much more
         return {labelled(skill(1, 70, 70, 0.4), 50),
                 arrow(108, 150, 70),
