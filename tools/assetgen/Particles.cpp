@@ -100,15 +100,19 @@ std::map<std::string, double> common() {
 } // namespace
 
 bool writeParticles(const std::string& outDir) {
-    // Celebration burst of gold stars for a high score. The result starts it at the window's
-    // centre, among the buttons: the stars fly up, away from their captions, and are gone
-    // within a second.
+    // Celebration burst of gold stars for a high score. The result places it at the window's
+    // centre, among the buttons, with the score, its caption and the window's title above
+    // that point up to about 300: the stars rise from a band 330 above it, over the dimmed
+    // board, clear of every text of the window, and are gone within a second.
     Emitter high{assets::particle::kHighscore, "particle_texture_6.png", common()};
     high.values["maxParticles"] = 90;
     high.values["duration"] = 0.6;
-    high.values["angleVariance"] = 50;
-    high.values["speed"] = 420;
-    high.values["speedVariance"] = 80;
+    high.values["sourcePositiony"] = 330;
+    high.values["sourcePositionVariancex"] = 160;
+    high.values["sourcePositionVariancey"] = 6;
+    high.values["angleVariance"] = 30;
+    high.values["speed"] = 200;
+    high.values["speedVariance"] = 60;
     high.values["gravityy"] = -150;
     high.values["startParticleSize"] = 26;
     high.values["startParticleSizeVariance"] = 8;

@@ -11,6 +11,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -22,6 +23,11 @@ namespace {
 // closed connection never reaches a new one that took the same descriptor.
 constexpr std::uint64_t kListenerKey = std::numeric_limits<std::uint64_t>::max();
 constexpr std::uint64_t kStopKey = kListenerKey - 1;
+
+// Connections the kernel holds before accept, made and waiting or not yet made: the
+// silent ones wait there (see listen), so this many clients that send nothing stay out
+// of the server's own bound. Past it the kernel hands them over as they connect.
+constexpr int kBacklog = 1024;
 
 std::int64_t nowMs() {
     using namespace std::chrono;
@@ -71,8 +77,17 @@ int HttpServer::listen(const char* host, int port) {
     if (fd < 0)
         return -1;
     exclusiveSocketOptions(fd);
+    // The kernel hands over a connection once its first bytes have come, or after about
+    // a second of silence: a client that sends its request as it connects is accepted
+    // with the request in hand and answered in the same turn, so a crowd of silent
+    // connections that come back as soon as they are dropped cannot push it out in the
+    // moment between its connect and its request. Should the option be refused, the
+    // server still works, with that moment open.
+    const int deferSeconds = 1;
+    (void)::setsockopt(fd, IPPROTO_TCP, TCP_DEFER_ACCEPT, &deferSeconds, sizeof deferSeconds);
     socklen_t length = sizeof address;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 128) != 0 ||
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fd, kBacklog) != 0 ||
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         const int reason = errno;
         ::close(fd);
@@ -298,7 +313,10 @@ void HttpServer::expire(std::int64_t now) {
 void HttpServer::evictOne() {
     // First what is finished (draining), then connections idle between requests (a
     // reconnect costs their client little), then the request awaited longest, from
-    // accept or the last answer; an answer being written goes last.
+    // accept or the last answer, whether it has sent a byte yet or not; an answer being
+    // written goes last. Ties leave in the order they were accepted: many connections
+    // come in one millisecond, and one just accepted, its request perhaps a moment
+    // behind, must not go before the older ones that had their turn to speak.
     auto rank = [](const Connection& c) {
         switch (c.phase) {
         case Phase::Draining: return 0;
@@ -308,11 +326,17 @@ void HttpServer::evictOne() {
         }
         return 3;
     };
+    auto before = [&rank](const Connection& a, const Connection& b) {
+        if (rank(a) != rank(b))
+            return rank(a) < rank(b);
+        if (a.waitingSince != b.waitingSince)
+            return a.waitingSince < b.waitingSince;
+        return a.key < b.key;
+    };
     const Connection* victim = nullptr;
     for (const auto& entry : connections_) {
         const Connection& c = *entry.second;
-        if (!victim || rank(c) < rank(*victim) ||
-            (rank(c) == rank(*victim) && c.waitingSince < victim->waitingSince))
+        if (!victim || before(c, *victim))
             victim = &c;
     }
     if (victim)

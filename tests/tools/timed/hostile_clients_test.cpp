@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -191,6 +192,73 @@ INSTANTIATE_TEST_SUITE_P(
                       SlowCase{"fortyPastABoundOfSixteen", {"0", "--max-connections", "16"}, 40, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct StormCase {
+    const char* name;
+    int clients;           // more than the server's bound of 64
+    std::size_t bytesEach; // of a request head, then nothing
+};
+
+class StormTest : public HostileClientTest, public ::testing::WithParamInterface<StormCase> {};
+
+// More clients than the bound, all from 127.0.0.1, that connect, say little or nothing
+// and come back as soon as the server closes them: a client that sends its whole
+// request at once is answered, every time, while the storm goes on.
+TEST_P(StormTest, AWholeRequestIsAnsweredEveryTime) {
+    const StormCase& c = GetParam();
+    start({"0"});
+    constexpr int kStormThreads = 2;
+    std::atomic<bool> stop{false};
+    std::atomic<int> ended{0};
+    std::vector<AttackReport> reports(kStormThreads);
+    std::vector<std::thread> stormers;
+    for (AttackReport& report : reports)
+        stormers.emplace_back([&, port = server_->port()] {
+            report = storm(port, c.clients / kStormThreads, c.bytesEach, stop, ended);
+        });
+    // Asked only once the server is full and ends storm connections to take new ones.
+    const auto giveUp = Clock::now() + std::chrono::seconds(30);
+    while (ended.load() < c.clients && Clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const int endedBefore = ended.load();
+
+    // At least 400 requests, and on until the storm has turned over once more: as many
+    // of its connections ended again as it has.
+    constexpr int kLeastRounds = 400;
+    const std::string request = "GET /ntpjson/ HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n";
+    int rounds = 0, answered = 0, closedUnanswered = 0, unanswered = 0;
+    const auto stopAsking = Clock::now() + std::chrono::seconds(30);
+    for (; rounds < kLeastRounds || (ended.load() - endedBefore < c.clients && Clock::now() < stopAsking);
+         ++rounds) {
+        switch (askOnce(server_->port(), request, 10.0)) {
+        case Asked::Answered: ++answered; break;
+        case Asked::ClosedUnanswered: ++closedUnanswered; break;
+        case Asked::NoAnswer: ++unanswered; break;
+        }
+    }
+    const auto gameCheck = gameTimeCheck(server_->port());
+    const int endedDuring = ended.load() - endedBefore;
+    stop = true;
+    for (std::thread& t : stormers)
+        t.join();
+    std::uint64_t offered = 0;
+    for (const AttackReport& report : reports)
+        offered += report.bytesSent;
+    std::printf("%s: %d of %d whole requests answered, %d closed unanswered, %d unanswered; "
+                "storm connections ended %d before, %d during\n",
+                c.name, answered, rounds, closedUnanswered, unanswered, endedBefore, endedDuring);
+    ASSERT_GE(endedBefore, c.clients) << "the storm never filled the server";
+    EXPECT_GE(endedDuring, c.clients) << "the storm did not go on while the requests were asked";
+    EXPECT_EQ(answered, rounds);
+    ASSERT_TRUE(gameCheck.has_value()) << "the game's check got no answer";
+    EXPECT_EQ(*gameCheck, DeviceTimeCheckerResult::OK);
+    expectMemoryBounded(c.name, offered);
+}
+
+INSTANTIATE_TEST_SUITE_P(Attacks, StormTest,
+                         ::testing::Values(StormCase{"silentStorm", 200, 0},
+                                           StormCase{"aFewBytesStorm", 200, 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(HostileClientTest, AHeadTooSlowOrNeverStartedEndsAtItsDeadline) {
     start({"0", "--idle-timeout-ms", "500", "--request-deadline-ms", "1000"});
     // A head of 34 bytes at 4 a second would take 8 s: the deadline ends it first, with a 408.
@@ -198,8 +266,10 @@ TEST_F(HostileClientTest, AHeadTooSlowOrNeverStartedEndsAtItsDeadline) {
     std::thread attacker([&, port = server_->port()] {
         dripping = drip(port, 1, "GET /ntpjson/ HTTP/1.1\r\nHost: a\r\n", 0.25, 408, 3.0);
     });
+    // The silent one waits about a second in the kernel (the server is handed connections
+    // once they speak), then its idle time after accept.
     bool answered = true;
-    const double silentFor = secondsUntilClosed(server_->port(), 2.5, answered);
+    const double silentFor = secondsUntilClosed(server_->port(), 4.0, answered);
     attacker.join();
     EXPECT_GT(silentFor, 0) << "a connection that sends nothing stayed open";
     EXPECT_FALSE(answered) << "a connection that asked nothing got an answer";

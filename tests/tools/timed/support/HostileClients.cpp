@@ -41,6 +41,22 @@ int connectTo(int port) {
     return fd;
 }
 
+// A connection to 127.0.0.1:port begun without waiting, or -1: it is writable once made.
+int startConnect(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 && errno != EINPROGRESS) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 bool startsWithStatus(const std::string& answer, int status) {
     return answer.rfind("HTTP/1.1 " + std::to_string(status) + " ", 0) == 0;
 }
@@ -157,6 +173,85 @@ AttackReport drip(int port, int clients, const std::string& head, double interva
         if (c.fd >= 0)
             ::close(c.fd);
     return report;
+}
+
+AttackReport storm(int port, int clients, std::size_t bytesEach, const std::atomic<bool>& stop,
+                   std::atomic<int>& ended) {
+    static const std::string head = "GET /ntpjson/ HTTP/1.1\r\nHost: a\r\n";
+    struct Client {
+        int fd = -1;
+        bool connected = false;
+    };
+    AttackReport report;
+    std::vector<Client> all(static_cast<std::size_t>(clients));
+    auto open = [&](Client& c) {
+        c = Client{};
+        c.fd = startConnect(port);
+        report.connections += c.fd >= 0 ? 1 : 0;
+    };
+    for (Client& c : all)
+        open(c);
+    std::vector<pollfd> watch(all.size());
+    while (!stop.load()) {
+        for (std::size_t i = 0; i < all.size(); ++i)
+            watch[i] = pollfd{all[i].fd, static_cast<short>(all[i].connected ? POLLIN : POLLOUT), 0};
+        ::poll(watch.data(), watch.size(), 20);
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            Client& c = all[i];
+            if (c.fd < 0) {
+                open(c);
+                continue;
+            }
+            const short what = watch[i].revents;
+            if (!c.connected && (what & POLLOUT) && !(what & (POLLERR | POLLHUP))) {
+                c.connected = true;
+                const std::size_t n = std::min(bytesEach, head.size());
+                if (n > 0 && ::send(c.fd, head.data(), n, MSG_NOSIGNAL) > 0)
+                    report.bytesSent += n;
+                continue;
+            }
+            std::string ignored;
+            if (!(what & (POLLIN | POLLHUP | POLLERR)) || (c.connected && readAnswer(c.fd, ignored)))
+                continue;
+            // Ended by the server (or never made): at once a new one.
+            ++report.endedByServer;
+            ended.fetch_add(1);
+            ::close(c.fd);
+            open(c);
+        }
+    }
+    for (Client& c : all)
+        if (c.fd >= 0)
+            ::close(c.fd);
+    return report;
+}
+
+Asked askOnce(int port, const std::string& request, double patience) {
+    const int fd = startConnect(port);
+    if (fd < 0)
+        return Asked::ClosedUnanswered;
+    const auto start = Clock::now();
+    std::size_t sent = 0;
+    std::string answer;
+    bool open = true;
+    while (open && secondsSince(start) < patience) {
+        pollfd watch{fd, static_cast<short>(sent < request.size() ? POLLOUT : POLLIN), 0};
+        if (::poll(&watch, 1, 50) <= 0)
+            continue;
+        if (sent < request.size()) {
+            const ssize_t put = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+            if (put > 0)
+                sent += static_cast<std::size_t>(put);
+            else if (errno != EAGAIN && errno != EINTR)
+                open = false;
+            continue;
+        }
+        open = readAnswer(fd, answer);
+    }
+    ::close(fd);
+    if (startsWithStatus(answer, 200))
+        return Asked::Answered;
+    return open ? Asked::NoAnswer : Asked::ClosedUnanswered;
 }
 
 double secondsUntilClosed(int port, double patience, bool& answered) {

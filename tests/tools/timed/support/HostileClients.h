@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -25,6 +26,19 @@ AttackReport flood(int port, const std::string& prefix, const std::string& fille
 // seconds; one the server drops is opened again at the next tick. Runs for `seconds`.
 AttackReport drip(int port, int clients, const std::string& head, double interval, int expectedStatus,
                   double seconds);
+
+// `clients` connections that each send the first `bytesEach` bytes of a request (none
+// for 0) and nothing more; one the server ends is opened again at once. Runs until
+// `stop` is set; `ended` counts the connections the server ended, as they end.
+AttackReport storm(int port, int clients, std::size_t bytesEach, const std::atomic<bool>& stop,
+                   std::atomic<int>& ended);
+
+// What became of one whole request sent at once on a new connection.
+enum class Asked { Answered, ClosedUnanswered, NoAnswer };
+
+// Connects, sends `request` whole, and reads until the server closes: Answered when the
+// answer began with "HTTP/1.1 200 "; NoAnswer when nothing came within `patience` seconds.
+Asked askOnce(int port, const std::string& request, double patience);
 
 // Opens a connection that sends nothing; the seconds until the server closed it, or -1
 // after `patience` seconds. `answered` tells whether it sent any byte first.
