@@ -34,6 +34,11 @@ Item arrow(double x0, double x1, double cy, Heading heading = Heading::Right) {
     a.heading = heading;
     return a;
 }
+Item refused(double x0, double x1, double cy, Heading heading = Heading::Right) {
+    Item r = arrow(x0, x1, cy, heading);
+    r.motif = Motif::Refused;
+    return r;
+}
 // A square motif of side `size` centred at (cx, cy).
 Item at(Motif m, double cx, double cy, double size) {
     return {m, {cx - size / 2, cy - size / 2, size, size}};
@@ -81,7 +86,8 @@ void panelItem(cairo_t* cr, const Item& it, int type) {
     // The number the board prints at a panel's top right (attack, skill points or HP), on
     // a dark tab as there.
     if (it.label > 0) {
-        const double th = it.box.h * 0.22, tw = it.box.w * 0.42;
+        // No smaller than a number can be read at, for the tutorial's small panels.
+        const double th = std::max(20.0, it.box.h * 0.22), tw = std::max(40.0, it.box.w * 0.42);
         const double tx = it.box.x + it.box.w - tw, ty = it.box.y + it.box.h * 0.04;
         roundRect(cr, tx, ty, tw, th, th / 2);
         setColour(cr, palette::kNight, 0.85);
@@ -268,6 +274,45 @@ void missionBar(cairo_t* cr, const Item& it) {
     }
 }
 
+// An arrow struck through in rose: the rules refuse this drag.
+void refusedItem(cairo_t* cr, const Item& it) {
+    const Rect& b = it.box;
+    if (it.heading == Heading::Left)
+        drawArrow(cr, b.x + b.w - 2, b.cy(), b.x + 2, b.cy(), palette::kCream);
+    else
+        drawArrow(cr, b.x + 2, b.cy(), b.x + b.w - 2, b.cy(), palette::kCream);
+    Item mark = it;
+    const double r = std::min(it.box.w, it.box.h) * 0.5;
+    mark.box = {it.box.cx() - r, it.box.cy() - r, 2 * r, 2 * r};
+    crossItem(cr, mark);
+}
+
+// Outlined as one sign: the outline is drawn first and the fill over it, so no outline
+// crosses the middle (which made it read as a division sign).
+void plusItem(cairo_t* cr, const Item& it) {
+    const double r = std::min(it.box.w, it.box.h) / 2 - 3, cx = it.box.cx(), cy = it.box.cy();
+    cairo_rectangle(cr, cx - r, cy - r * 0.3, 2 * r, r * 0.6);
+    cairo_rectangle(cr, cx - r * 0.3, cy - r, r * 0.6, 2 * r);
+    setColour(cr, kInk);
+    cairo_set_line_width(cr, 5);
+    cairo_stroke_preserve(cr);
+    setColour(cr, palette::kCream);
+    cairo_fill(cr);
+}
+
+void questionItem(cairo_t* cr, const Item& it) {
+    setFace(cr, Face::Black, it.box.h * 0.9);
+    outlinedText(cr, "?", it.box.cx(), it.box.cy(), palette::kGold, kInk, 4);
+}
+
+void portraitItem(cairo_t* cr, const Item& it) {
+    const double size = std::min(it.box.w, it.box.h);
+    cairo_save(cr);
+    cairo_translate(cr, it.box.cx() - size / 2, it.box.y);
+    drawPortrait(cr, it.id, it.look, static_cast<int>(size), false);
+    cairo_restore(cr);
+}
+
 void drawItem(cairo_t* cr, const Item& it) {
     const Rect& b = it.box;
     cairo_new_path(cr);
@@ -341,30 +386,60 @@ void drawItem(cairo_t* cr, const Item& it) {
         drawChest(cr, b.cx(), b.y + b.h - 2, std::min(b.w - 4, (b.h - 4) / 0.72), rgb(170, 90, 50),
                   palette::kGold);
         break;
+    case Motif::Refused:
+        refusedItem(cr, it);
+        break;
+    case Motif::Plus:
+        plusItem(cr, it);
+        break;
+    case Motif::Question:
+        questionItem(cr, it);
+        break;
+    case Motif::Portrait:
+        portraitItem(cr, it);
+        break;
     }
     cairo_new_path(cr);
 }
 
 } // namespace
 
-Rect inside() {
-    return {12, 8, kWidth - 24.0, 258};
+const Frame& pageFrame() {
+    static const Frame frame{
+        kWidth, kHeight, {10, 6, kWidth - 20.0, 262}, {12, 8, kWidth - 24.0, 258}, false};
+    return frame;
 }
 
-void drawFrame(cairo_t* cr) {
-    roundRect(cr, 10, 6, kWidth - 20, 262, 24);
-    setVGradient(cr, 6, 268, palette::kDeep, palette::kNight, 0.95);
+const Frame& tutorialFrame() {
+    static const Frame frame{440, 500, {10, 10, 420, 220}, {13, 13, 414, 214}, true};
+    return frame;
+}
+
+Rect inside() {
+    return pageFrame().inside;
+}
+
+void drawFrame(cairo_t* cr, const Frame& frame) {
+    const Rect& c = frame.card;
+    if (frame.tutorial) {
+        roundRect(cr, c.x, c.y, c.w, c.h, 22);
+        setVGradient(cr, c.y, c.y + c.h, palette::kDeep, palette::kNight);
+        fillStroke(cr, palette::kGold, 4);
+        return;
+    }
+    roundRect(cr, c.x, c.y, c.w, c.h, 24);
+    setVGradient(cr, c.y, c.y + c.h, palette::kDeep, palette::kNight, 0.95);
     cairo_fill_preserve(cr);
     setColour(cr, palette::kGold);
     cairo_set_line_width(cr, 4);
     cairo_stroke(cr);
 }
 
-void draw(cairo_t* cr, const Picture& picture) {
-    drawFrame(cr);
+void draw(cairo_t* cr, const Picture& picture, const Frame& frame) {
+    drawFrame(cr, frame);
     cairo_save(cr);
-    const Rect in = inside();
-    roundRect(cr, in.x, in.y, in.w, in.h, 22);
+    const Rect in = frame.inside;
+    roundRect(cr, in.x, in.y, in.w, in.h, frame.tutorial ? 20 : 22);
     cairo_clip(cr);
     for (const Item& it : picture)
         drawItem(cr, it);
@@ -459,6 +534,57 @@ Picture unitPage(int page) {
         p.push_back(unit(1, 0, 440, cy, 200));
         return p;
     }
+    }
+}
+
+// The tutorial's pictures, one for each message. The card's inside runs from (13, 13) to
+// (427, 227).
+Picture tutorialPicture(int message) {
+    switch (message) {
+    case 0: // the first unit
+        return {unit(0, 0, 220, 129, 180)};
+    case 1: // a drag from a weapon onto the enemy beside it
+        return {weapon(1, 165, 120, 0.62), enemy(1, 265, 120, 0.62), arrow(165, 265, 120)};
+    case 2: // the weapon's attack (50) is at least the enemy's HP (45): it is defeated
+        return {labelled(weapon(1, 95, 120, 0.62), 50), arrow(150, 250, 120),
+                labelled(enemy(1, 320, 120, 0.62), 45), at(Motif::Hit, 320, 128, 90)};
+    case 3: // the enemy of 90 HP refuses the weapon of 50; two weapons of 50 merge into one of 100
+        return {labelled(enemy(2, 50, 125, 0.5), 90),   refused(89, 131, 125, Heading::Left),
+                labelled(weapon(1, 168, 125, 0.5), 50), at(Motif::Plus, 215, 125, 22),
+                labelled(weapon(1, 262, 125, 0.5), 50), arrow(301, 343, 125),
+                labelled(weapon(2, 385, 125, 0.5), 100)};
+    case 4: // the stronger weapon (100) defeats the enemy (90)
+        return {labelled(weapon(2, 95, 120, 0.62), 100), arrow(150, 250, 120),
+                labelled(enemy(2, 320, 120, 0.62), 90), at(Motif::Hit, 320, 128, 90)};
+    case 5: // a weapon onto a skill panel fills the gauge
+        return {weapon(1, 100, 95, 0.55), arrow(155, 245, 95), skill(1, 310, 95, 0.55),
+                filled(box(Motif::Gauge, 60, 180, 320, 30), 0.15)};
+    case 6: // the gauge fills; these two weapons, of 100 and 50: will they merge?
+        return {filled(box(Motif::Gauge, 60, 26, 320, 30), 0.35), labelled(weapon(2, 150, 150, 0.55), 100),
+                box(Motif::Question, 204, 122, 32, 56), labelled(weapon(1, 290, 150, 0.55), 50)};
+    case 7: // above, weapons of 100 and 50 do not merge; below, two equal skill panels do
+        return {labelled(weapon(2, 130, 60, 0.5), 100),
+                refused(170, 220, 60),
+                labelled(weapon(1, 260, 60, 0.5), 50),
+                labelled(skill(1, 110, 170, 0.5), 50),
+                at(Motif::Plus, 165, 170, 24),
+                labelled(skill(1, 220, 170, 0.5), 50),
+                arrow(262, 308, 170),
+                labelled(skill(2, 350, 170, 0.5), 100)};
+    case 8: // a skill panel of the first level fills the gauge a little, one of the second much more
+        return {labelled(skill(1, 70, 70, 0.4), 50),
+                arrow(108, 150, 70),
+                filled(box(Motif::Gauge, 160, 55, 250, 30), 0.12),
+                labelled(skill(2, 70, 170, 0.4), 100),
+                arrow(108, 150, 170),
+                filled(box(Motif::Gauge, 160, 155, 250, 30), 0.5)};
+    case 9: { // the gauge at 200 SP; a tap on the skill badge of the first portrait
+        Item portrait = box(Motif::Portrait, 150, 84, 140, 140);
+        return {labelled(filled(box(Motif::Gauge, 40, 16, 360, 62), 1.0), 200), portrait,
+                box(Motif::SkillButton, 222, 156, 62, 32), box(Motif::Tap, 268, 174, 70, 52)};
+    }
+    default: // aim for a high score
+        return {at(Motif::Score, 220, 120, 190)};
     }
 }
 

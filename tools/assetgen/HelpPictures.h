@@ -31,6 +31,10 @@ enum class Motif {
     Video,       // a video's play badge
     Mission,     // a mission's bar, filled to `fill`
     Box,         // the unit box (the gacha chest)
+    Refused,     // a drag the rules refuse: an arrow struck through, along `heading`
+    Plus,        // "and": what stands either side goes together
+    Question,    // "try it": a question mark
+    Portrait,    // the puzzle's portrait card of unit `id` in look `look`, filling the box's square
 };
 
 enum class Heading { Right, Left, Up };
@@ -62,13 +66,27 @@ using Picture = std::vector<Item>;
 inline constexpr int kWidth = 560, kHeight = 600;
 Rect inside();
 
+// Where a picture is drawn: the picture's size, and the card at its top that the motifs lie in.
+struct Frame {
+    int width, height;
+    Rect card;     // drawn filled and edged in gold
+    Rect inside;   // the motifs are clipped to it
+    bool tutorial; // the tutorial's card: opaque, with its own corners
+};
+const Frame& pageFrame();
+// The tutorial's message pictures: 440 x 500, the card 420 x 220 at the top; the message
+// window's top edge lies 20 below the card.
+const Frame& tutorialFrame();
+
 // The pictures of the two tabs, page by page.
 Picture puzzlePage(int page);
 Picture unitPage(int page);
+// The picture beside the tutorial's message `message` (0 ... 10).
+Picture tutorialPicture(int message);
 
-// The page's frame, then each item in order, clipped to the frame's inside.
-void draw(cairo_t* cr, const Picture& picture);
+// The frame's card, then each item in order, clipped to the card's inside.
+void draw(cairo_t* cr, const Picture& picture, const Frame& frame = pageFrame());
 // The frame alone, as under every picture.
-void drawFrame(cairo_t* cr);
+void drawFrame(cairo_t* cr, const Frame& frame = pageFrame());
 
 } // namespace help

@@ -1,4 +1,5 @@
 #include "Art.h"
+#include "HelpPictures.h"
 #include "shared/AssetNames.h"
 
 #include <algorithm>
@@ -819,164 +820,6 @@ void addUiSprites(std::vector<PictureDef>& out) {
     addUnitSceneSprites(out);
 }
 
-namespace {
-
-constexpr int kTutorialPictureW = 440, kTutorialPictureH = 500;
-
-// A gauge of the skill bar, filled to `part`.
-void gauge(cairo_t* cr, double x, double y, double w, double part) {
-    roundRect(cr, x, y, w, 28, 14);
-    setColour(cr, kInk);
-    fillStroke(cr, palette::kGold, 2.5);
-    if (part > 0) {
-        roundRect(cr, x + 4, y + 4, (w - 8) * part, 20, 10);
-        setColour(cr, palette::kMint);
-        cairo_fill(cr);
-    }
-}
-
-void burst(cairo_t* cr, double cx, double cy, double r) {
-    star(cr, cx, cy, r, r * 0.45, 10, 0);
-    setColour(cr, palette::kCream, 0.85);
-    fillStroke(cr, palette::kGold, 3);
-}
-
-// Outlined as one sign: the outline is drawn first and the fill over it, so no outline
-// crosses the middle (which made it read as a division sign).
-void plus(cairo_t* cr, double cx, double cy, double r) {
-    cairo_rectangle(cr, cx - r, cy - r * 0.3, 2 * r, r * 0.6);
-    cairo_rectangle(cr, cx - r * 0.3, cy - r, r * 0.6, 2 * r);
-    setColour(cr, kInk);
-    cairo_set_line_width(cr, 5);
-    cairo_stroke_preserve(cr);
-    setColour(cr, palette::kCream);
-    cairo_fill(cr);
-}
-
-// Panel kinds as drawPanel numbers them.
-constexpr int W = 0, S = 1, E = 2;
-
-// A panel with the number the board prints on it, on a dark tab over its top edge: the
-// levels a message compares show in their numbers, as on the board beside it.
-void numberedPanel(cairo_t* cr, int type, int level, double cx, double cy, double scale, const char* number) {
-    drawPanel(cr, type, level, cx, cy, scale);
-    const double top = cy - 78 * scale;
-    roundRect(cr, cx - 24, top - 11, 48, 22, 9);
-    setColour(cr, palette::kNight, 0.92);
-    cairo_fill(cr);
-    setFace(cr, Face::Black, 18);
-    outlinedText(cr, number, cx, top, palette::kCream, kInk, 2.5);
-}
-
-void tutorialMessagePicture(cairo_t* cr, int i) {
-    // The card: 420 x 220 at the top of the picture.
-    const double x0 = 10, y0 = 10, w = 420, h = 220, cy = y0 + h / 2;
-    roundRect(cr, x0, y0, w, h, 22);
-    setVGradient(cr, y0, y0 + h, palette::kDeep, palette::kNight);
-    fillStroke(cr, palette::kGold, 4);
-    cairo_save(cr);
-    roundRect(cr, x0 + 3, y0 + 3, w - 6, h - 6, 20);
-    cairo_clip(cr);
-    const double s = 0.62;
-    switch (i) {
-    case 0: // the first unit and the three kinds of panel
-        glow(cr, 110, cy, 100, palette::kGold, 0.35);
-        drawUnit(cr, 0, 0, 110, cy + 6, 170, false);
-        drawPanel(cr, W, 0, 250, cy - 40, 0.5);
-        drawPanel(cr, S, 0, 330, cy - 40, 0.5);
-        drawPanel(cr, E, 0, 290, cy + 52, 0.5);
-        break;
-    case 1: // drag the weapon onto the enemy next to it
-        drawPanel(cr, W, 0, 100, cy, s);
-        drawArrow(cr, 160, cy, 260, cy, palette::kCream);
-        drawPanel(cr, E, 0, 320, cy, s);
-        break;
-    case 2: // the weapon defeated the enemy
-        drawPanel(cr, W, 0, 100, cy, s);
-        drawArrow(cr, 160, cy, 240, cy, palette::kCream);
-        drawPanel(cr, E, 0, 320, cy, s);
-        burst(cr, 320, cy, 66);
-        drawWeapon(cr, 0, 320, cy, 80);
-        break;
-    case 3: // too strong: the arrow is barred; two equal weapons make a stronger one
-        numberedPanel(cr, W, 0, 70, cy - 24, 0.45, "50");
-        drawArrow(cr, 110, cy - 24, 165, cy - 24, palette::kCream);
-        cross(cr, 138, cy - 24, 16, palette::kRose, 6);
-        numberedPanel(cr, E, 1, 205, cy - 24, 0.45, "90");
-        numberedPanel(cr, W, 0, 250, cy + 56, 0.38, "50");
-        plus(cr, 292, cy + 56, 10);
-        numberedPanel(cr, W, 0, 334, cy + 56, 0.38, "50");
-        drawArrow(cr, 300, cy + 4, 336, cy - 30, palette::kMint);
-        numberedPanel(cr, W, 1, 372, cy - 46, 0.45, "100");
-        break;
-    case 4: // the stronger weapon defeated the strong enemy
-        drawPanel(cr, W, 1, 100, cy, s);
-        drawArrow(cr, 160, cy, 240, cy, palette::kCream);
-        drawPanel(cr, E, 1, 320, cy, s);
-        burst(cr, 320, cy, 66);
-        drawWeapon(cr, 1, 320, cy, 80);
-        break;
-    case 5: // a weapon onto a skill panel fills the gauge
-        drawPanel(cr, W, 0, 100, cy - 20, 0.55);
-        drawArrow(cr, 155, cy - 20, 245, cy - 20, palette::kCream);
-        drawPanel(cr, S, 0, 310, cy - 20, 0.55);
-        gauge(cr, 60, cy + 68, 320, 0.15);
-        break;
-    case 6: { // the gauge fills; now these two weapons
-        gauge(cr, 60, y0 + 24, 320, 0.35);
-        drawPanel(cr, W, 1, 150, cy + 28, 0.55);
-        drawPanel(cr, W, 0, 290, cy + 28, 0.55);
-        setFace(cr, Face::Black, 56);
-        outlinedText(cr, "?", 220, cy + 28, palette::kGold, kInk, 4);
-        break;
-    }
-    case 7: // only equal levels merge: two weapons of different levels do not, equal skill panels do
-        numberedPanel(cr, W, 1, 60, cy - 36, 0.4, "100");
-        numberedPanel(cr, W, 0, 130, cy - 36, 0.4, "50");
-        cross(cr, 178, cy - 36, 16, palette::kRose, 6);
-        numberedPanel(cr, S, 0, 250, cy + 52, 0.4, "50");
-        numberedPanel(cr, S, 0, 320, cy + 52, 0.4, "50");
-        drawArrow(cr, 300, cy + 4, 338, cy - 30, palette::kMint);
-        numberedPanel(cr, S, 1, 375, cy - 46, 0.4, "100");
-        checkMark(cr, 245, cy - 36, 18, palette::kMint);
-        break;
-    case 8: // a higher skill panel fills the gauge much more
-        drawPanel(cr, W, 1, 100, cy - 20, 0.55);
-        drawArrow(cr, 155, cy - 20, 245, cy - 20, palette::kCream);
-        drawPanel(cr, S, 1, 310, cy - 20, 0.55);
-        gauge(cr, 60, cy + 68, 320, 0.75);
-        break;
-    case 9: { // a full gauge: tap the unit's skill button, the badge on its portrait
-        gauge(cr, 40, y0 + 24, 360, 1.0);
-        const double px = 145, py = 68, size = 150;
-        cairo_save(cr);
-        cairo_translate(cr, px, py);
-        drawPortrait(cr, 0, 0, static_cast<int>(size), false);
-        cairo_restore(cr);
-        // The badge where the puzzle's portrait carries it, right of the middle near the foot.
-        const double k = size / 180.0;
-        button(cr, px + 94 * k, py + 96 * k, 62 * k * 1.2, 30 * k * 1.2, 12, rgb(255, 230, 120),
-               rgb(240, 140, 40), rgb(90, 40, 10));
-        star(cr, px + (94 + 37) * k, py + (96 + 18) * k, 12, 5.5, 5, -M_PI / 2);
-        setColour(cr, palette::kCream);
-        fillStroke(cr, rgb(120, 50, 10), 2);
-        sparkle(cr, px + size - 6, py + 18, 14, palette::kCream, 0.9);
-        break;
-    }
-    default: // aim for a high score
-        rays(cr, 220, cy, 150, 14, 0.35);
-        star(cr, 220, cy, 82, 36, 5, -M_PI / 2);
-        setVGradient(cr, cy - 82, cy + 82, lighter(palette::kGold, 0.3), palette::kGoldDark);
-        fillStroke(cr, kInk, 4);
-        for (int k = 0; k < 3; ++k)
-            sparkle(cr, 90 + k * 130, y0 + 40 + (k % 2) * 130, 14, palette::kCream, 0.9);
-        break;
-    }
-    cairo_restore(cr);
-}
-
-} // namespace
-
 void addTutorialSprites(std::vector<PictureDef>& out) {
     using namespace assets::frame;
     // The scene centres this picture 220 above the screen's centre and writes its caption
@@ -1045,9 +888,12 @@ void addTutorialSprites(std::vector<PictureDef>& out) {
     // One little scene per tutorial message. The window puts the picture's centre on the
     // screen's centre and the message text left of it, below; the window's top edge is 10
     // below the centre, so the scene sits in the upper part, above the window and its text.
+    // Each is a list of motifs (HelpPictures.cpp), which the tests hold against its message.
+    const help::Frame& frame = help::tutorialFrame();
     for (int i = 0; i < assets::kTutorialHelpPictures; ++i) {
-        out.push_back({tutorialHelp(i), kTutorialPictureW, kTutorialPictureH,
-                       [i](cairo_t* cr) { tutorialMessagePicture(cr, i); }});
+        out.push_back({tutorialHelp(i), frame.width, frame.height, [i](cairo_t* cr) {
+                           help::draw(cr, help::tutorialPicture(i), help::tutorialFrame());
+                       }});
     }
 }
 

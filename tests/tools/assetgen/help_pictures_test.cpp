@@ -17,6 +17,7 @@
 #include "engine/io/Plist.h"
 #include "engine/media/Image.h"
 #include "shared/AssetNames.h"
+#include "support/PackPictures.h"
 #include "support/TestFolders.h"
 #include "tools/assetgen/support/HelpReading.h"
 
@@ -27,9 +28,11 @@ using help::Item;
 using help::Motif;
 using help::Picture;
 
+// A picture and the text shown beside it: a help page's, or a tutorial message's.
 struct Page {
     std::string key;
     Picture picture;
+    const help::Frame* frame = &help::pageFrame();
 };
 
 std::vector<Page> pages() {
@@ -38,6 +41,8 @@ std::vector<Page> pages() {
         out.push_back({"help_puzzle_" + std::to_string(i), help::puzzlePage(i)});
     for (int i = 0; i < assets::kHelpUnitPages; ++i)
         out.push_back({"help_unit_" + std::to_string(i), help::unitPage(i)});
+    for (int i = 0; i < assets::kTutorialHelpPictures; ++i)
+        out.push_back({"tutorial_" + std::to_string(i), help::tutorialPicture(i), &help::tutorialFrame()});
     return out;
 }
 
@@ -238,6 +243,53 @@ std::vector<Former> formerPictures() {
         {"help_unit_3",
          {at(Motif::Diamond, 130, 140, 80), arrow(190, 260, 140), unit(5, 0, 400, 140, 220)},
          {"no unit box", "gives 100 for \"diamond\"", "no sparkle", "level 50", "two looks"}},
+        // The tutorial's pictures as they were first drawn, before they were lists: the first
+        // unit with the three kinds of panel the message never names...
+        {"tutorial_0",
+         {unit(0, 0, 110, 116, 170), panel(Motif::Weapon, 1, 250, 80, 0.5),
+          panel(Motif::SkillPanel, 1, 330, 80, 0.5), panel(Motif::Enemy, 1, 290, 172, 0.5)},
+         {"shows a weapon", "shows a skill panel", "shows an enemy"}},
+        // ...a drag that starts and ends in the gap, far from a neighbour...
+        {"tutorial_1",
+         {panel(Motif::Weapon, 1, 100, 120, 0.62), arrow(160, 260, 120),
+          panel(Motif::Enemy, 1, 320, 120, 0.62)},
+         {"no arrow runs from a panel onto the next"}},
+        // ...an enemy struck, with neither its HP nor the weapon's attack...
+        {"tutorial_2",
+         {panel(Motif::Weapon, 1, 100, 120, 0.62), arrow(160, 240, 120),
+          panel(Motif::Enemy, 1, 320, 120, 0.62), at(Motif::Hit, 320, 120, 132)},
+         {"no weapon an attack"}},
+        // ...the stronger weapon striking, with no numbers to say it is stronger...
+        {"tutorial_4",
+         {panel(Motif::Weapon, 2, 100, 120, 0.62), arrow(160, 240, 120),
+          panel(Motif::Enemy, 2, 320, 120, 0.62), at(Motif::Hit, 320, 120, 132)},
+         {"no weapon an attack"}},
+        // ...a cross by two unequal weapons, read as a defeat, and no refused drag (the
+        // arrow, drawn rising from between the skill panels, is read from its right half)...
+        {"tutorial_7",
+         {with(panel(Motif::Weapon, 2, 60, 84, 0.4), 100, 0),
+          with(panel(Motif::Weapon, 1, 130, 84, 0.4), 50, 0), at(Motif::Defeated, 178, 84, 32),
+          with(panel(Motif::SkillPanel, 1, 250, 172, 0.4), 50, 0),
+          with(panel(Motif::SkillPanel, 1, 320, 172, 0.4), 50, 0), arrow(322, 352, 107),
+          with(panel(Motif::SkillPanel, 2, 375, 74, 0.4), 100, 0)},
+         {"shows no refused drag", "shows a cross"}},
+        // ...a weapon onto one skill panel for "a higher skill panel fills much more"...
+        {"tutorial_8",
+         {panel(Motif::Weapon, 2, 100, 100, 0.55), arrow(155, 245, 100),
+          panel(Motif::SkillPanel, 2, 310, 100, 0.55), with({Motif::Gauge, {60, 188, 320, 28}}, 0, 0.75)},
+         {"no two skill panels each beside its gauge", "shows a weapon"}},
+        // ...a full gauge without its 200 SP, and a sparkle where the tap should be...
+        {"tutorial_9",
+         {with({Motif::Gauge, {40, 34, 360, 28}}, 0, 1),
+          {Motif::Portrait, {145, 68, 150, 150}},
+          {Motif::SkillButton, {223, 148, 74, 36}},
+          at(Motif::New, 289, 86, 28)},
+         {"gives 200 for \"sp\"", "no tapping hand", "shows a sparkle"}},
+        // ...and sparkles about the high score.
+        {"tutorial_10",
+         {at(Motif::Score, 220, 120, 164), at(Motif::New, 90, 50, 28), at(Motif::New, 220, 180, 28),
+          at(Motif::New, 350, 50, 28)},
+         {"shows a sparkle"}},
     };
 }
 
@@ -257,16 +309,16 @@ TEST(HelpPictures, TheCheckFindsThePicturesOnceDrawnWrong) {
 }
 
 // The drawn pixels, premultiplied ARGB as Cairo keeps them.
-std::vector<uint32_t> render(const Picture& picture) {
-    paint::Image img(help::kWidth, help::kHeight);
-    help::draw(img.cr(), picture);
+std::vector<uint32_t> render(const Picture& picture, const help::Frame& frame = help::pageFrame()) {
+    paint::Image img(frame.width, frame.height);
+    help::draw(img.cr(), picture, frame);
     cairo_surface_flush(img.surface());
     const unsigned char* data = cairo_image_surface_get_data(img.surface());
     const int stride = cairo_image_surface_get_stride(img.surface());
-    std::vector<uint32_t> px(size_t(help::kWidth) * help::kHeight);
-    for (int y = 0; y < help::kHeight; ++y)
-        std::copy_n(reinterpret_cast<const uint32_t*>(data + size_t(y) * stride), help::kWidth,
-                    px.begin() + size_t(y) * help::kWidth);
+    std::vector<uint32_t> px(size_t(frame.width) * frame.height);
+    for (int y = 0; y < frame.height; ++y)
+        std::copy_n(reinterpret_cast<const uint32_t*>(data + size_t(y) * stride), frame.width,
+                    px.begin() + size_t(y) * frame.width);
     return px;
 }
 
@@ -280,10 +332,11 @@ int difference(uint32_t a, uint32_t b) {
 // Every motif lies inside the frame, and is seen: taking it away changes a good part of
 // its box and almost nothing beyond it. So a list cannot name a motif that is hidden under
 // another, clipped away or drawn somewhere else.
-std::vector<std::string> unseenMotifs(const Picture& picture) {
+std::vector<std::string> unseenMotifs(const Picture& picture, const help::Frame& frame = help::pageFrame()) {
     std::vector<std::string> out;
-    const help::Rect in = help::inside();
-    const auto whole = render(picture);
+    const help::Rect in = frame.inside;
+    const int width = frame.width, height = frame.height;
+    const auto whole = render(picture, frame);
     for (size_t i = 0; i < picture.size(); ++i) {
         const Item& it = picture[i];
         const std::string what = "item " + std::to_string(i) + " (" + helpreading::name(it.motif) + ")";
@@ -292,12 +345,12 @@ std::vector<std::string> unseenMotifs(const Picture& picture) {
             out.push_back(what + " reaches out of the frame");
         Picture without = picture;
         without.erase(without.begin() + long(i));
-        const auto rest = render(without);
+        const auto rest = render(without, frame);
         long inside = 0, changedInside = 0, changedOutside = 0;
         const int margin = 6;
-        for (int y = 0; y < help::kHeight; ++y)
-            for (int x = 0; x < help::kWidth; ++x) {
-                const size_t k = size_t(y) * help::kWidth + x;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const size_t k = size_t(y) * width + x;
                 const bool changed = difference(whole[k], rest[k]) > 40;
                 const bool inBox =
                     x >= it.box.x && x < it.box.x + it.box.w && y >= it.box.y && y < it.box.y + it.box.h;
@@ -317,13 +370,33 @@ std::vector<std::string> unseenMotifs(const Picture& picture) {
 }
 
 TEST(HelpPictures, EachMotifIsDrawnInItsBoxAndSeen) {
-    for (const Page& page : pages())
-        EXPECT_TRUE(unseenMotifs(page.picture).empty()) << page.key << joined(unseenMotifs(page.picture));
+    for (const Page& page : pages()) {
+        const auto unseen = unseenMotifs(page.picture, *page.frame);
+        EXPECT_TRUE(unseen.empty()) << page.key << joined(unseen);
+    }
     // And the look finds a motif under another and one past the frame's edge.
     const Picture hidden{at(Motif::Diamond, 210, 137, 60), {Motif::Slot, {150, 70, 130, 140}}};
     const Picture cut{at(Motif::Continue, 530, 137, 62)};
     EXPECT_EQ(unseenMotifs(hidden).size(), 1u) << joined(unseenMotifs(hidden));
     EXPECT_EQ(unseenMotifs(cut).size(), 1u) << joined(unseenMotifs(cut));
+}
+
+// How many pixels of `shipped` differ from the list drawn in `frame`.
+long offPixels(const engine::Image& shipped, const Picture& picture, const help::Frame& frame) {
+    const auto drawn = render(picture, frame);
+    long off = 0;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x) {
+            const uint32_t p = drawn[size_t(y) * frame.width + x];
+            const int a = int(p >> 24);
+            const engine::Image::Pixel s = shipped.at(x, y);
+            auto straight = [a](int c) { return a == 0 ? 0 : (c * 255 + a / 2) / a; };
+            const int d = std::max({std::abs(a - s.a), a == 0 ? 0 : std::abs(straight((p >> 16) & 255) - s.r),
+                                    a == 0 ? 0 : std::abs(straight((p >> 8) & 255) - s.g),
+                                    a == 0 ? 0 : std::abs(straight(p & 255) - s.b)});
+            off += d > 3;
+        }
+    return off;
 }
 
 // The pack's pictures are these lists drawn, in every language: nothing else is painted in.
@@ -342,21 +415,20 @@ TEST(HelpPictures, ThePackHoldsTheListsAsDrawn) {
         ASSERT_TRUE(shipped.load(testsupport::assetPack() + "/" + file)) << file;
         ASSERT_EQ(shipped.width, help::kWidth) << file;
         ASSERT_EQ(shipped.height, help::kHeight) << file;
-        const auto drawn = render(picture);
-        long off = 0;
-        for (int y = 0; y < help::kHeight; ++y)
-            for (int x = 0; x < help::kWidth; ++x) {
-                const uint32_t p = drawn[size_t(y) * help::kWidth + x];
-                const int a = int(p >> 24);
-                const engine::Image::Pixel s = shipped.at(x, y);
-                auto straight = [a](int c) { return a == 0 ? 0 : (c * 255 + a / 2) / a; };
-                const int d =
-                    std::max({std::abs(a - s.a), a == 0 ? 0 : std::abs(straight((p >> 16) & 255) - s.r),
-                              a == 0 ? 0 : std::abs(straight((p >> 8) & 255) - s.g),
-                              a == 0 ? 0 : std::abs(straight(p & 255) - s.b)});
-                off += d > 3;
-            }
+        const long off = offPixels(shipped, picture, help::pageFrame());
         EXPECT_EQ(off, 0) << file << " differs from its list in " << off << " pixels";
+    }
+    // The tutorial's pictures, frames of the tutorial's atlas.
+    const std::string atlas = testsupport::assetPack() + "/" + assets::atlas::plist(assets::atlas::kTutorial);
+    const help::Frame& frame = help::tutorialFrame();
+    for (int i = 0; i < assets::kTutorialHelpPictures; ++i) {
+        const std::string name = assets::frame::tutorialHelp(i);
+        std::string error;
+        const engine::Image shipped = testsupport::atlasPicture(atlas, name, &error);
+        ASSERT_EQ(shipped.width, frame.width) << name << " " << error;
+        ASSERT_EQ(shipped.height, frame.height) << name;
+        const long off = offPixels(shipped, help::tutorialPicture(i), frame);
+        EXPECT_EQ(off, 0) << name << " differs from its list in " << off << " pixels";
     }
 }
 

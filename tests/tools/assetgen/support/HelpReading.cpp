@@ -4,6 +4,7 @@
 #include <cctype>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace helpreading {
 
@@ -47,8 +48,8 @@ const std::vector<Entry>& lexicon() {
         {{"appear"}, {Motif::New}, "new"},
         {{"score"}, {Motif::Score}, "score"},
         {{"experience"}, {Motif::Experience}, "experience"},
-        {{"unit"}, {Motif::Unit}, "unit"},
-        {{"member"}, {Motif::Unit}, "unit"},
+        {{"unit"}, {Motif::Unit, Motif::Portrait}, "unit"},
+        {{"member"}, {Motif::Unit, Motif::Portrait}, "unit"},
         {{"slot"}, {Motif::Slot}, "slot"},
         {{"tap"}, {Motif::Tap}, "tap"},
         {{"gauge"}, {Motif::Gauge}, "gauge"},
@@ -58,6 +59,12 @@ const std::vector<Entry>& lexicon() {
         {{"video"}, {Motif::Video}, "video"},
         {{"mission"}, {Motif::Mission}, "mission"},
         {{"box"}, {Motif::Box}, "box"},
+        // What the rules refuse, and an invitation to try: said differently in each language,
+        // so named by no common thing.
+        {{"too", "strong"}, {Motif::Refused}},
+        {{"only"}, {Motif::Refused}},
+        {{"try", "to", "merge"}, {Motif::Question}},
+        {{"try"}, {Motif::Question}},
     };
     return kLexicon;
 }
@@ -162,6 +169,21 @@ bool isPanel(Motif m) {
     return m == Motif::Weapon || m == Motif::SkillPanel || m == Motif::Enemy;
 }
 
+// The nearest things drawn left and right of `mark` in its row.
+std::pair<const Item*, const Item*> besides(const Picture& p, const Item& mark) {
+    const Item* left = nullptr;
+    const Item* right = nullptr;
+    for (const Item& it : p) {
+        if (&it == &mark || it.box.y > mark.box.cy() || it.box.y + it.box.h < mark.box.cy())
+            continue;
+        if (it.box.x + it.box.w <= mark.box.cx() && (!left || it.box.x > left->box.x))
+            left = &it;
+        if (it.box.x >= mark.box.cx() && (!right || it.box.x < right->box.x))
+            right = &it;
+    }
+    return {left, right};
+}
+
 // A number the text gives: so many of the thing it names in one step, or written on one.
 void checkNumber(const std::vector<std::string>& words, size_t at, int n, const std::vector<Mention>& named,
                  const Picture& p, std::vector<std::string>& out) {
@@ -214,7 +236,9 @@ void checkRelations(const std::vector<std::string>& words, const std::vector<Men
     const std::set<Motif> panels = namedKinds(named, true);
     const bool panelsDrawn =
         std::any_of(p.begin(), p.end(), [&](const Item& it) { return panels.count(it.motif) > 0; });
-    if (has(words, {"merge"}) && panelsDrawn) {
+    // "Only ... merge" is shown by a merge the rules refuse, "try to merge" by a question.
+    const bool only = has(words, {"only"}), trying = has(words, {"try"});
+    if (has(words, {"merge"}) && panelsDrawn && !only && !trying) {
         bool merged = false;
         for (const Item& a : p)
             for (const Item& b : p)
@@ -228,7 +252,7 @@ void checkRelations(const std::vector<std::string>& words, const std::vector<Men
                 "the text merges two of the same level into the next, but the picture shows no two equal "
                 "panels and, after them, one a level higher");
     }
-    if ((has(words, {"same", "level"}) || has(words, {"strong", "as"})) && panelsDrawn) {
+    if ((has(words, {"same", "level"}) || has(words, {"strong", "as"})) && panelsDrawn && !only) {
         bool equal = false;
         for (const Item& a : p)
             for (const Item& b : p)
@@ -261,6 +285,60 @@ void checkRelations(const std::vector<std::string>& words, const std::vector<Men
                 "the text holds an enemy's HP against a weapon's attack, but the picture gives no weapon "
                 "an attack at least the HP of an enemy");
     }
+    if (only && panelsDrawn && shows(p, Motif::Refused)) {
+        const bool shown = std::any_of(p.begin(), p.end(), [&](const Item& r) {
+            if (r.motif != Motif::Refused)
+                return false;
+            const auto [a, b] = besides(p, r);
+            return a && b && panels.count(a->motif) && a->motif == b->motif && a->level != b->level;
+        });
+        if (!shown)
+            out.push_back("the text merges only equal levels, but no refused drag lies between two of a kind "
+                          "at different levels");
+    }
+    if (has(words, {"too", "strong"}) && shows(p, Motif::Refused)) {
+        const bool shown = std::any_of(p.begin(), p.end(), [&](const Item& r) {
+            if (r.motif != Motif::Refused)
+                return false;
+            const auto [a, b] = besides(p, r);
+            if (!a || !b)
+                return false;
+            const Item* w = a->motif == Motif::Weapon ? a : b;
+            const Item* e = a->motif == Motif::Enemy ? a : b;
+            return w != e && w->motif == Motif::Weapon && e->motif == Motif::Enemy && w->label > 0 &&
+                   e->label > w->label;
+        });
+        if (!shown)
+            out.push_back("the text finds an enemy too strong, but no refused drag lies between a weapon and "
+                          "an enemy of more HP than its attack");
+    }
+    if (has(words, {"stronger"}) && std::none_of(p.begin(), p.end(), [&](const Item& w) {
+            return w.motif == Motif::Weapon && w.label > 0 &&
+                   std::any_of(p.begin(), p.end(), [&](const Item& e) {
+                       return e.motif == Motif::Enemy && e.label > 0 && e.label <= w.label;
+                   });
+        }))
+        out.push_back("the text makes a weapon stronger, but the picture gives no weapon an attack at least "
+                      "the HP of an enemy");
+    if (has(words, {"higher"}) && has(words, {"fill"}) && has(words, {"more"})) {
+        // Each skill panel's gain on the gauge in its row: the higher panel's is the larger.
+        auto gained = [&](const Item& s) -> double {
+            for (const Item& g : p)
+                if (g.motif == Motif::Gauge && g.box.x > s.box.cx() && g.box.y < s.box.y + s.box.h &&
+                    s.box.y < g.box.y + g.box.h)
+                    return g.fill;
+            return -1;
+        };
+        bool shown = false;
+        for (const Item& a : p)
+            for (const Item& b : p)
+                shown = shown || (a.motif == Motif::SkillPanel && b.motif == Motif::SkillPanel &&
+                                  a.level > b.level && gained(b) >= 0 && gained(a) > gained(b));
+        if (!shown)
+            out.push_back(
+                "the text has a higher skill panel fill the gauge more, but the picture shows no two "
+                "skill panels each beside its gauge, the higher one's fuller");
+    }
     if ((has(words, {"new"}) || has(words, {"appear"})) && shows(p, Motif::New)) {
         std::set<Motif> kinds = namedKinds(named, false);
         const bool on = std::any_of(p.begin(), p.end(), [&](const Item& mark) {
@@ -272,7 +350,7 @@ void checkRelations(const std::vector<std::string>& words, const std::vector<Men
         if (!on)
             out.push_back("the text brings something new, but no sparkle lies on a thing it names");
     }
-    if (has(words, {"neighbouring"}) && shows(p, Motif::Arrow)) {
+    if ((has(words, {"neighbouring"}) || has(words, {"next", "to"})) && shows(p, Motif::Arrow)) {
         const bool between = std::any_of(p.begin(), p.end(), [&](const Item& a) {
             if (a.motif != Motif::Arrow)
                 return false;
@@ -381,6 +459,7 @@ const std::map<std::string, std::vector<std::pair<std::string, const char*>>>& f
           {"新", "new"},
           {"出現", "new"},
           {"分數", "score"},
+          {"最高分", "score"},
           {"經驗值", "experience"},
           {"點擊", "tap"},
           {"鑽石", "diamond"},
@@ -442,6 +521,14 @@ const char* name(Motif m) {
         return "mission bar";
     case Motif::Box:
         return "unit box";
+    case Motif::Refused:
+        return "refused drag";
+    case Motif::Plus:
+        return "plus";
+    case Motif::Question:
+        return "question mark";
+    case Motif::Portrait:
+        return "portrait";
     }
     return "?";
 }
@@ -481,10 +568,11 @@ std::vector<std::string> disagreements(const std::string& text, const Picture& p
             out.push_back("the picture writes " + std::to_string(written) + " on a " + name(it.motif) +
                           ", a number the text does not give");
     }
-    // An arrow only says "then", so any picture may have one.
+    // An arrow only says "then" and a plus "and", so any picture may have them.
     std::set<Motif> extra;
     for (const Item& it : picture)
-        if (it.motif != Motif::Arrow && !spokenOf.count(it.motif) && extra.insert(it.motif).second)
+        if (it.motif != Motif::Arrow && it.motif != Motif::Plus && !spokenOf.count(it.motif) &&
+            extra.insert(it.motif).second)
             out.push_back(std::string("the picture shows ") + withArticle(name(it.motif)) +
                           " the text never speaks of");
     return out;
