@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -83,6 +84,28 @@ engine::ProgressTimer* bar(float percent, int colouredFrom) {
     return progress;
 }
 
+// A picture of one colour (a texture, as the game's pictures are), with a band of another
+// colour across its middle rows when `line` is given.
+engine::Sprite* picture(Vec2 centre, int w, int h, Color3B colour, const Color3B* line = nullptr) {
+    engine::Image image;
+    image.width = w;
+    image.height = h;
+    image.rgba.assign(static_cast<std::size_t>(w) * h * 4, 255);
+    for (int y = 0; y < h; ++y) {
+        const bool band = line != nullptr && std::abs(y - h / 2) < 3;
+        const Color3B c = band ? *line : colour;
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+        }
+    }
+    auto* sprite = engine::Sprite::createWithTexture(engine::Texture::createFromImage(image));
+    sprite->setPosition(centre);
+    return sprite;
+}
+
 // Each case lays a small scene over a navy screen and names the checks it must fail.
 struct Case {
     const char* name;
@@ -131,7 +154,51 @@ TEST_P(ReadabilityCheck, FindsWhatAPlayerCouldNotRead) {
     EXPECT_EQ(found, c.fails);
 }
 
+const Color3B kRust{170, 40, 30};
+
 const Case kCases[] = {
+    // A caption beside a picture keeps a gap; one printed on a picture is its own.
+    {"a_caption_running_into_the_picture_beside_it",
+     [](engine::Scene* s) {
+         s->addChild(picture(Vec2(380, 500), 80, 80, Color3B(200, 120, 40)));
+         s->addChild(text("Receive", Vec2(300, 500)));
+     },
+     {"caption-touches"}},
+    {"a_caption_clear_of_the_picture_beside_it",
+     [](engine::Scene* s) {
+         s->addChild(picture(Vec2(420, 500), 80, 80, Color3B(200, 120, 40)));
+         s->addChild(text("Receive", Vec2(300, 500)));
+     },
+     {}},
+    {"a_caption_printed_on_a_picture",
+     [](engine::Scene* s) {
+         s->addChild(picture(Vec2(300, 500), 300, 80, Color3B(40, 40, 40)));
+         s->addChild(text("Receive", Vec2(300, 500)));
+     },
+     {}},
+    {"an_icon_on_a_button_running_into_its_caption",
+     [](engine::Scene* s) {
+         auto* item = button(Vec2(300, 500), 300, 80);
+         item->addChild(picture(Vec2(84, 40), 40, 40, kRust));
+         item->addChild(text("Receive", Vec2(150, 40)));
+         addMenu(s, {item});
+     },
+     {"caption-touches"}},
+    // A panel is drawn by its pieces only; its number sits on their edges by design.
+    {"a_number_at_the_edge_of_its_panels_piece",
+     [](engine::Scene* s) {
+         auto* panel = block(Vec2(300, 500), 120, 140, Color3B(0, 0, 0), 0);
+         panel->addChild(picture(Vec2(60, 50), 100, 100, Color3B(200, 120, 40)));
+         panel->addChild(text("405", Vec2(60, 116), kCream, 30));
+         s->addChild(panel);
+     },
+     {}},
+    {"a_caption_across_a_line_drawn_in_its_picture",
+     [](engine::Scene* s) {
+         s->addChild(picture(Vec2(300, 500), 300, 80, Color3B(40, 40, 40), &kRust));
+         s->addChild(text("Receive", Vec2(300, 500)));
+     },
+     {"caption-crosses"}},
     {"cream_text_on_navy_reads", [](engine::Scene* s) { s->addChild(text("Receive", Vec2(300, 500))); }, {}},
     {"a_plate_drawn_after_hides_half_the_word",
      [](engine::Scene* s) {

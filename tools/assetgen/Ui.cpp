@@ -485,20 +485,22 @@ void addWindowSprites(std::vector<PictureDef>& out) {
     });
     // Stands where a locked unit's level-up button would, tinted black by the roster: a
     // padlock and its chain on a clear ground, so the tint leaves a silhouette, not a box.
+    // Drawn in the lower half: over unit 1's the video gauge prints its countdown, whose
+    // digits reach 44 rows down from the top.
     add(kWindowButtonM, 170, 110, [](cairo_t* cr) {
         setColour(cr, rgb(200, 206, 220));
         cairo_set_line_width(cr, 7);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         for (double x : {14.0, 156.0}) {
-            cairo_move_to(cr, x, 58);
-            cairo_line_to(cr, x < 85 ? 58 : 112, 58);
+            cairo_move_to(cr, x, 84);
+            cairo_line_to(cr, x < 85 ? 60 : 110, 84);
         }
         cairo_stroke(cr);
         cairo_new_path(cr);
-        cairo_arc(cr, 85, 44, 18, M_PI, 2 * M_PI);
-        cairo_set_line_width(cr, 9);
+        cairo_arc(cr, 85, 72, 14, M_PI, 2 * M_PI);
+        cairo_set_line_width(cr, 8);
         cairo_stroke(cr);
-        roundRect(cr, 58, 44, 54, 44, 9);
+        roundRect(cr, 60, 70, 50, 34, 8);
         cairo_fill(cr);
     });
     // Deep orange: the scenes write cream captions on both.
@@ -509,8 +511,11 @@ void addWindowSprites(std::vector<PictureDef>& out) {
         button(cr, 2, 2, 256, 106, 30, rgb(148, 66, 20), rgb(100, 38, 10), rgb(56, 20, 6), 0.08);
     });
     add(kWindowDiamond, 52, 52, [](cairo_t* cr) { drawDiamond(cr, 26, 27, 44); });
-    // Centred 50 from a button's left edge, left of a centred caption up to 310 wide.
-    add(kWindowAdVideo, 56, 42, [](cairo_t* cr) { videoIcon(cr, 26, 21, 46); });
+    // Centred 50 from a button's left edge, left of a centred caption up to 310 wide; the
+    // shop's free bonus puts it 30 from the edge of a 213-wide button whose caption is
+    // centred 10 right of the middle: the icon ends 18 right of its centre, clear of
+    // "Watch video".
+    add(kWindowAdVideo, 56, 42, [](cairo_t* cr) { videoIcon(cr, 24, 21, 40); });
     // The shop centres this 70 above the bottom of a 110-high button whose caption is
     // centred on it: the icon is drawn at the right end of a wide picture, beside the
     // caption rather than across it.

@@ -16,7 +16,7 @@ struct Finding {
     std::string size;
     std::string key;   // the label's string-table key (or its text), or the two buttons
     std::string check; // outside-screen, outside-owner, covered, contrast, buttons-overlap, button-covered,
-                       // plate-covered, plates-overlap, progress-length
+                       // plate-covered, plates-overlap, progress-length, caption-touches, caption-crosses
     std::string detail;
     // Frame pixels to outline (top-left origin, end exclusive): the label, then its owner.
     struct Box {
@@ -50,6 +50,18 @@ struct Thresholds {
     // Two plates that carry text overlap when the later hides more of the earlier than this
     // many square design units, however small a share of either that is.
     double plateOverlap = 4.0;
+    // A caption beside a picture keeps this gap, in design units and at least
+    // captionGapPixels, between its ink and the picture's paint.
+    float captionGap = 1.5f;
+    int captionGapPixels = 2;
+    // A label with this share of its ink on a picture's paint is printed on it.
+    double printedOn = 0.5;
+    // This many of a caption's ink pixels within the gap make it touch.
+    int touchPixels = 3;
+    // A line drawn in a picture under its text: neighbouring pixels of the picture that
+    // differ by more than this (largest channel, 0..255) along this share of the text.
+    int borderJump = 96;
+    double borderSpan = 0.6;
     // Overlaps and overhangs smaller than this, in design units, are rounding.
     float slack = 1.0f;
 };
