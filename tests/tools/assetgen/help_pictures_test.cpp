@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -51,12 +50,9 @@ std::string pageText(const std::string& key, const std::string& locale = "en") {
     static std::map<std::string, engine::PlistValue::Dict> tables;
     auto table = tables.find(locale);
     if (table == tables.end()) {
-        std::ifstream in(std::string(build_config::kSourceDir) + "/assets/plist/strings_" + locale +
-                         ".plist");
-        std::stringstream xml;
-        xml << in.rdbuf();
-        auto root = engine::Plist::parse(xml.str());
-        table = tables.emplace(locale, root ? root->asDict() : engine::PlistValue::Dict{}).first;
+        auto read = engine::Plist::readDictionary(std::string(build_config::kSourceDir) +
+                                                  "/assets/plist/strings_" + locale + ".plist");
+        table = tables.emplace(locale, read ? std::move(*read) : engine::PlistValue::Dict{}).first;
     }
     const auto it = table->second.find(key);
     return it == table->second.end() ? std::string() : it->second.asString();
