@@ -549,10 +549,10 @@ Picture tutorialPicture(int message) {
         return {labelled(weapon(1, 95, 120, 0.62), 50), arrow(150, 250, 120),
                 labelled(enemy(1, 320, 120, 0.62), 45), at(Motif::Hit, 320, 128, 90)};
     case 3: // the enemy of 90 HP refuses the weapon of 50; two weapons of 50 merge into one of 100
-        return {labelled(enemy(2, 50, 125, 0.5), 90),   refused(89, 131, 125, Heading::Left),
-                labelled(weapon(1, 168, 125, 0.5), 50), at(Motif::Plus, 215, 125, 22),
-                labelled(weapon(1, 262, 125, 0.5), 50), arrow(301, 343, 125),
-                labelled(weapon(2, 385, 125, 0.5), 100)};
+        return {labelled(enemy(2, 59, 125, 0.47), 90),   refused(96, 138, 125, Heading::Left),
+                labelled(weapon(1, 174, 125, 0.47), 50), at(Motif::Plus, 218, 125, 22),
+                labelled(weapon(1, 262, 125, 0.47), 50), arrow(300, 342, 125),
+                labelled(weapon(2, 381, 125, 0.47), 100)};
     case 4: // the stronger weapon (100) defeats the enemy (90)
         return {labelled(weapon(2, 95, 120, 0.62), 100), arrow(150, 250, 120),
                 labelled(enemy(2, 320, 120, 0.62), 90), at(Motif::Hit, 320, 128, 90)};

@@ -80,6 +80,32 @@ TEST(HelpPictures, EachPictureShowsWhatItsPageSays) {
         const auto found = helpreading::disagreements(text, page.picture);
         EXPECT_TRUE(found.empty()) << page.key << ": \"" << text << "\"" << joined(found);
     }
+    // Each tutorial picture with one thing changed so that it no longer says its message.
+    struct Broken {
+        int message;
+        Motif motif;
+        void (*change)(Item&);
+        const char* finding;
+    };
+    const Broken broken[] = {
+        // the enemy refused is no stronger than the weapon
+        {3, Motif::Enemy, [](Item& e) { e.label = 40; },
+         "no refused drag lies between a weapon and an enemy"},
+        // the refused weapons are of one level
+        {7, Motif::Weapon, [](Item& w) { w.level = 2; }, "no refused drag lies between two of a kind"},
+        // the hand beside the portrait taps nothing
+        {9, Motif::Tap, [](Item& t) { t.box.x += 40; }, "no hand's fingertip"},
+    };
+    for (const Broken& b : broken) {
+        Picture picture = help::tutorialPicture(b.message);
+        for (Item& it : picture)
+            if (it.motif == b.motif)
+                b.change(it);
+        const auto found =
+            helpreading::disagreements(englishText("tutorial_" + std::to_string(b.message)), picture);
+        ASSERT_EQ(found.size(), 1u) << b.message << joined(found);
+        EXPECT_NE(found[0].find(b.finding), std::string::npos) << b.message << ": " << found[0];
+    }
 }
 
 template <class T> std::string listed(const std::set<T>& items) {

@@ -339,6 +339,13 @@ void checkRelations(const std::vector<std::string>& words, const std::vector<Men
                 "the text has a higher skill panel fill the gauge more, but the picture shows no two "
                 "skill panels each beside its gauge, the higher one's fuller");
     }
+    if (has(words, {"tap"}) && has(words, {"skill", "button"}) && shows(p, Motif::Tap) &&
+        shows(p, Motif::SkillButton) && std::none_of(p.begin(), p.end(), [&](const Item& hand) {
+            return hand.motif == Motif::Tap && std::any_of(p.begin(), p.end(), [&](const Item& b) {
+                       return b.motif == Motif::SkillButton && contains(b.box, hand.box.x, hand.box.y);
+                   });
+        }))
+        out.push_back("the text taps the skill button, but no hand's fingertip lies on one");
     if ((has(words, {"new"}) || has(words, {"appear"})) && shows(p, Motif::New)) {
         std::set<Motif> kinds = namedKinds(named, false);
         const bool on = std::any_of(p.begin(), p.end(), [&](const Item& mark) {
