@@ -90,6 +90,13 @@ void UserDefault::setFilePath(const std::string& path) {
     pinnedPath_ = path;
 }
 
+void UserDefault::reload() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    loadedPath_.clear();
+    values_.clear();
+    dirty_ = false;
+}
+
 void UserDefault::ensureLoaded() {
     const std::string path =
         pinnedPath_.empty() ? FileUtils::getInstance().getWritablePath() + kFileName : pinnedPath_;

@@ -22,6 +22,9 @@ public:
     // Where the settings live; follows the writable folder unless a test pins it.
     std::string getFilePath();
     void setFilePath(const std::string& path);
+    // Forgets what it holds, so the next access reads the file again: for a file replaced
+    // behind the store (a save copied in), which a path that did not change would not show.
+    void reload();
 
     UserDefault(const UserDefault&) = delete;
     UserDefault& operator=(const UserDefault&) = delete;

@@ -53,9 +53,8 @@ TEST(AppIdentity, SettingsTheGameStoredEarlierStillRead) {
     std::filesystem::copy_file(fixture, data.path() + "settings.txt");
     auto& settings = engine::UserDefault::getInstance();
     // Read from the file, not from what an earlier test left in the store.
-    settings.setFilePath(data.path() + "elsewhere.txt");
-    (void)settings.getIntegerForKey("key_sound");
     settings.setFilePath("");
+    settings.reload();
 
     EXPECT_EQ(settings.getIntegerForKey("key_sound", 1), 0);
     EXPECT_EQ(settings.getIntegerForKey("key_se", 0), 1);

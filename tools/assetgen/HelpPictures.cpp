@@ -415,10 +415,6 @@ const Frame& tutorialFrame() {
     return frame;
 }
 
-Rect inside() {
-    return pageFrame().inside;
-}
-
 void drawFrame(cairo_t* cr, const Frame& frame) {
     const Rect& c = frame.card;
     if (frame.tutorial) {

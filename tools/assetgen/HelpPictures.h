@@ -62,9 +62,8 @@ struct Item {
 
 using Picture = std::vector<Item>;
 
-// Every help picture is this size; the page's frame (its inside in `inside()`) fills the top.
+// Every help picture is this size; the page's frame (`pageFrame()`) fills the top.
 inline constexpr int kWidth = 560, kHeight = 600;
-Rect inside();
 
 // Where a picture is drawn: the picture's size, and the card at its top that the motifs lie in.
 struct Frame {

@@ -316,12 +316,9 @@ void Driver::resetState(const std::string& from, std::uint32_t seed) {
     std::string ignored;
     copySave(from, workDir_, ignored);
     engine::FileUtils::getInstance().setWritablePath(workDir_);
-    // The settings store reads its file again only when its path changes: send it elsewhere
-    // and back, so it holds the copied save's settings (the cool-downs, the video count).
-    auto& settings = engine::UserDefault::getInstance();
-    settings.setFilePath(rootDir_ + "/no-settings.txt");
-    (void)settings.getIntegerForKey("CD");
-    settings.setFilePath("");
+    // The copied save's settings (the cool-downs, the video count) stand where the last
+    // game's did: the store would keep those.
+    engine::UserDefault::getInstance().reload();
     DataManager::destroyInstance();
     DataManager::getInstance();
     if (options_.videos > 0 && app_) {

@@ -100,12 +100,7 @@ void histogram(cairo_t* cr, const Panel& panel, const std::vector<GameRecord>& r
     mark(s.mean, 0.15, 0.15, 0.15);
 
     // Axes: the value under each bar (or five ticks), the tallest count, the units.
-    cairo_set_source_rgb(cr, 0.2, 0.2, 0.24);
-    cairo_set_line_width(cr, 1);
-    cairo_move_to(cr, px, py);
-    cairo_line_to(cr, px, py + ph);
-    cairo_line_to(cr, px + pw, py + ph);
-    cairo_stroke(cr);
+    axes(cr, px, py, pw, ph);
     if (binWidth == 1 && panel.whole && bins <= 20) {
         for (int b = 0; b < bins; ++b) {
             text(cr, xOf(low + b), py + ph + 18, number(low + b), 13, false, 0.5);

@@ -34,6 +34,15 @@ std::string shortNumber(double v) {
     return buffer;
 }
 
+void axes(cairo_t* cr, double x, double y, double w, double h) {
+    cairo_set_source_rgb(cr, 0.2, 0.2, 0.24);
+    cairo_set_line_width(cr, 1);
+    cairo_move_to(cr, x, y);
+    cairo_line_to(cr, x, y + h);
+    cairo_line_to(cr, x + w, y + h);
+    cairo_stroke(cr);
+}
+
 void bandChart(cairo_t* cr, const BandChart& c, double x, double y, double w, double h) {
     double top = 0, first = 0, last = 1;
     for (double v : c.high) {
@@ -71,12 +80,7 @@ void bandChart(cairo_t* cr, const BandChart& c, double x, double y, double w, do
         }
         cairo_stroke(cr);
     }
-    cairo_set_source_rgb(cr, 0.2, 0.2, 0.24);
-    cairo_set_line_width(cr, 1);
-    cairo_move_to(cr, px, py);
-    cairo_line_to(cr, px, py + ph);
-    cairo_line_to(cr, px + pw, py + ph);
-    cairo_stroke(cr);
+    axes(cr, px, py, pw, ph);
     for (const auto& [at, label] : c.ticks) {
         text(cr, xOf(at), py + ph + 18, label, 13, false, 0.5);
     }

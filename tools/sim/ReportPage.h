@@ -19,6 +19,10 @@ void text(cairo_t* cr, double x, double y, const std::string& s, double size, bo
 // A blank page with "velquor-sim: <title>" at its top, the ink left dark for what follows.
 cairo_t* beginPage(const std::string& title, double titleSize);
 
+// The left and bottom edges of the plot area (x, y, w, h) in grey, which the axis labels
+// written next keep.
+void axes(cairo_t* cr, double x, double y, double w, double h);
+
 // A line over a band in the box (x, y, w, h): a title, a line of text under it, then the
 // series' mean as a line over the band from its low to its high, from 0 to the highest high,
 // with a label under each tick of the horizontal axis and the axis' name.

@@ -81,15 +81,20 @@ std::vector<GridPoint> gridOf(const std::vector<Sweep>& sweeps) {
     return sweeps.empty() ? std::vector<GridPoint>{} : points;
 }
 
-const std::vector<std::string>& sweepFigureNames() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> out;
-        for (const Figure& f : figures()) {
-            out.push_back(f.name);
+const std::vector<GridFigure>& gridFigures() {
+    static const std::vector<GridFigure> shown = [] {
+        const std::pair<const char*, const char*> chosen[] = {
+            {"score", "Score"}, {"moves", "Moves"}, {"continues", "Continues a game"}, {"missions", "Missions a game"}};
+        const std::vector<Figure>& all = figures();
+        std::vector<GridFigure> out;
+        for (const auto& [name, title] : chosen) {
+            const auto at = std::find_if(all.begin(), all.end(),
+                                         [name = name](const Figure& f) { return std::string(f.name) == name; });
+            out.push_back({name, static_cast<std::size_t>(at - all.begin()), title});
         }
         return out;
     }();
-    return names;
+    return shown;
 }
 
 std::vector<FigureMean> sweepFigures(const std::vector<GameRecord>& records) {
@@ -120,14 +125,15 @@ std::string sweepHeader(std::size_t dimensions) {
     return header;
 }
 
-std::string sweepRow(const GridPoint& point, const std::vector<GameRecord>& records) {
+std::string sweepRow(const GridPoint& point, const std::vector<GameRecord>& records,
+                     const std::vector<FigureMean>& figures) {
     const long long capped = std::count_if(records.begin(), records.end(), [](const GameRecord& r) { return r.capped(); });
     std::ostringstream row;
     for (std::size_t i = 0; i < point.size(); ++i) {
         row << (i ? "," : "") << point[i].first << "," << point[i].second;
     }
     row << "," << records.size() << "," << capped;
-    for (const FigureMean& f : sweepFigures(records)) {
+    for (const FigureMean& f : figures) {
         row << "," << number(f.mean) << "," << number(f.se);
     }
     return row.str();
@@ -137,11 +143,10 @@ std::string gridTables(const std::vector<Sweep>& sweeps, const std::vector<std::
     if (sweeps.size() != 2 || cells.size() != sweeps[0].values.size() * sweeps[1].values.size()) {
         return {};
     }
-    const auto& names = sweepFigureNames();
     std::ostringstream out;
-    for (const char* figure : {"score", "moves", "continues", "missions"}) {
-        const auto k = static_cast<std::size_t>(std::find(names.begin(), names.end(), figure) - names.begin());
-        out << figure << " (mean ± se): " << sweeps[0].name << " down, " << sweeps[1].name << " across\n";
+    for (const GridFigure& figure : gridFigures()) {
+        const std::size_t k = figure.index;
+        out << figure.name << " (mean ± se): " << sweeps[0].name << " down, " << sweeps[1].name << " across\n";
         char cell[64];
         std::snprintf(cell, sizeof cell, "%14s", "");
         out << cell;

@@ -29,14 +29,22 @@ struct FigureMean {
     double mean = 0;
     double se = 0;
 };
-// The figures the sweep rows report, by name, in the rows' order.
-const std::vector<std::string>& sweepFigureNames();
 std::vector<FigureMean> sweepFigures(const std::vector<GameRecord>& records);
+// The figures a grid's tables and heat maps show (score, moves, continues, missions): each
+// one's name, its place in sweepFigures' list, and its title in a picture.
+struct GridFigure {
+    const char* name;
+    std::size_t index;
+    const char* title;
+};
+const std::vector<GridFigure>& gridFigures();
 
 // One CSV row per point: its names and values, the games played, the capped ones (left out
-// of the means), and for each figure its mean and the standard error of that mean.
+// of the means), and for each figure its mean and the standard error of that mean
+// (`figures`, as sweepFigures gives them for the records, which the grid keeps too).
 std::string sweepHeader(std::size_t dimensions);
-std::string sweepRow(const GridPoint& point, const std::vector<GameRecord>& records);
+std::string sweepRow(const GridPoint& point, const std::vector<GameRecord>& records,
+                     const std::vector<FigureMean>& figures);
 
 // The grid as text for standard error: for a few figures, a table with the first sweep's
 // values down and the second's across, each cell "mean ± se".

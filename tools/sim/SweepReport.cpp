@@ -89,17 +89,11 @@ bool drawSweepReport(const std::vector<Sweep>& sweeps, const std::vector<std::ve
                                                   "; the same seeds at every point"
                                             : "across: " + sweeps[0].name + "; the same seeds at every value";
     text(cr, 40, 76, legend, 15);
-    const auto& names = sweepFigureNames();
-    struct Shown {
-        const char* figure;
-        const char* title;
-    };
-    const Shown shown[] = {{"score", "Score"}, {"moves", "Moves"}, {"continues", "Continues a game"},
-                           {"missions", "Missions a game"}};
     const double top = 100, cellW = (kPageWidth - 80) / 2.0, cellH = (kPageHeight - top - 30) / 2.0;
-    for (int i = 0; i < 4; ++i) {
-        const auto k = static_cast<std::size_t>(std::find(names.begin(), names.end(), shown[i].figure) - names.begin());
-        heatMap(cr, shown[i].title, k, axes, cells, 40 + cellW * (i % 2), top + cellH * (i / 2), cellW - 30, cellH - 10);
+    const std::vector<GridFigure>& shown = gridFigures();
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        heatMap(cr, shown[i].title, shown[i].index, axes, cells, 40 + cellW * static_cast<double>(i % 2),
+                top + cellH * static_cast<double>(i / 2), cellW - 30, cellH - 10);
     }
     return finishPage(cr, path, error);
 }

@@ -308,8 +308,8 @@ int runSweep(sim::SimOptions options, const std::vector<std::string>& args, cons
         }
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        std::cout << sim::sweepRow(point, records) << "\n" << std::flush;
         cells.push_back(sim::sweepFigures(records));
+        std::cout << sim::sweepRow(point, records, cells.back()) << "\n" << std::flush;
         logLine(label + ": " + std::to_string(records.size()) + " games in " +
                 std::to_string(static_cast<long long>(seconds)) + " s");
     }

@@ -31,11 +31,7 @@ protected:
     }
     static engine::UserDefault& settings() { return engine::UserDefault::getInstance(); }
     // Makes the store read its file again, as a new process would.
-    void reopen() {
-        settings().setFilePath(dir_ + "elsewhere.txt");
-        (void)settings().getIntegerForKey("x");
-        settings().setFilePath("");
-    }
+    void reopen() { settings().reload(); }
     std::string fileText() const {
         std::ifstream in(dir_ + "settings.txt");
         std::stringstream ss;
