@@ -300,7 +300,9 @@ void Skill::execSkill(Game* game, int skill) {
     if (counted.missionMet) {
         game->showMissionWindow();
     }
-    if (counted.missionWasOpen) {
+    // The tutorial's board has no mission display: a skill used there leaves the banner out
+    // rather than bring one up over the last steps' messages.
+    if (counted.missionWasOpen && dm->getTutorialEndFlg()) {
         game->showMissionProgress();
     }
 

@@ -3,6 +3,7 @@
 #include "shared/AssetNames.h"
 #include "puzzle/Card.h"
 #include "puzzle/Game.h"
+#include "puzzle/MissionDisplay.h"
 #include "puzzle/Skill.h"
 #include "state/BigInt.h"
 #include "support/PackPictures.h"
@@ -231,6 +232,7 @@ TEST_F(TutorialTest, TheScriptedGameRunsFromTheDrawToThePuzzle) {
     advance(2.0f); // the cut-in, then the skill
     EXPECT_EQ(stateNow(), 22);
     EXPECT_EQ(dm->getSkillGauge(), cpp_int(0));
+    EXPECT_FALSE(has(MissionDisplay::TAG_BANNER)) << "the tutorial shows no mission";
     EXPECT_FALSE(has(Tutorial::TAG_SPOTLIGHT));
     advance(0.8f);
     tap(kOkButton);
