@@ -69,10 +69,10 @@ stamp "arm64 tree built"
 # own arm64 program (the simulator's jobs and its sweep over jobs, the windowed run of
 # the present test),
 # which needs binfmt_misc.
-NOT_UNDER_EMULATION='^(StoreCrashTest\.KilledWhileSavingLeavesOneWholeGeneration|SimTest\.ASeededRunGivesTheSameLinesTwiceAndOnAnyNumberOfJobs|SimTest\.RuleNumbersComeFromAFileAndASweepPrintsOneRowAValue|WindowPresent\.TheWindowShowsTheKeptFrameAfterPartialFrames)$'
+NOT_UNDER_EMULATION='^(StoreCrashTest\.KilledWhileSavingLeavesOneWholeGeneration|SimTest\.ASeededRunGivesTheSameLinesTwiceAndOnAnyNumberOfJobs|SimTest\.RuleNumbersComeFromAFileAndASweepPrintsOneRowAValue|SimTest\.TwoSweepsPlayEveryPairOnce|SimTest\.UnlockVideosGiveTheVideoUnitAtTheFifthAndNeverBefore|WindowPresent\.TheWindowShowsTheKeptFrameAfterPartialFrames)$'
 # The whole-binary runs (NAME.whole) leave the same cases out; a test's own
 # --gtest_filter wins over the variable, so the single runs are unaffected.
-export GTEST_FILTER='-StoreCrashTest.KilledWhileSavingLeavesOneWholeGeneration:SimTest.ASeededRunGivesTheSameLinesTwiceAndOnAnyNumberOfJobs:SimTest.RuleNumbersComeFromAFileAndASweepPrintsOneRowAValue:WindowPresent.TheWindowShowsTheKeptFrameAfterPartialFrames'
+export GTEST_FILTER='-StoreCrashTest.KilledWhileSavingLeavesOneWholeGeneration:SimTest.ASeededRunGivesTheSameLinesTwiceAndOnAnyNumberOfJobs:SimTest.RuleNumbersComeFromAFileAndASweepPrintsOneRowAValue:SimTest.TwoSweepsPlayEveryPairOnce:SimTest.UnlockVideosGiveTheVideoUnitAtTheFifthAndNeverBefore:WindowPresent.TheWindowShowsTheKeptFrameAfterPartialFrames'
 # Emulation is several times slower than native: give each test more time.
 # shellcheck disable=SC2086
 ctest --test-dir "$TREE" -j "$TEST_JOBS" --output-on-failure --timeout 900 \
